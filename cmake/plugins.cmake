@@ -1,0 +1,66 @@
+# Builds every plug-in listed in plugins/LIST twice over the same sources:
+#  - for the project's test host: testhost-plugins/NAME.so, exporting only mexFunction;
+#  - for Octave, when its development files are there: octave/NAME.mex, beside a copy of the
+#    help file plugins/NAME/NAME.m.
+
+set(NUMPLUG_TESTHOST_PLUGIN_DIR "${CMAKE_BINARY_DIR}/testhost-plugins")
+set(NUMPLUG_OCTAVE_DIR "${CMAKE_BINARY_DIR}/octave")
+
+set(NUMPLUG_HAVE_OCTAVE OFF)
+if(NUMPLUG_OCTAVE)
+  find_program(MKOCTFILE mkoctfile)
+  if(MKOCTFILE)
+    execute_process(COMMAND ${MKOCTFILE} -p OCTINCLUDEDIR
+      OUTPUT_VARIABLE NUMPLUG_OCTAVE_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+    if(rc EQUAL 0 AND EXISTS "${NUMPLUG_OCTAVE_INCLUDE}/mex.h")
+      set(NUMPLUG_HAVE_OCTAVE ON)
+      message(STATUS "Octave plug-ins: ${NUMPLUG_OCTAVE_DIR} (mex.h from ${NUMPLUG_OCTAVE_INCLUDE})")
+    endif()
+  endif()
+  if(NOT NUMPLUG_HAVE_OCTAVE)
+    message(STATUS "Octave development files not found: Octave plug-ins are not built")
+  endif()
+endif()
+
+set(NUMPLUG_PLUGINS "")
+
+function(numplug_add_plugins listfile)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${listfile}")
+  file(STRINGS "${listfile}" lines REGEX "^[a-z]")
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "[ \t]+" ";" words "${line}")
+    list(POP_FRONT words name)
+    numplug_add_plugin(${name} ${words})
+    list(APPEND names ${name})
+  endforeach()
+  set(NUMPLUG_PLUGINS ${names} PARENT_SCOPE)
+endfunction()
+
+function(numplug_add_plugin name)
+  set(dir "${PROJECT_SOURCE_DIR}/plugins/${name}")
+  file(GLOB own CONFIGURE_DEPENDS "${dir}/*.cc")
+  set(srcs ${own} "${PROJECT_SOURCE_DIR}/host/version.cc")
+  foreach(s IN LISTS ARGN)
+    list(APPEND srcs "${PROJECT_SOURCE_DIR}/shared/${s}.cc")
+  endforeach()
+  set(incs "${PROJECT_SOURCE_DIR}/host" "${PROJECT_SOURCE_DIR}/shared" "${dir}")
+
+  add_library(${name}_testhost MODULE ${srcs})
+  target_include_directories(${name}_testhost PRIVATE ${incs})
+  target_compile_definitions(${name}_testhost PRIVATE NUMPLUG_TEST_HOST)
+  target_link_options(${name}_testhost PRIVATE "-Wl,--version-script=${PROJECT_SOURCE_DIR}/host/exports.map")
+  set_target_properties(${name}_testhost PROPERTIES OUTPUT_NAME ${name} PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY "${NUMPLUG_TESTHOST_PLUGIN_DIR}")
+
+  if(NUMPLUG_HAVE_OCTAVE)
+    add_library(${name}_octave MODULE ${srcs})
+    target_include_directories(${name}_octave PRIVATE ${incs} "${NUMPLUG_OCTAVE_INCLUDE}")
+    target_link_options(${name}_octave PRIVATE -Wl,-Bsymbolic
+      "-Wl,--version-script=${PROJECT_SOURCE_DIR}/host/exports.map")
+    set_target_properties(${name}_octave PROPERTIES OUTPUT_NAME ${name} PREFIX "" SUFFIX ".mex"
+      LIBRARY_OUTPUT_DIRECTORY "${NUMPLUG_OCTAVE_DIR}")
+    add_custom_command(TARGET ${name}_octave POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${dir}/${name}.m" "${NUMPLUG_OCTAVE_DIR}/${name}.m")
+  endif()
+endfunction()

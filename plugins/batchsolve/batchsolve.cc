@@ -1,0 +1,37 @@
+// X = batchsolve(B, A): m dense n-by-n systems solved in one call.
+#include "gathersolve.h"
+#include "plugin.h"
+#include "sizes.h"
+
+namespace {
+enum { IN_B, IN_A };
+enum { OUT_X };
+}  // namespace
+
+NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  if (nrhs != 2) mexErrMsgTxt("Two arguments must be passed");
+  if (nlhs > 1) mexErrMsgTxt("BatchSolve produces only one output");
+  if (!mxIsDouble(prhs[IN_B]) || !mxIsDouble(prhs[IN_A]))
+    mexErrMsgTxt("Input arguments of inproper type");
+  if (mxIsSparse(prhs[IN_B]) || mxIsSparse(prhs[IN_A]))
+    mexErrMsgTxt("Input arguments of inproper type");
+
+  // The product is taken exactly: one that does not fit cannot match a real array.
+  const std::size_t m = mxGetM(prhs[IN_B]);
+  const std::size_t n = mxGetN(prhs[IN_B]);
+  if (!numplug::counteq(mxGetNumberOfElements(prhs[IN_A]), m, n, n))
+    mexErrMsgTxt("Inputs are not compatible");
+
+  const double* b = mxGetPr(prhs[IN_B]);
+  const double* a = mxGetPr(prhs[IN_A]);
+  plhs[OUT_X] = mxCreateDoubleMatrix(m, n, mxREAL);
+  double* x = mxGetPr(plhs[OUT_X]);
+
+  // With no problems there is nothing to solve, and B may be 0-by-n for any n.
+  if (m == 0) return;
+  double* g = numplug_scratch(n * n);
+  double* v = numplug_scratch(n);
+  gathersolve(b, a, x, static_cast<std::ptrdiff_t>(m), static_cast<std::ptrdiff_t>(n), g, v);
+  mxFree(v);
+  mxFree(g);
+}

@@ -1,0 +1,167 @@
+// batchsolve through the test host: checks and messages, batch layout, warnings, sizes.
+#include <limits>
+
+#include "pivotsolve.h"
+#include "test_util.h"
+
+namespace {
+
+using th::Array;
+const double inf = std::numeric_limits<double>::infinity();
+
+const th::Plugin& plugin() {
+  static th::Plugin p("batchsolve");
+  return p;
+}
+
+struct ErrorCase {
+  const char* what;
+  int nlhs;
+  std::vector<Array> (*inputs)();
+  const char* message;
+};
+
+std::vector<Array> ins(Array a) {
+  std::vector<Array> v;
+  v.push_back(std::move(a));
+  return v;
+}
+std::vector<Array> ins(Array a, Array b) {
+  std::vector<Array> v = ins(std::move(a));
+  v.push_back(std::move(b));
+  return v;
+}
+
+class BatchSolveErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(BatchSolveErrors, EndWithTheirMessage) {
+  const ErrorCase& c = GetParam();
+  std::vector<Array> in = c.inputs();
+  std::vector<const Array*> p;
+  for (auto& a : in) p.push_back(&a);
+  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, p), c.message)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, BatchSolveErrors,
+    ::testing::Values(
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Two arguments must be passed"},
+        ErrorCase{"one input", 1, [] { return ins(Array::scalar(1)); }, "Two arguments must be passed"},
+        ErrorCase{"three inputs", 1,
+                  [] { auto v = ins(Array::scalar(1), Array::scalar(1)); v.push_back(Array::scalar(1)); return v; },
+                  "Two arguments must be passed"},
+        ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1), Array::scalar(1)); },
+                  "BatchSolve produces only one output"},
+        ErrorCase{"count before class", 2, [] { return ins(Array::of(th::Class::Char, {1, 1})); },
+                  "Two arguments must be passed"},
+        ErrorCase{"char B", 1, [] { return ins(Array::of(th::Class::Char, {1, 1}), Array::scalar(1)); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"single A", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Single, {1, 1})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"sparse A", 1, [] { return ins(Array::scalar(1), Array::scalar(1).sparse()); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"logical B", 1, [] { return ins(Array::of(th::Class::Logical, {2, 2}), Array::scalar(1)); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"one element short", 1, [] { return ins(Array::matrix(3, 2), Array::real({3, 7})); },
+                  "Inputs are not compatible"},
+        ErrorCase{"one element over", 1, [] { return ins(Array::matrix(3, 2), Array::real({3, 2, 2, 1, 2})); },
+                  "Inputs are not compatible"},
+        // 1·65536·65536 wraps to 0 in 32 bits; taken exactly it matches no empty A.
+        ErrorCase{"oversized product", 1, [] { return ins(Array::matrix(1, 65536), Array::matrix(0, 0)); },
+                  "Inputs are not compatible"}));
+
+// Problems laid out in the batch layout, solved one by one with the solver itself.
+std::vector<double> solveEach(const std::vector<double>& b, const std::vector<double>& a, std::ptrdiff_t m,
+                              std::ptrdiff_t n) {
+  std::vector<double> x(m * n);
+  for (std::ptrdiff_t i = 0; i < m; ++i) {
+    std::vector<double> g(n * n), v(n);
+    for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = b[i + j * m];
+    for (std::ptrdiff_t j = 0; j < n; ++j)
+      for (std::ptrdiff_t k = 0; k < n; ++k) g[j + k * n] = a[i + j * m + k * m * n];
+    pivotsolve(g.data(), v.data(), v.data(), n, 1);
+    for (std::ptrdiff_t j = 0; j < n; ++j) x[i + j * m] = v[j];
+  }
+  th::takeLooseWarnings();
+  return x;
+}
+
+TEST(BatchSolve, SolvesEveryProblemOfTheBatch) {
+  for (std::ptrdiff_t n : {1, 2, 3, 5}) {
+    const std::ptrdiff_t m = 7;
+    const std::vector<double> b = tu::uniform(m * n, 5 + n);
+    const std::vector<double> a = tu::uniform(m * n * n, 50 + n);
+    const Array B = Array::matrix(m, n, b);
+    const Array A3 = Array::real({std::size_t(m), std::size_t(n), std::size_t(n)}, a);
+    const Array A2 = Array::matrix(m, n * n, a);
+    const auto r3 = plugin().call(1, {&B, &A3});
+    const auto r2 = plugin().call(1, {&B, &A2});
+    ASSERT_TRUE(tu::clean(r3));
+    ASSERT_TRUE(tu::clean(r2));
+    EXPECT_EQ(r3.out[0].dims(), (std::vector<std::size_t>{std::size_t(m), std::size_t(n)}));
+    EXPECT_TRUE(tu::sameBits(r3.out[0].re(), solveEach(b, a, m, n))) << "n=" << n;
+    EXPECT_TRUE(tu::sameBits(r2.out[0].re(), r3.out[0].re())) << "n=" << n;
+    EXPECT_TRUE(r3.warnings.empty());
+  }
+}
+
+TEST(BatchSolve, SingularProblemWarnsOnceAndGivesInfRow) {
+  // Problem 0 has a zero first column, problem 1 is [2 1; 1 3] with b = (3, 4).
+  const Array B = Array::matrix(2, 2, {1, 3, 1, 4});
+  const Array A = Array::real({2, 2, 2}, {0, 2, 0, 1, 1, 1, 2, 3});
+  const auto r = plugin().call(1, {&B, &A});
+  ASSERT_TRUE(tu::clean(r));
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "Backslash: Matrix is singular to working precision.");
+  const auto x = r.out[0].re();
+  EXPECT_EQ(x[0], inf);
+  EXPECT_EQ(x[2], inf);
+  EXPECT_NEAR(x[1], 1.0, 1e-15);
+  EXPECT_NEAR(x[3], 1.0, 1e-15);
+}
+
+TEST(BatchSolve, OneWarningPerSingularProblem) {
+  const Array B = Array::matrix(3, 1, {1, 2, 3});
+  const Array A = Array::matrix(3, 1, {0, 4, 0});  // n = 1 runs no pivot test: NaN, no warning
+  const auto r1 = plugin().call(1, {&B, &A});
+  ASSERT_TRUE(tu::clean(r1));
+  EXPECT_TRUE(r1.warnings.empty());
+  EXPECT_TRUE(std::isnan(r1.out[0].at(0)));
+  EXPECT_EQ(r1.out[0].at(1), 0.5);
+
+  const Array B2 = Array::matrix(3, 2);
+  const Array A2 = Array::matrix(3, 4);  // three all-zero problems
+  const auto r2 = plugin().call(1, {&B2, &A2});
+  ASSERT_TRUE(tu::clean(r2));
+  EXPECT_EQ(r2.warnings.size(), 3u);
+}
+
+TEST(BatchSolve, EmptyBatches) {
+  struct { std::size_t m, n; } cases[] = {{0, 3}, {4, 0}, {0, 0}, {0, std::size_t(1) << 40}};
+  const Array A = Array::matrix(0, 0);
+  for (auto c : cases) {
+    const Array B = Array::matrix(c.m, c.n);
+    const auto r = plugin().call(1, {&B, &A});
+    ASSERT_TRUE(tu::clean(r)) << c.m << "x" << c.n;
+    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.m, c.n}));
+  }
+}
+
+TEST(BatchSolve, ComplexInputsUseTheirRealParts) {
+  const Array B = Array::complex({1, 2}, {1, 2}, {5, 5});
+  const Array A = Array::complex({1, 4}, {2, 0, 0, 4}, {9, 9, 9, 9});
+  const auto r = plugin().call(1, {&B, &A});
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {0.5, 0.5}));
+  EXPECT_FALSE(r.out[0].isComplex());
+}
+
+TEST(BatchSolve, NoOutputRequestedStillFillsTheFirstSlot) {
+  const Array B = Array::scalar(3), A = Array::scalar(2);
+  const auto r = plugin().call(0, {&B, &A});
+  ASSERT_TRUE(tu::clean(r));
+  ASSERT_EQ(r.out.size(), 1u);
+  EXPECT_EQ(r.out[0].at(0), 1.5);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Small helpers shared by the C++ tests.
+#ifndef NUMPLUG_TESTS_TEST_UTIL_H
+#define NUMPLUG_TESTS_TEST_UTIL_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "testhost.h"
+
+namespace tu {
+
+inline std::uint64_t bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// Element-wise equality to the last bit (NaN matches NaN of any payload).
+inline ::testing::AssertionResult sameBits(const std::vector<double>& got, const std::vector<double>& want) {
+  if (got.size() != want.size())
+    return ::testing::AssertionFailure() << "size " << got.size() << " != " << want.size();
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    const bool both_nan = std::isnan(got[k]) && std::isnan(want[k]);
+    if (!both_nan && bits(got[k]) != bits(want[k]))
+      return ::testing::AssertionFailure() << "element " << k << ": " << got[k] << " != " << want[k];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A call that must end with exactly this message, and cleanly.
+inline ::testing::AssertionResult failsWith(const th::CallResult& r, const std::string& msg) {
+  if (r.ok) return ::testing::AssertionFailure() << "call succeeded; expected \"" << msg << "\"";
+  if (r.error != msg) return ::testing::AssertionFailure() << "error \"" << r.error << "\"; expected \"" << msg << "\"";
+  if (!r.faults.empty()) return ::testing::AssertionFailure() << "fault: " << r.faults[0];
+  return ::testing::AssertionSuccess();
+}
+
+// A call that must return normally with no contract fault.
+inline ::testing::AssertionResult clean(const th::CallResult& r) {
+  if (!r.ok) return ::testing::AssertionFailure() << "error \"" << r.error << "\"";
+  if (!r.faults.empty()) return ::testing::AssertionFailure() << "fault: " << r.faults[0];
+  return ::testing::AssertionSuccess();
+}
+
+inline std::vector<double> uniform(std::size_t n, std::uint32_t seed, double lo = -1.0, double hi = 1.0) {
+  std::mt19937_64 gen(seed);
+  std::uniform_real_distribution<double> d(lo, hi);
+  std::vector<double> v(n);
+  for (double& x : v) x = d(gen);
+  return v;
+}
+
+}  // namespace tu
+
+#endif
