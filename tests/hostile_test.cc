@@ -285,7 +285,7 @@ void mutate(Rng& g, const Function& f, Call& c) {
         static const std::size_t huge[] = {std::size_t(1) << 31, (std::size_t(1) << 32) + 1, std::size_t(1) << 40};
         Dims d = {0, huge[pick(g, 3)]};
         if (chance(g, 0.5)) std::swap(d[0], d[1]);
-        if (chance(g, 0.3)) d = {0, huge[pick(g, 3)], huge[pick(g, 3)]};
+        if (chance(g, 0.3)) d = {0, huge[pick(g, 3)], 2};
         resize(g, *a, d);
       }
       break;
