@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Output would have too many elements"},
         // 2^31 packed values for one row: more than the host grants, refused cleanly.
         ErrorCase{"scratch past the allocator", 1, [] { return ins(Array::matrix(1, 0), 65536, 0); },
-                  "Out of memory."}));
+                  "Out of memory."}),
+    tu::ByWhat());
 
 // A row of P by the documented formulas, the sums spelt out in their order.
 struct RowCase {

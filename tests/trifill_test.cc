@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"0-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(0, 0)); },
                   "Mode must not be empty."},
         ErrorCase{"1-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(1, 0)); },
-                  "Mode must not be empty."}));
+                  "Mode must not be empty."}),
+    tu::ByWhat());
 
 // Matrices below are written row by row, as they print.
 std::vector<double> byRows(std::size_t l, std::vector<double> rows) {
