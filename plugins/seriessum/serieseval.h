@@ -11,7 +11,9 @@
 //   n  the d counts n_k (each 1 or more, with product P); a, b the d interval ends, variable
 //      k mapped by z = ((2.0·x - a_k) - b_k) / (b_k - a_k);
 //   s  the d strides s[d-1] = K, s[k-1] = s[k]·n_k;
-//   w  work block of P·K doubles, refilled from c for every point and reduced in place;
+//   w  work block of P·K doubles: for every point, stage k writes its s[k] sums to the top
+//      s[k] positions, the first stage reading c, every later one the stage before it
+//      (reduced in place, from the top down);
 //   v  M-by-K result, column-major: v[i + col·M] is series col at point i.
 // P·K must lie in the 32-bit range the strides are kept in. With d = 0 every row of v is
 // the single row of c.
