@@ -103,6 +103,8 @@ void BM_serieseval(benchmark::State& st) {
   const std::vector<double> x = uniform(M * d, 3, -1.0, 2.0);
   const std::vector<double> a(d, -1.0), b(d, 2.0);
   std::vector<double> w(P * K), v(M * K);
+  double steps = 0;  // recurrence steps per point: every value each stage reads
+  for (std::ptrdiff_t k = 0; k < d; ++k) steps += double(s[k]) * n[k];
   for (auto _ : st) {
     serieseval(c.data(), P, K, x.data(), M, d, n.data(), a.data(), b.data(), s.data(), w.data(), v.data());
     benchmark::DoNotOptimize(v.data());
@@ -110,7 +112,7 @@ void BM_serieseval(benchmark::State& st) {
   }
   st.counters["ns_per_point"] = benchmark::Counter(double(M) * st.iterations(),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  st.counters["ns_per_step"] = benchmark::Counter(double(M) * st.iterations() * double(P * K) * 8.0 / 7.0,
+  st.counters["ns_per_step"] = benchmark::Counter(double(M) * st.iterations() * steps,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
