@@ -1,6 +1,5 @@
 // seriesmatrix through the test host: checks and messages, the documented values, the
 // recurrence against a row-at-a-time transcription, IEEE edge values and sizes.
-#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -40,13 +39,6 @@ std::vector<Array> four(Array n, Array a = Array::scalar(0), Array b = Array::sc
   v.push_back(std::move(b));
   v.push_back(std::move(x));
   return v;
-}
-
-// Test names from the case descriptions, for readable listings.
-std::string caseName(const ::testing::TestParamInfo<ErrorCase>& info) {
-  std::string name;
-  for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name + "_" + std::to_string(info.index);
 }
 
 class SeriesMatrixErrors : public ::testing::TestWithParam<ErrorCase> {};
@@ -103,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"result too large", 1,
                   [] { return four(Array::scalar(2147483647.0), Array::scalar(0), Array::scalar(1), Array::matrix(1000, 1)); },
                   "Out of memory."}),
-    caseName);
+    tu::ByWhat());
 
 // The documented recurrence, one row at a time, straight from its definition.
 std::vector<double> rowByRow(const std::vector<double>& x, std::ptrdiff_t m, std::ptrdiff_t n, double a, double b) {

@@ -1,7 +1,6 @@
 // seriessum through the test host: checks, messages and the error operation they use, the
 // documented values, the coefficient layout against stage-by-stage reductions, edge values
 // and sizes.
-#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -41,13 +40,6 @@ std::vector<Array> five(Array c = Array::matrix(6, 2), Array x = Array::row({0.5
   v.push_back(std::move(a));
   v.push_back(std::move(b));
   return v;
-}
-
-// Test names from the case descriptions, for readable listings.
-std::string caseName(const ::testing::TestParamInfo<ErrorCase>& info) {
-  std::string name;
-  for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name + "_" + std::to_string(info.index);
 }
 
 class SeriesSumErrors : public ::testing::TestWithParam<ErrorCase> {};
@@ -140,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return five(Array::matrix(2, 3), Array::matrix(4, 0), Array::matrix(0, 0), Array::matrix(0, 0),
                                    Array::matrix(1, 0)); },
                   "c has improper number of rows", true}),
-    caseName);
+    tu::ByWhat());
 
 // A Clenshaw sum in the documented order.
 double clenshaw(const double* e, std::ptrdiff_t n, double z) {
