@@ -54,10 +54,11 @@ void serieseval(const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const doubl
   const std::ptrdiff_t T = P * K;
   for (std::ptrdiff_t i = 0; i < M; ++i) {
     // Stage k reads the top S·N values as S groups of N coefficients and writes the sum of
-    // group g to w[T - S + g]. The first stage reads c itself, the values a fresh copy of c
-    // in w would hold; every later stage reads what the one before it wrote. A sum's
-    // position is never below the start of its own group, so working from the top group
-    // down, no value is overwritten before it has been read.
+    // group g to w[T - S + g]. The first stage reads c itself, the very values a copy of c
+    // in w would hold, which spares a copy of P·K values per point; every later stage reads
+    // what the one before it wrote, in place. A sum's position is never below the start of
+    // its own group, so working from the top group down, no value is overwritten before it
+    // has been read.
     const double* groups = c;
     for (std::ptrdiff_t k = 0; k < d; ++k) {
       const double z = ((2.0 * x[i + k * M] - a[k]) - b[k]) / (b[k] - a[k]);
