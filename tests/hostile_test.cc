@@ -11,7 +11,8 @@
 // read or write outside an array.
 //
 // Environment: NUMPLUG_HOSTILE_CALLS (calls per plug-in), NUMPLUG_HOSTILE_SEED, and
-// NUMPLUG_HOSTILE_INDEX to run one call only, as printed by a failure.
+// NUMPLUG_HOSTILE_INDEX to run one call only, as printed by a failure; NUMPLUG_HOSTILE_STATS=1
+// also prints how many calls ended with each message.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -180,7 +181,7 @@ struct Call {
 
 struct Function {
   const char* name;
-  int maxIn;
+  int maxIn;                              // the most inputs it takes
   std::vector<int> sizeArgs;              // positions (0-based) of size and mode arguments
   std::vector<std::string> messages;      // every message the function may end with
   std::vector<std::string> warnings;      // every warning it may issue
@@ -190,6 +191,19 @@ struct Function {
 // The number of outputs for a valid call: 0 up to the most the function makes.
 int outputs(Rng& g, int maxOut) { return between(g, 0, maxOut); }
 std::vector<Dims> same(int nlhs, const Dims& d) { return std::vector<Dims>(std::max(nlhs, 1), d); }
+
+// One of the given values.
+double oneOf(Rng& g, std::initializer_list<double> v) { return *(v.begin() + pick(g, v.size())); }
+// A 2-d shape with n elements (row, column or matrix).
+Dims flatShape(Rng& g, std::size_t n) {
+  Dims d = shapeOf(g, n);
+  return d.size() == 2 ? d : Dims{n, 1};
+}
+// An array whose first dimension is m, with m·k elements in all (k ≥ 1 whenever m > 0).
+Dims rowsShape(Rng& g, std::size_t m, std::size_t k) {
+  if (k % 2 == 0 && k > 0 && chance(g, 0.3)) return {m, 2, k / 2};
+  return {m, k};
+}
 
 Call batchsolve(Rng& g) {
   const std::size_t m = between(g, 0, 4), n = between(g, 0, 4);
@@ -201,12 +215,173 @@ Call batchsolve(Rng& g) {
   return c;
 }
 
+Call boxstep(Rng& g) {
+  const std::size_t m = between(g, 0, 4), n = between(g, 0, 4);
+  Call c;
+  c.args = {real(g, {m, n}), real(g, shapeOf(g, m * n * n)), real(g, shapeOf(g, m * n)),
+            real(g, shapeOf(g, m * n)), real(g, shapeOf(g, m * n))};
+  c.nlhs = outputs(g, 1);
+  c.out = {{m, n}};
+  return c;
+}
+
+Call boxclip(Rng& g) {
+  const std::size_t m = between(g, 0, 4), n = between(g, 0, 4);
+  Call c;
+  c.args = {real(g, {m, n}), real(g, shapeOf(g, m * n)), real(g, shapeOf(g, m * n)), real(g, shapeOf(g, m * n))};
+  const bool jacobian = chance(g, 0.6);
+  if (jacobian) c.args.push_back(real(g, shapeOf(g, m * n * n)));
+  c.nlhs = outputs(g, jacobian ? 2 : 1);
+  c.out = {c.args[3].dims};
+  if (c.nlhs == 2) c.out.push_back({m, n});
+  return c;
+}
+
+Call boxsmooth(Rng& g) {
+  const std::size_t n = between(g, 0, 8);
+  Call c;
+  c.args = {real(g, shapeOf(g, n)), real(g, chance(g, 0.3) ? Dims{1, 1} : shapeOf(g, n)),
+            real(g, chance(g, 0.3) ? Dims{1, 1} : shapeOf(g, n)), real(g, shapeOf(g, n))};
+  c.nlhs = outputs(g, 3);
+  c.out = same(c.nlhs, c.args[3].dims);
+  return c;
+}
+
+// gaussprob and gaussquant: one array of any shape.
+Call elementwise(Rng& g) {
+  Call c;
+  const std::size_t n = between(g, 0, 12);
+  c.args = {real(g, shapeOf(g, n))};
+  if (n == 0 && chance(g, 0.3)) c.args[0].dims = {std::size_t(1) << 40, 0};
+  c.nlhs = outputs(g, 1);
+  c.out = {c.args[0].dims};
+  return c;
+}
+
+Call seriesmatrix(Rng& g) {
+  const std::size_t m = between(g, 0, 5);
+  const int n = between(g, 0, 6);
+  Call c;
+  const double nv = n + (chance(g, 0.3) ? 0.7 : 0.0);
+  Arg x = real(g, rowsShape(g, m, m == 0 ? between(g, 0, 2) : between(g, 1, 3)));
+  c.args = {scalar(nv), real(g, {1, 1}), real(g, {1, 1}), x};
+  c.nlhs = outputs(g, 1);
+  c.out = {{m, std::size_t(n)}};
+  return c;
+}
+
+Call seriessum(Rng& g) {
+  const std::size_t d = between(g, 0, 3), M = between(g, 0, 4), K = between(g, 0, 3);
+  Call c;
+  std::vector<double> n(d), a(d), b(d);
+  std::size_t P = 1;
+  for (std::size_t k = 0; k < d; ++k) {
+    const int nk = between(g, 1, 4);
+    P *= nk;
+    n[k] = nk + (chance(g, 0.2) ? 0.5 : 0.0);
+    a[k] = value(g);
+    b[k] = chance(g, 0.9) ? a[k] + 1.5 : value(g);
+  }
+  Arg na, aa, ba;
+  na.dims = aa.dims = ba.dims = chance(g, 0.5) ? Dims{1, d} : Dims{d, 1};
+  na.re = n;
+  aa.re = a;
+  ba.re = b;
+  c.args = {real(g, rowsShape(g, P, K)), real(g, {M, d}), na, aa, ba};
+  c.nlhs = outputs(g, 1);
+  c.out = {{M, K}};
+  return c;
+}
+
+Call grampack(Rng& g) {
+  const std::size_t l = between(g, 0, 4), m = between(g, 0, 4), n = between(g, 0, 4);
+  Call c;
+  c.args = {real(g, rowsShape(g, l, m * n)), scalar(m + (chance(g, 0.2) ? 0.9 : 0.0)),
+            scalar(n + (chance(g, 0.2) ? 0.2 : 0.0))};
+  c.nlhs = outputs(g, 1);
+  c.out = {{l, m * (m + 1) / 2}};
+  return c;
+}
+
+Call trifill(Rng& g) {
+  const std::size_t l = between(g, 0, 5);
+  Call c;
+  Arg v = real(g, flatShape(g, l * (l + 1) / 2));
+  if (chance(g, 0.3)) {
+    v.complex = true;
+    v.im.resize(v.re.size());
+    for (double& x : v.im) x = value(g);
+  }
+  c.args = {v};
+  if (chance(g, 0.6)) {
+    Arg mode = scalar(oneOf(g, {0, 1, 2, 1.7, 2.5, 0.9, 3, -1, nan, inf, 1e300}));
+    if (chance(g, 0.2)) mode = real(g, {1, 3}), mode.re[0] = oneOf(g, {1, 2});
+    c.args.push_back(mode);
+  }
+  c.nlhs = outputs(g, 1);
+  c.out = {{l, l}};
+  return c;
+}
+
 const std::vector<Function>& functions() {
+  static const std::vector<std::string> counts = {"Not enough input arguments.", "Too many input arguments.",
+                                                  "Too many output arguments."};
+  const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
   static const std::vector<Function> fns = {
       {"batchsolve", 2, {},
        {"Two arguments must be passed", "BatchSolve produces only one output", "Input arguments of inproper type",
         "Inputs are not compatible", kOutOfMemory},
        {kSingular}, batchsolve},
+      {"boxstep", 5, {},
+       {"Five arguments must be passed", "BatchSolve produces only one output", "Input arguments of inproper type",
+        "Inputs are not compatible", "x is of improper size", "xl is of improper size", "xu is of improper size",
+        kOutOfMemory},
+       {kSingular}, boxstep},
+      {"boxclip", 5, {},
+       {"Four or five arguments must be passed", "BatchSolve produces at most two outputs",
+        "Input arguments of inproper type", "Must pass a Jacobian to compute the newton step",
+        "xl is of improper size", "xu is of improper size", "fx is of improper size", "Inputs are not compatible",
+        kOutOfMemory},
+       {kSingular}, boxclip},
+      {"boxsmooth", 4, {},
+       {"4 input arguments must be passed", "All inputs must be full matrices",
+        "Only three output arguments are produced", "Lower bound matrix is improperly specified",
+        "Upper bound matrix is improperly specified", "Function value matrix is improperly specified",
+        kOutOfMemory},
+       {}, boxsmooth},
+      {"gaussprob", 1, {},
+       with(counts, {"Function not defined for variables of input class", "X must be real.", kOutOfMemory}), {},
+       elementwise},
+      {"gaussquant", 1, {},
+       with(counts, {"Function not defined for variables of input class", "X must be real.", kOutOfMemory}), {},
+       elementwise},
+      {"seriesmatrix", 4, {0},
+       {"Four arguments must be passed", "seriesmatrix produces only one output", "Input arguments of inproper type",
+        "n, a and b must be scalars", "n must not be NaN", "n must lie in the 32-bit integer range",
+        "n must not be negative", "x has rows but no column of points", kOutOfMemory},
+       {}, seriesmatrix},
+      {"seriessum", 5, {2},
+       with(counts, {"Function not defined for variables of input class", "Arguments must be real.",
+                     "n has improper dimension", "n must not contain NaN", "n must lie in the 32-bit integer range",
+                     "each element of n must be 1 or more", "a has improper dimension", "b has improper dimension",
+                     "c has improper number of rows", "c has more than 2147483647 elements", kOutOfMemory}),
+       {}, seriessum},
+      {"grampack", 3, {1, 2},
+       {"Three arguments must be passed", "GRAMPACK produce only on  output", "Inputs must be full double matrices",
+        "m must be a scalar", "n must be a scalar", "m must be finite and within the 32-bit integer range",
+        "n must be finite and within the 32-bit integer range", "Inputs are incompatible", "m must not be negative",
+        "n must not be negative", "Output would have too many elements", kOutOfMemory},
+       {}, grampack},
+      {"trifill", 2, {1},
+       with(counts, {"Function 'trifill' not defined for variables of input class",
+                     "Input vector must be full, not sparse.", "Input arguments must be 2-D.",
+                     "Input vector is of improper size.", "Output would have too many elements.",
+                     "Mode must be of class double.", "Mode must be full, not sparse.", "Mode must not be empty.",
+                     kOutOfMemory}),
+       {}, trifill},
   };
   return fns;
 }
@@ -239,8 +414,14 @@ void resize(Rng& g, Arg& a, Dims dims) {
 // Changes the call in one way a user could get wrong.
 void mutate(Rng& g, const Function& f, Call& c) {
   const auto target = [&]() -> Arg* { return c.args.empty() ? nullptr : &c.args[pick(g, c.args.size())]; };
-  switch (pick(g, 11)) {
+  switch (pick(g, 12)) {
     case 0: c.nlhs = between(g, 0, 4); break;
+    case 11: {  // any input count from none to one more than the most the function takes
+      const std::size_t n = between(g, 0, f.maxIn + 1);
+      c.args.resize(std::min(n, c.args.size()));
+      while (c.args.size() < n) c.args.push_back(anyArg(g));
+      break;
+    }
     case 1:  // one input dropped
       if (!c.args.empty()) c.args.erase(c.args.begin() + pick(g, c.args.size()));
       break;
@@ -369,6 +550,7 @@ TEST_P(Hostile, EveryCallReturnsOrEndsWithItsOwnMessage) {
   const std::size_t limit = th::allocLimit();
   th::setAllocLimit(std::size_t(64) << 20);
   std::size_t failures = 0, valid = 0, errors = 0;
+  std::map<std::string, std::size_t> endings;  // how the calls ended, for NUMPLUG_HOSTILE_STATS
   const std::uint64_t first = only && *only ? std::strtoull(only, nullptr, 10) : 0;
   const std::uint64_t last = only && *only ? first + 1 : calls;
   for (std::uint64_t i = first; i < last && failures < 10; ++i) {
@@ -382,6 +564,7 @@ TEST_P(Hostile, EveryCallReturnsOrEndsWithItsOwnMessage) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     valid += !c.out.empty();
     errors += !r.ok;
+    ++endings[r.ok ? "(returned)" : r.error];
     // Every generated call has at most a few hundred elements of work; one that takes long
     // loops over a huge empty dimension.
     std::string wrong = judge(f, c, r);
@@ -394,6 +577,8 @@ TEST_P(Hostile, EveryCallReturnsOrEndsWithItsOwnMessage) {
     }
   }
   th::setAllocLimit(limit);
+  if (std::getenv("NUMPLUG_HOSTILE_STATS"))
+    for (const auto& [how, count] : endings) std::printf("  %7zu  %s\n", count, how.c_str());
   std::printf("%s: %llu calls (%zu valid, %zu ended with a message), seed %llu\n", f.name,
               static_cast<unsigned long long>(last - first), valid, errors, static_cast<unsigned long long>(seed));
 }

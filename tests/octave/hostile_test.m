@@ -99,7 +99,10 @@ function [wrong, failed] = try_call(f, args, nout, dims)
       if ! isempty(dims)
         wrong = sprintf('valid call ended with "%s"', msg);
       end
-    elseif ! any(strcmp(msg, f.host_messages))
+    elseif ! isempty(regexp(msg, ['^' f.name ': failed to allocate \d+ bytes of memory$'], 'once')) ...
+           || strcmp(msg, 'out of memory or dimension too large for Octave''s index type')
+      % The host's allocator refused a result or scratch of many gigabytes.
+    else
       wrong = sprintf('message "%s" is not one of the function''s own', msg);
     end
     return;
@@ -138,16 +141,62 @@ end
 % mode arguments, every message it may end with, and a generator of valid calls that returns
 % the arguments, the outputs requested and the documented size of each output.
 function fns = functions_table()
-  singular = 'warning: Backslash: Matrix is singular to working precision.';
-  % Errors the host itself raises before or around a call (an output not returned, or an
-  % allocation the machine cannot grant).
-  host = {};
-  fns = struct('name', {}, 'maxin', {}, 'sizeargs', {}, 'messages', {}, ...
-               'host_messages', {}, 'output_lines', {}, 'valid', {});
-  fns(end + 1) = struct('name', 'batchsolve', 'maxin', 2, 'sizeargs', [], ...
-    'messages', {{'Two arguments must be passed', 'BatchSolve produces only one output', ...
-                  'Input arguments of inproper type', 'Inputs are not compatible', 'Out of memory.'}}, ...
-    'host_messages', {host}, 'output_lines', {{singular}}, 'valid', @valid_batchsolve);
+  singular = {'warning: Backslash: Matrix is singular to working precision.'};
+  counts = {'Not enough input arguments.', 'Too many input arguments.', 'Too many output arguments.'};
+  oom = 'Out of memory.';
+  fns = struct('name', {}, 'maxin', {}, 'sizeargs', {}, 'messages', {}, 'output_lines', {}, 'valid', {});
+  fns(end + 1) = describe('batchsolve', 2, [], ...
+    {'Two arguments must be passed', 'BatchSolve produces only one output', ...
+     'Input arguments of inproper type', 'Inputs are not compatible', oom}, singular, @valid_batchsolve);
+  fns(end + 1) = describe('boxstep', 5, [], ...
+    {'Five arguments must be passed', 'BatchSolve produces only one output', ...
+     'Input arguments of inproper type', 'Inputs are not compatible', 'x is of improper size', ...
+     'xl is of improper size', 'xu is of improper size', oom}, singular, @valid_boxstep);
+  fns(end + 1) = describe('boxclip', 5, [], ...
+    {'Four or five arguments must be passed', 'BatchSolve produces at most two outputs', ...
+     'Input arguments of inproper type', 'Must pass a Jacobian to compute the newton step', ...
+     'xl is of improper size', 'xu is of improper size', 'fx is of improper size', ...
+     'Inputs are not compatible', oom}, singular, @valid_boxclip);
+  fns(end + 1) = describe('boxsmooth', 4, [], ...
+    {'4 input arguments must be passed', 'All inputs must be full matrices', ...
+     'Only three output arguments are produced', 'Lower bound matrix is improperly specified', ...
+     'Upper bound matrix is improperly specified', ...
+     'Function value matrix is improperly specified', oom}, {}, @valid_boxsmooth);
+  fns(end + 1) = describe('gaussprob', 1, [], ...
+    [counts, {'Function not defined for variables of input class', 'X must be real.', oom}], {}, ...
+    @valid_elementwise);
+  fns(end + 1) = describe('gaussquant', 1, [], ...
+    [counts, {'Function not defined for variables of input class', 'X must be real.', oom}], {}, ...
+    @valid_elementwise);
+  fns(end + 1) = describe('seriesmatrix', 4, 1, ...
+    {'Four arguments must be passed', 'seriesmatrix produces only one output', ...
+     'Input arguments of inproper type', 'n, a and b must be scalars', 'n must not be NaN', ...
+     'n must lie in the 32-bit integer range', 'n must not be negative', ...
+     'x has rows but no column of points', oom}, {}, @valid_seriesmatrix);
+  fns(end + 1) = describe('seriessum', 5, 3, ...
+    [counts, {'Function not defined for variables of input class', 'Arguments must be real.', ...
+     'n has improper dimension', 'n must not contain NaN', 'n must lie in the 32-bit integer range', ...
+     'each element of n must be 1 or more', 'a has improper dimension', 'b has improper dimension', ...
+     'c has improper number of rows', 'c has more than 2147483647 elements', oom}], {}, ...
+    @valid_seriessum);
+  fns(end + 1) = describe('grampack', 3, [2 3], ...
+    {'Three arguments must be passed', 'GRAMPACK produce only on  output', ...
+     'Inputs must be full double matrices', 'm must be a scalar', 'n must be a scalar', ...
+     'm must be finite and within the 32-bit integer range', ...
+     'n must be finite and within the 32-bit integer range', 'Inputs are incompatible', ...
+     'm must not be negative', 'n must not be negative', 'Output would have too many elements', ...
+     oom}, {}, @valid_grampack);
+  fns(end + 1) = describe('trifill', 2, 2, ...
+    [counts, {'Function ''trifill'' not defined for variables of input class', ...
+     'Input vector must be full, not sparse.', 'Input arguments must be 2-D.', ...
+     'Input vector is of improper size.', 'Output would have too many elements.', ...
+     'Mode must be of class double.', 'Mode must be full, not sparse.', 'Mode must not be empty.', ...
+     oom}], {}, @valid_trifill);
+end
+
+function f = describe(name, maxin, sizeargs, messages, output_lines, valid)
+  f = struct('name', name, 'maxin', maxin, 'sizeargs', sizeargs, 'messages', {messages}, ...
+             'output_lines', {output_lines}, 'valid', valid);
 end
 
 function [args, nout, dims] = valid_batchsolve()
@@ -157,6 +206,95 @@ function [args, nout, dims] = valid_batchsolve()
   args = {B, data(shape_of(m * n * n))};
   nout = randi([0 1]);
   dims = {size(B)};
+end
+
+function [args, nout, dims] = valid_boxstep()
+  m = randi([0 4]); n = randi([0 4]);
+  args = {data([m n]), data(shape_of(m * n * n)), data(shape_of(m * n)), ...
+          data(shape_of(m * n)), data(shape_of(m * n))};
+  nout = randi([0 1]);
+  dims = {[m n]};
+end
+
+function [args, nout, dims] = valid_boxclip()
+  m = randi([0 4]); n = randi([0 4]);
+  args = {data([m n]), data(shape_of(m * n)), data(shape_of(m * n)), data(shape_of(m * n))};
+  dims = {size(args{4})};
+  if rand() < 0.6
+    args{5} = data(shape_of(m * n * n));
+    nout = randi([0 2]);
+    if nout == 2, dims{2} = [m n]; end
+  else
+    nout = randi([0 1]);
+  end
+end
+
+function [args, nout, dims] = valid_boxsmooth()
+  n = randi([0 8]);
+  bound = @() data(ifelse_shape(rand() < 0.3, [1 1], shape_of(n)));
+  args = {data(shape_of(n)), bound(), bound(), data(shape_of(n))};
+  nout = randi([0 3]);
+  dims = repmat({size(args{4})}, 1, max(nout, 1));
+end
+
+function d = ifelse_shape(c, a, b)
+  if c, d = a; else, d = b; end
+end
+
+function [args, nout, dims] = valid_elementwise()
+  n = randi([0 12]);
+  X = data(shape_of(n));
+  if n == 0 && rand() < 0.3, X = zeros(2^40, 0); end
+  args = {X};
+  nout = randi([0 1]);
+  dims = {size(X)};
+end
+
+function [args, nout, dims] = valid_seriesmatrix()
+  m = randi([0 5]); n = randi([0 6]);
+  nv = n + 0.7 * (rand() < 0.3);
+  if m == 0, k = randi([0 2]); else, k = randi([1 3]); end
+  args = {nv, data([1 1]), data([1 1]), data(rows_shape(m, k))};
+  nout = randi([0 1]);
+  dims = {[m n]};
+end
+
+function [args, nout, dims] = valid_seriessum()
+  d = randi([0 3]); M = randi([0 4]); K = randi([0 3]);
+  nk = randi([1 4], 1, d);
+  a = data([1 d]);
+  b = a + 1.5;
+  if rand() < 0.1, b = data([1 d]); end
+  n = nk + 0.5 * (rand(1, d) < 0.2);
+  if rand() < 0.5, n = n.'; a = a.'; b = b.'; end
+  if d == 0, n = zeros(0, 1); a = n; b = n; end
+  args = {data(rows_shape(prod(nk), K)), data([M d]), n, a, b};
+  nout = randi([0 1]);
+  dims = {[M K]};
+end
+
+function [args, nout, dims] = valid_grampack()
+  l = randi([0 4]); m = randi([0 4]); n = randi([0 4]);
+  args = {data(rows_shape(l, m * n)), m + 0.9 * (rand() < 0.2), n + 0.2 * (rand() < 0.2)};
+  nout = randi([0 1]);
+  dims = {[l, m * (m + 1) / 2]};
+end
+
+function [args, nout, dims] = valid_trifill()
+  l = randi([0 5]);
+  d = shape_of(l * (l + 1) / 2);
+  if numel(d) > 2, d = [prod(d) 1]; end
+  V = data(d);
+  if rand() < 0.3, V = complex(V, data(d)); end
+  args = {V};
+  if rand() < 0.6
+    modes = [0, 1, 2, 1.7, 2.5, 0.9, 3, -1, NaN, Inf, 1e300];
+    mode = modes(randi(numel(modes)));
+    if rand() < 0.2, mode = [randi(2), data([1 2])]; end
+    args{2} = mode;
+  end
+  nout = randi([0 1]);
+  dims = {[l l]};
 end
 
 % ---- Mutations ----------------------------------------------------------------------------
@@ -188,7 +326,7 @@ function [args, nout] = mutate(f, args, nout)
         args{k} = complex(args{k}, data(size(args{k})));
       end
     case 7                                  % the same elements in more dimensions
-      if have && ! issparse(args{k})
+      if have && ! issparse(args{k}) && ! isa(args{k}, 'function_handle')
         v = args{k};
         args{k} = reshape(v, [size(v, 1), 1, numel(v) / max(size(v, 1), 1), 1, 1]);
         if size(v, 1) == 0, args{k} = reshape(v, [0, 1, size(v)(2:end)]); end
@@ -283,6 +421,11 @@ function v = size_value()
   values = [0.5, 2.9, -0.7, -1, -3, 0, -0, NaN, Inf, -Inf, 2^31 - 1, 2^31, 2^32, 2^32 + 1, ...
             1e300, -2^31, -2^31 - 1, 65536, 46341, 1e10];
   v = values(randi(numel(values)));
+end
+
+% A shape whose first dimension is m, with m*k elements in all.
+function d = rows_shape(m, k)
+  if k > 0 && mod(k, 2) == 0 && rand() < 0.3, d = [m, 2, k / 2]; else, d = [m, k]; end
 end
 
 % A shape with exactly n elements: a row, a column, or a matrix or 3-d array that divides n.
