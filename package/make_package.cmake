@@ -29,7 +29,8 @@ if(NOT NUMPLUG_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
 endif()
 
 # A release without its entry in the changelog is refused.
-file(STRINGS "${SOURCE}/CHANGELOG.md" entry REGEX "^## \\[?${NUMPLUG_VERSION}\\]?( |$)")
+string(REPLACE "." "\\." version_re "${NUMPLUG_VERSION}")
+file(STRINGS "${SOURCE}/CHANGELOG.md" entry REGEX "^## \\[?${version_re}\\]?( |$)")
 if(NOT entry)
   message(FATAL_ERROR "CHANGELOG.md has no entry '## ${NUMPLUG_VERSION} ...' for the version in VERSION")
 endif()

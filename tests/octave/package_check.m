@@ -3,7 +3,7 @@ function package_check(archive, work, root)
   % work (its own package lists too, so nothing of the user's is read or written), pkg
   % load, every listed function with its help and smoke call, pkg unload, pkg uninstall.
   names = listed_plugins(root);
-  version = strtrim(fileread(fullfile(root, 'VERSION')));
+  expected_version = strtrim(fileread(fullfile(root, 'VERSION')));
   prefix = fullfile(work, 'prefix');
   pkg('prefix', prefix, prefix);
   pkg('local_list', fullfile(work, 'local_list'));
@@ -19,7 +19,7 @@ function package_check(archive, work, root)
   assert(numel(installed), 1);
   p = installed{1};
   assert(p.name, 'numplug');
-  assert(p.version, version);
+  assert(p.version, expected_version);
   assert(strncmp(p.dir, prefix, numel(prefix)), p.dir);
 
   pkg('load', 'numplug');

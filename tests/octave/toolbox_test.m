@@ -3,7 +3,7 @@ function toolbox_test()
   % listed function works from there, with its help, and help on the folder lists them.
   root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
   names = listed_plugins(root);
-  version = strtrim(fileread(fullfile(root, 'VERSION')));
+  expected_version = strtrim(fileread(fullfile(root, 'VERSION')));
   top = tempname();
   folder = fullfile(top, 'numplug');
   cleanup = onCleanup(@() remove_folder(top, folder));
@@ -20,7 +20,7 @@ function toolbox_test()
   % of its H1 line.
   text = evalc('help numplug');
   assert(! isempty(strfind(text, fullfile(canonicalize_file_name(folder), 'Contents.m'))), text);
-  assert(! isempty(regexp(text, ['\n *Version ' regexptranslate('escape', version) ' \d\d-\w\w\w-\d{4}\n'], 'once')), text);
+  assert(! isempty(regexp(text, ['\n *Version ' regexptranslate('escape', expected_version) ' \d\d-\w\w\w-\d{4}\n'], 'once')), text);
   for k = 1:numel(names)
     src = strsplit(fileread(fullfile(root, 'plugins', names{k}, [names{k} '.m'])), "\n");
     summary = strtrim(regexprep(src{1}, '^%\S+', ''));
