@@ -10,21 +10,25 @@
 // read of non-double or sparse data) fails the test, and in the sanitizer build so does any
 // read or write outside an array.
 //
-// Environment: NUMPLUG_HOSTILE_CALLS (calls per plug-in), NUMPLUG_HOSTILE_SEED, and
+// Environment: NUMPLUG_HOSTILE_CALLS (calls per plug-in), NUMPLUG_HOSTILE_SEED,
+// NUMPLUG_HOSTILE_TIMEOUT (seconds one call may take before the run is ended), and
 // NUMPLUG_HOSTILE_INDEX to run one call only, as printed by a failure; NUMPLUG_HOSTILE_STATS=1
 // also prints how many calls ended with each message.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_util.h"
@@ -536,6 +540,52 @@ std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
   return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
 }
 
+// Ends the run when a call has not returned within the limit, printing the call: a plug-in
+// that loops over a huge empty dimension would otherwise hang the test until CTest's timeout.
+class Watchdog {
+ public:
+  explicit Watchdog(double seconds) : limit_(seconds), thread_([this] { watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  void arm(std::string what) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    what_ = std::move(what);
+    start_ = std::chrono::steady_clock::now();
+    armed_ = true;
+  }
+  void disarm() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    armed_ = false;
+  }
+
+ private:
+  void watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_) {
+      wake_.wait_for(lock, std::chrono::milliseconds(100));
+      if (armed_ && std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() > limit_) {
+        std::fprintf(stderr, "hostile call has not returned after %g s\n  %s\n", limit_, what_.c_str());
+        std::fflush(stderr);
+        std::abort();
+      }
+    }
+  }
+
+  const double limit_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false, armed_ = false;
+  std::string what_;
+  std::chrono::steady_clock::time_point start_;
+  std::thread thread_;  // last: started once the members it reads exist
+};
+
 class Hostile : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(Hostile, EveryCallReturnsOrEndsWithItsOwnMessage) {
@@ -550,6 +600,7 @@ TEST_P(Hostile, EveryCallReturnsOrEndsWithItsOwnMessage) {
   const std::size_t limit = th::allocLimit();
   th::setAllocLimit(std::size_t(64) << 20);
   std::size_t failures = 0, valid = 0, errors = 0;
+  Watchdog watchdog(double(envNumber("NUMPLUG_HOSTILE_TIMEOUT", 30)));
   std::map<std::string, std::size_t> endings;  // how the calls ended, for NUMPLUG_HOSTILE_STATS
   const std::uint64_t first = only && *only ? std::strtoull(only, nullptr, 10) : 0;
   const std::uint64_t last = only && *only ? first + 1 : calls;
@@ -559,8 +610,13 @@ TEST_P(Hostile, EveryCallReturnsOrEndsWithItsOwnMessage) {
     for (const Arg& a : c.args) arrays.push_back(build(a));
     std::vector<const Array*> in;
     for (const Array& a : arrays) in.push_back(&a);
+    const std::string replay = "replay: NUMPLUG_HOSTILE_SEED=" + std::to_string(seed) +
+                               " NUMPLUG_HOSTILE_INDEX=" + std::to_string(i) + " numplug_tests --gtest_filter='*Hostile*" +
+                               f.name + "*'";
+    watchdog.arm(replay + "\n  call: " + describe(f, c));
     const auto t0 = std::chrono::steady_clock::now();
     const th::CallResult r = plugin.call(c.nlhs, in);
+    watchdog.disarm();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     valid += !c.out.empty();
     errors += !r.ok;
@@ -571,8 +627,7 @@ TEST_P(Hostile, EveryCallReturnsOrEndsWithItsOwnMessage) {
     if (wrong.empty() && seconds > 1.0) wrong = "call took " + std::to_string(seconds) + " s";
     if (!wrong.empty()) {
       ++failures;
-      ADD_FAILURE() << wrong << "\n  replay: NUMPLUG_HOSTILE_SEED=" << seed << " NUMPLUG_HOSTILE_INDEX=" << i
-                    << " numplug_tests --gtest_filter='*Hostile*" << f.name << "*'\n  call: " << describe(f, c)
+      ADD_FAILURE() << wrong << "\n  " << replay << "\n  call: " << describe(f, c)
                     << (r.ok ? "" : "\n  error: " + r.error);
     }
   }
