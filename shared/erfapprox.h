@@ -5,17 +5,22 @@
 //   erfsmall(x) = x · A(x·x)/B(x·x)                         erf(x) for |x| up to 0.46875
 //   erfcmid(y)  = exp(−y·y) · C(y)/D(y)                     erfc(y) for y above 0.46875
 //   erfctail(y) = exp(−y·y) · (1/√π − r · P(r)/Q(r)) / y     erfc(y) for large y, r = 1/(y·y)
-// The results are fixed to the last bit by that order of operations, and the factor
-// exp(−y·y) is taken directly from y.
+// Each quotient N/M is formed first and then multiplied: x · (A/B), exp(−y·y) · (C/D), and in
+// erfctail r · (P/Q), subtracted from 1/√π, multiplied by exp(−y·y), divided by y. The factor
+// exp(−y·y) is taken directly from y. The results are fixed to the last bit by that order.
 //
 // Both plug-ins use erfsmall up to 0.46875 and erfcmid above it; each has its own boundary
 // for the switch to erfctail and for saturation (below).
 //
-// Accuracy, measured against 40-digit values (bench/octave/gauss_accuracy.m reproduces it):
-// erfsmall and erfcmid are within a few units in the last place of erf and erfc; erfctail's
-// relative error grows with y·y, since the rounding of y enters exp(−y·y) scaled by 2·y·y
-// (about 1e-14 at y = 8, 1e-13 at y = 26). erfcxtail has no exponential and stays within a
-// few units in the last place.
+// Accuracy: largest relative errors measured against the C library's long double erf and
+// erfc on dense grids (tests/erfapprox_test.cc checks them, with some margin):
+//   erfsmall on |x| ≤ 0.46875                    4e-16
+//   erfcmid on (0.46875, 4]                      2e-15
+//   erfcmid on (4, 4·√2], past its fitted range  2.4e-13
+//   erfctail on (4, 26.5]                        7e-15 at 8.3, 6e-14 at 24
+//   erfcxtail on (4, 27.3]                       2.3e-16
+// erfctail's error grows with y·y because the rounding of y·y reaches exp(−y·y) multiplied by
+// y·y. bench/octave/gauss_accuracy.m measures the two plug-ins built on these.
 #ifndef NUMPLUG_SHARED_ERFAPPROX_H
 #define NUMPLUG_SHARED_ERFAPPROX_H
 

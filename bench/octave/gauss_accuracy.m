@@ -19,15 +19,19 @@ function gauss_accuracy()
     printf('Reference: Octave''s erfc and erfcinv (python3 with mpmath not found).\n\n');
   end
 
-  % gaussprob: the ranges of y = |x|/sqrt(2) (0.46875, 4*sqrt(2), 8.3), both signs.
-  b1 = 0.46875 * sqrt(2); b2 = 8; b3 = 8.3 * sqrt(2) * (1 - 1e-15);
+  % gaussprob: the ranges of y = |x|/sqrt(2) (0.46875, 4*sqrt(2), 8.3), both signs; the
+  % middle one split where its approximation leaves the range it was fitted for (y = 4).
+  b1 = 0.46875 * sqrt(2); b2 = 4 * sqrt(2); b3 = 8.3 * sqrt(2) * (1 - 1e-15);
   n = 20000;
+  lin = @(a, b) linspace(a, b, n);
+  inner = @(v) v(2:end - 1);
   ranges = {
-    'x in [-11.74, -8)',   linspace(-b3, -b2, n)
-    'x in [-8, -0.663)',   linspace(-b2, -b1, n)
-    'x in [-0.663, 0.663]', linspace(-b1, b1, n)
-    'x in (0.663, 8]',     linspace(b1, b2, n)
-    'x in (8, 11.74)',     linspace(b2, b3, n)
+    'x in [-11.74, -8)',    lin(-b3, -8)(1:end - 1)
+    'x in [-8, -5.66]',     lin(-8, -b2)
+    'x in (-5.66, -0.663)', inner(lin(-b2, -b1))
+    'x in [-0.663, 0.663]', lin(-b1, b1)
+    'x in (0.663, 8]',      lin(b1, 8)(2:end)
+    'x in (8, 11.74)',      inner(lin(8, b3))
   };
   printf('| gaussprob: range | gaussprob | 0.5*erfc(-x/sqrt(2)) |\n|---|---|---|\n');
   for k = 1:size(ranges, 1)
@@ -37,12 +41,15 @@ function gauss_accuracy()
     report(ranges{k, 1}, x, got, builtin, 'prob', truth, have_mp);
   end
 
-  % gaussquant: 2^-55 is the largest p for which 2p - 1 rounds to -1.
+  % gaussquant: 2^-55 is the largest p for which 2p - 1 rounds to -1; above it every p
+  % depends on 2p - 1 alone.
   m = 5000;
   tiny = 2^-55;
+  above = tiny * (1 + eps);
   ranges = {
-    'p in [4.9e-324, 2^-55]',  logspace(log10(realmin * eps), log10(tiny), m)
-    'p in (2^-55, 1e-10]',     logspace(log10(tiny * (1 + 4 * eps)), -10, m)
+    'p in [4.9e-324, 2^-55]',  [min(logspace(log10(realmin * eps), log10(tiny), m), tiny), tiny]
+    'p in (2^-55, 1e-14]',     [above, logspace(log10(above), -14, m)]
+    'p in (1e-14, 1e-10]',     logspace(-14, -10, m)
     'p in (1e-10, 1e-6]',      logspace(-10, -6, m)
     'p in (1e-6, 0.01)',       logspace(-6, -2, m)
     'p in [0.01, 0.99]',       linspace(0.01, 0.99, m)

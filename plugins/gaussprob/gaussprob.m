@@ -5,7 +5,7 @@
 %
 %   X is a real, full double array. With y = |x|/sqrt(2), erf and erfc come from three
 %   rational approximations (W. J. Cody's coefficients): one for y <= 0.46875, one up to
-%   y = 4*sqrt(2) (|x| about 8) and one for the tail. Results are fixed to the last bit by
+%   y = 4*sqrt(2) (|x| up to 8) and one for the tail. Results are fixed to the last bit by
 %   that order of operations.
 %
 %   Special values:
@@ -16,7 +16,10 @@
 %     0 (x < 0) or exactly 1 (x > 0); gaussprob(-11.7) is still about 6.4e-32.
 %     A NaN element gives NaN in its own place only.
 %
-%   Accuracy (largest relative error against 40-digit values): see the README's table.
+%   Accuracy (largest relative error measured against 40-digit values): 5e-16 for
+%   |x| <= 0.663, 5e-15 in the lower tail out to x = -5.66, 2.4e-13 from there to -8 (the
+%   middle approximation past its fitted range) and 3e-14 from -8 to the saturation point;
+%   for x > 0 within 2e-16. The README has the table.
 %
 %   Errors (in the order they are checked):
 %     Not enough input arguments.                        no input

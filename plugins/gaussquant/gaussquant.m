@@ -11,16 +11,18 @@
 %
 %   Special values (each in its own element only):
 %     gaussquant(0) (and -0) is -Inf, gaussquant(1) is +Inf, gaussquant(0.5) is exactly 0.
-%     p < 0, p > 1 and NaN give NaN.
+%     p > 1, p < -2^-54 and NaN give NaN; negative p down to -2^-54 give -Inf, like p = 0,
+%     since 2*p - 1 rounds to -1 for them.
 %     Positive p so small that 2*p - 1 rounds to -1 (p <= 2^-55, about 2.8e-17) are computed
 %     from p itself and give the finite quantile (gaussquant(1e-20) is about -9.2623), down to
 %     the smallest positive double (about -38.47). All other p depend on 2*p - 1 alone.
 %
-%   Accuracy: about 1e-15 relative for 0.01 <= p <= 0.99. Towards the tails it falls off, to
-%   about 1e-11 near p = 1e-6 and 1e-8 near p = 1e-10, because the method works on 2*p - 1
-%   and on error-function values near -1 or 1; just above p = 2^-55 the result is only as
-%   precise as 2*p - 1 (gaussquant(1e-16) is about -8.21 where the quantile is -8.22). The
-%   README's table has the measured figures.
+%   Accuracy (largest relative error measured against 40-digit values): 1e-15 for
+%   0.01 <= p <= 0.99, 3e-12 out to p = 1e-6 and 1 - 1e-6, 1.4e-8 out to 1e-10 and
+%   1 - 1e-10, and less precise beyond, because the method works on 2*p - 1 and on
+%   error-function values near -1 or 1: just above p = 2^-55 the result is only as precise
+%   as 2*p - 1 (gaussquant(1e-16) is -8.2100 where the quantile is -8.2221), and near p = 1
+%   the error reaches 6e-5. For 0 < p <= 2^-55 it is within 3e-16. The README has the table.
 %
 %   Errors (in the order they are checked):
 %     Not enough input arguments.                        no input
