@@ -69,7 +69,11 @@ TEST_P(GaussErrors, EndWithTheirMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Checks, GaussErrors,
                          ::testing::Combine(::testing::Values("gaussprob", "gaussquant"),
-                                            ::testing::ValuesIn(errorcases)));
+                                            ::testing::ValuesIn(errorcases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" +
+                                  tu::caseName(std::get<1>(info.param).what);
+                         });
 
 double quantelement(double p) { return quantval(p, inf, nan); }
 
