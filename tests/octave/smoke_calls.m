@@ -5,6 +5,8 @@ function t = smoke_calls()
   t = {
   % name            call                                                     exact result
     'batchsolve',   'batchsolve([6; 8], [3; 2])',                            [2; 4]
+    'gaussprob',    'gaussprob([0 -Inf Inf -0.63])',                         [0.5 0 1 0.26434729211567753]
+    'gaussquant',   'gaussquant([0 0.5 1 0.975])',                           [-Inf 0 Inf 1.9599639845400538]
     'seriesmatrix', 'seriesmatrix(4, 0, 2, 0.5)',                            [1 -0.5 -0.5 1]
     'seriessum',    'seriessum([1; 2; 3; 4], [1.5 1], [2 2], [0 0], [2 4])', -0.5
     'grampack',     'grampack([1 2 3 4; 0 1 0 1], 2, 2)',                    [5 14 10; 0 0 1]
