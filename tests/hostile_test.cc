@@ -492,7 +492,10 @@ void mutate(Rng& g, const Function& f, Call& c) {
 
 // The call with this index: valid about one time in four, else mutated one to three times.
 Call generate(const Function& f, std::uint64_t seed, std::uint64_t index) {
-  std::seed_seq ss{std::uint32_t(seed), std::uint32_t(seed >> 32), std::uint32_t(index), std::uint32_t(index >> 32)};
+  std::vector<std::uint32_t> words = {std::uint32_t(seed), std::uint32_t(seed >> 32), std::uint32_t(index),
+                                      std::uint32_t(index >> 32)};
+  for (const char* p = f.name; *p; ++p) words.push_back(static_cast<unsigned char>(*p));
+  std::seed_seq ss(words.begin(), words.end());
   Rng g(ss);
   Call c = f.valid(g);
   if (!chance(g, 0.25))
