@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Inputs are not compatible"},
         // 1·65536·65536 wraps to 0 in 32 bits; taken exactly it matches no empty A.
         ErrorCase{"oversized product", 1, [] { return ins(Array::matrix(1, 65536), Array::matrix(0, 0)); },
-                  "Inputs are not compatible"}));
+                  "Inputs are not compatible"}),
+    tu::ByWhat());
 
 // Problems laid out in the batch layout, solved one by one with the solver itself.
 std::vector<double> solveEach(const std::vector<double>& b, const std::vector<double>& a, std::ptrdiff_t m,

@@ -34,7 +34,6 @@ struct ErrorCase {
   std::vector<Array> (*inputs)();
   const char* message;
 };
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
 
 // A valid step-mode call for m = 2, n = 2 with one argument replaced.
 std::vector<Array> valid(int replace = -1, Array with = Array()) {
@@ -89,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"single J", 2, [] { return valid(4, Array::of(th::Class::Single, {2, 4})); },
                   "Input arguments of inproper type"},
         ErrorCase{"sparse J", 2, [] { return valid(4, Array::matrix(2, 4).sparse()); },
-                  "Input arguments of inproper type"}));
+                  "Input arguments of inproper type"}),
+    tu::ByWhat());
 
 TEST(BoxClip, ValuesModeIgnoresTheFifthInput) {
   std::vector<Array> in = valid(4, Array::of(th::Class::Char, {1, 3}));

@@ -73,7 +73,6 @@ struct Element {
   double x, xl, xu, f;
   double phi, g, h;  // expected to within rounding; NaN expects NaN
 };
-void PrintTo(const Element& c, std::ostream* os) { *os << c.what; }
 
 const double t5 = std::sqrt(1.25) - 0.5, w5 = std::sqrt(t5 * t5 + 1);
 
@@ -102,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         Element{"+Inf lower and -Inf upper are absent too", 3, inf, -inf, 0.125, 0.125, 1, 0},
         Element{"zero inner pair", 2, 2, 5, 0, nan, nan, nan},
         Element{"zero outer pair", 2, 1, 2, 0, nan, nan, nan},
-        Element{"NaN f", 0, -1, 1, nan, nan, nan, nan}));
+        Element{"NaN f", 0, -1, 1, nan, nan, nan, nan}),
+    tu::ByWhat());
 
 TEST(SmoothBox, BothInfiniteGivesFxExactly) {
   const double x = 0.3, xl = -inf, xu = inf, f = 0.1;
@@ -120,7 +120,6 @@ struct ErrorCase {
   Array (*with)();
   const char* message;
 };
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
 
 class BoxSmoothErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -153,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"two lower bounds", 1, 1, [] { return Array::matrix(1, 2); }, "Lower bound matrix is improperly specified"},
         ErrorCase{"empty lower bound", 1, 1, [] { return Array::matrix(0, 0); }, "Lower bound matrix is improperly specified"},
         ErrorCase{"five upper bounds", 1, 2, [] { return Array::matrix(5, 1); }, "Upper bound matrix is improperly specified"},
-        ErrorCase{"fx of one element", 1, 3, [] { return Array::scalar(1); }, "Function value matrix is improperly specified"}));
+        ErrorCase{"fx of one element", 1, 3, [] { return Array::scalar(1); }, "Function value matrix is improperly specified"}),
+    tu::ByWhat());
 
 TEST(BoxSmooth, OutputsAreMadeOnRequestInTheShapeOfFx) {
   const Array x = Array::matrix(2, 3, tu::uniform(6, 1));

@@ -39,7 +39,6 @@ struct ClipCase {
   boundcase c;
   double phi;
 };
-void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.what; }
 
 class BoundClipCases : public ::testing::TestWithParam<ClipCase> {};
 
@@ -67,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"both bounds infinite", -3, 2, -inf, inf, boundfree, -3},
         ClipCase{"+Inf f reaches an infinite upper bound", inf, 0, -1, inf, boundupper, inf},
         ClipCase{"crossed bounds, f above xl - x", 2, 0, 1, -1, boundupper, -1},
-        ClipCase{"crossed bounds, f between", 0, 0, 1, -1, boundlower, 1}));
+        ClipCase{"crossed bounds, f between", 0, 0, 1, -1, boundlower, 1}),
+    tu::ByWhat());
 
 // ---- boundsystem --------------------------------------------------------------------------
 
@@ -97,7 +97,6 @@ struct ErrorCase {
   std::vector<Array> (*inputs)();
   const char* message;
 };
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
 
 // A valid call for m = 2, n = 2 with one argument replaced.
 std::vector<Array> valid(int replace = -1, Array with = Array()) {
@@ -151,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"sparse x", 1, [] { return valid(2, Array::matrix(2, 2).sparse()); },
                   "Input arguments of inproper type"},
         ErrorCase{"sparse xu", 1, [] { return valid(4, Array::matrix(2, 2).sparse()); },
-                  "Input arguments of inproper type"}));
+                  "Input arguments of inproper type"}),
+    tu::ByWhat());
 
 // A random batch with components below, inside and above their bounds.
 struct Batch {

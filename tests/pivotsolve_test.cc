@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"equilibration picks the pivot", 2, {2, 1, 1000, 1}, {1002, 2}, exchanged(), false},
         Case{"tie keeps the upper row", 2, {1, -1, 0.3, 0.7}, {0.1, 0.9}, tie(), false},
         Case{"identity", 3, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 2, 3}, {1, 2, 3}, false},
-        Case{"n = 0", 0, {}, {}, {}, false}));
+        Case{"n = 0", 0, {}, {}, {}, false}),
+    tu::ByWhat());
 
 TEST(PivotSolve, SeparateDestinationLeavesSourceAlone) {
   const std::vector<double> a = {4, 1, 2, 3};

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -46,6 +48,20 @@ inline ::testing::AssertionResult clean(const th::CallResult& r) {
   if (!r.faults.empty()) return ::testing::AssertionFailure() << "fault: " << r.faults[0];
   return ::testing::AssertionSuccess();
 }
+
+// A test name made of a case's description: letters and digits, the rest as '_'.
+inline std::string caseName(const std::string& what) {
+  std::string s;
+  for (char c : what) s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return s;
+}
+// Names parameterised cases after their `what` field.
+struct ByWhat {
+  template <class P>
+  std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+    return caseName(info.param.what);
+  }
+};
 
 inline std::vector<double> uniform(std::size_t n, std::uint32_t seed, double lo = -1.0, double hi = 1.0) {
   std::mt19937_64 gen(seed);
