@@ -17,7 +17,8 @@ double fbminus(double u, double v, double* du, double* dv);
 // upper bound the outer one. A bound flagged as one element (xlone, xuone) serves every
 // position. phi always receives the values; with nout >= 2, dphi receives dphi/df, and with
 // nout >= 3, dbound receives dphi/dxl + dphi/dxu. Outputs not asked for may be null.
-// The infinity test is the host's (mxIsInf).
+// Whether a bound is infinite is asked of the host (mxIsInf); the test host answers with
+// the plain test for +Inf or -Inf, so the kernel also runs on plain arrays there.
 void smoothbox(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
                bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound);
 
