@@ -7,8 +7,6 @@
 namespace {
 enum { IN_X, IN_XL, IN_XU, IN_FX, IN_J };
 enum { OUT_PHI, OUT_S };
-
-bool fulldouble(const mxArray* a) { return mxIsDouble(a) && !mxIsSparse(a); }
 }  // namespace
 
 NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -30,7 +28,8 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   // The kernels read m·n doubles from xu and from the copy of fx, and write m·n doubles
   // into that copy: other classes and sparse storage do not hold them, so they are refused
   // like the first two inputs.
-  if (!fulldouble(prhs[IN_XU]) || !fulldouble(prhs[IN_FX])) mexErrMsgTxt("Input arguments of inproper type");
+  for (int k = IN_XU; k <= IN_FX; ++k)
+    if (!mxIsDouble(prhs[k]) || mxIsSparse(prhs[k])) mexErrMsgTxt("Input arguments of inproper type");
 
   const double* x = mxGetPr(prhs[IN_X]);
   const double* xl = mxGetPr(prhs[IN_XL]);
@@ -47,7 +46,7 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   // reclaims it when the call ends with the error. J must be full double for the same
   // reason as xu and fx; in values mode it is never read and so never checked.
   if (!numplug::counteq(mxGetNumberOfElements(prhs[IN_J]), m, n, n)) mexErrMsgTxt("Inputs are not compatible");
-  if (!fulldouble(prhs[IN_J])) mexErrMsgTxt("Input arguments of inproper type");
+  if (!mxIsDouble(prhs[IN_J]) || mxIsSparse(prhs[IN_J])) mexErrMsgTxt("Input arguments of inproper type");
 
   const double* jac = mxGetPr(prhs[IN_J]);
   plhs[OUT_S] = mxCreateDoubleMatrix(m, n, mxREAL);

@@ -7,8 +7,6 @@
 namespace {
 enum { IN_FX, IN_J, IN_X, IN_XL, IN_XU };
 enum { OUT_D };
-
-bool fulldouble(const mxArray* a) { return mxIsDouble(a) && !mxIsSparse(a); }
 }  // namespace
 
 NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -29,8 +27,8 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   if (!numplug::counteq(mxGetNumberOfElements(prhs[IN_XU]), m, n)) mexErrMsgTxt("xu is of improper size");
   // The kernel reads m·n doubles from each of x, xl and xu: other classes and sparse
   // storage do not hold them, so they are refused like the first two inputs.
-  if (!fulldouble(prhs[IN_X]) || !fulldouble(prhs[IN_XL]) || !fulldouble(prhs[IN_XU]))
-    mexErrMsgTxt("Input arguments of inproper type");
+  for (int k = IN_X; k <= IN_XU; ++k)
+    if (!mxIsDouble(prhs[k]) || mxIsSparse(prhs[k])) mexErrMsgTxt("Input arguments of inproper type");
 
   const double* fx = mxGetPr(prhs[IN_FX]);
   const double* jac = mxGetPr(prhs[IN_J]);
