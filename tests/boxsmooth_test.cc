@@ -116,7 +116,7 @@ TEST(SmoothBox, BothInfiniteGivesFxExactly) {
 struct ErrorCase {
   const char* what;
   int nlhs;
-  int replace;  // which of four valid 2-by-2 inputs is replaced (-1: none, 4: one more input)
+  int replace;  // which of four valid 2-by-2 inputs is replaced (-1: none, -2: the last dropped, 4: one added)
   Array (*with)();
   const char* message;
 };
