@@ -54,8 +54,9 @@ TEST(GaussQuant, SpecialValues) {
   const double m = std::numeric_limits<double>::denorm_min();
   EXPECT_TRUE(tu::sameBits({q(0.0), q(-0.0), q(1.0), q(0.5)}, {-inf, -inf, inf, 0.0}));
   for (double p : {2.0, -1.0, up(1.0), down(-0x1p-54), inf, -inf, nan}) EXPECT_TRUE(std::isnan(q(p))) << p;
-  // Negative p down to −2^−54 make 2p − 1 round to −1, as p = 0 does.
-  for (double p : {-m, -1e-20, -0x1p-54}) EXPECT_EQ(q(p), -inf) << p;
+  // Negative p down to −2^−54 make 2p − 1 round to −1, as p = 0 does; they are still
+  // outside [0, 1] and give NaN.
+  for (double p : {-m, -1e-20, -0x1p-54}) EXPECT_TRUE(std::isnan(q(p))) << p;
   // The caller's values are the ones stored.
   EXPECT_EQ(quantval(0.0, 7.0, 8.0), -7.0);
   EXPECT_EQ(quantval(1.0, 7.0, 8.0), 7.0);

@@ -11,8 +11,7 @@
 %
 %   Special values (each in its own element only):
 %     gaussquant(0) (and -0) is -Inf, gaussquant(1) is +Inf, gaussquant(0.5) is exactly 0.
-%     p > 1, p < -2^-54 and NaN give NaN; negative p down to -2^-54 give -Inf, like p = 0,
-%     since 2*p - 1 rounds to -1 for them.
+%     p > 1, every p < 0 and NaN give NaN.
 %     Positive p so small that 2*p - 1 rounds to -1 (p <= 2^-55, about 2.8e-17) are computed
 %     from p itself and give the finite quantile (gaussquant(1e-20) is about -9.2623), down to
 %     the smallest positive double (about -38.47). All other p depend on 2*p - 1 alone.

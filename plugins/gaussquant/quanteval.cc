@@ -67,9 +67,11 @@ double quantval(double p, double inf, double nan) {
   if (!(a < 1.0)) {
     if (a == 1.0) {
       if (u > 0.0) return inf;
-      // u = −1: from p = 0 and from negative p down to −2^−54 (−inf, like 0), or from a
-      // positive p below the resolution of 2p − 1 near −1, whose quantile is finite.
-      return p > 0.0 ? quanttiny(p) : -inf;
+      // u = −1: from p = 0 (and −0); from a positive p below the resolution of 2p − 1 near
+      // −1, whose quantile is finite; or from a negative p down to −2^−54, which is outside
+      // [0, 1] like every other negative p and gives NaN, not the quantile of 0.
+      if (p > 0.0) return quanttiny(p);
+      return p == 0.0 ? -inf : nan;
     }
     return nan;  // p outside [0, 1], or NaN
   }

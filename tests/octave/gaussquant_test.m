@@ -48,7 +48,7 @@ function gaussquant_test()
 
   % Positive p at or below 2^-55, where 2p - 1 rounds to -1, give their finite quantile, not
   % -Inf: against 40-digit values, and over a grid against erfcinv, which is itself only good
-  % to about 1e-9 there. Negative p down to -2^-54 give -Inf like p = 0.
+  % to about 1e-9 there. Negative p whose 2p - 1 also rounds to -1 give NaN like any p < 0.
   tiny = 2^-55;
   assert(2 * tiny - 1 == -1 && 2 * (tiny * (1 + eps)) - 1 > -1);
   p = [realmin * eps, realmin, 1e-300, 1e-100, 1e-20, tiny];
@@ -59,8 +59,8 @@ function gaussquant_test()
   assert(gaussquant(p), -sqrt(2) * erfcinv(2 * p), -2e-9);
   assert(all(diff(gaussquant(2 .^ (-1074:-55))) > 0));
   assert(gaussquant(tiny) < gaussquant(tiny * (1 + eps)));
-  assert(gaussquant([-realmin * eps, -1e-20, -2^-54]), [-Inf -Inf -Inf]);
-  assert(isnan(gaussquant(-2^-54 * (1 + eps))));
+  assert(all(isnan(gaussquant([-realmin * eps, -1e-20, -2^-54, -2^-54 * (1 + eps)]))));
+  assert(gaussquant(-0), -Inf);
 
   % A call with no output still sets ans.
   clear ans;

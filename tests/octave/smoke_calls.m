@@ -5,6 +5,9 @@ function t = smoke_calls()
   t = {
   % name            call                                                     exact result
     'batchsolve',   'batchsolve([6; 8], [3; 2])',                            [2; 4]
+    'boxstep',      'boxstep(-5, 3, 0, -1, 1)',                              1
+    'boxclip',      'boxclip([0 0], [-1 -1], [1 1], [0.5 -5])',              [0.5 -1]
+    'boxsmooth',    'boxsmooth(0, 4, 9, 3)',                                 6
     'gaussprob',    'gaussprob([0 -Inf Inf -0.63])',                         [0.5 0 1 0.26434729211567753]
     'gaussquant',   'gaussquant([0 0.5 1 0.975])',                           [-Inf 0 Inf 1.9599639845400538]
     'seriesmatrix', 'seriesmatrix(4, 0, 2, 0.5)',                            [1 -0.5 -0.5 1]
