@@ -26,4 +26,17 @@ TEST(Regress, BatchsolveManyEmptySystems) {
   EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{std::size_t(1) << 40, 0}));
 }
 
+// boxstep and boxclip (step mode) with m huge and n = 0 did the same.
+TEST(Regress, BoxStepsOfManyEmptyProblems) {
+  const Array fx = Array::matrix(std::size_t(1) << 31, 0), e = Array::matrix(0, 1);
+  const auto d = quick("boxstep", 1, {&fx, &e, &e, &e, &e});
+  ASSERT_TRUE(tu::clean(d));
+  EXPECT_EQ(d.out[0].dims(), (std::vector<std::size_t>{std::size_t(1) << 31, 0}));
+
+  const auto s = quick("boxclip", 2, {&fx, &e, &e, &e, &e});
+  ASSERT_TRUE(tu::clean(s));
+  EXPECT_EQ(s.out[0].dims(), (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(s.out[1].dims(), (std::vector<std::size_t>{std::size_t(1) << 31, 0}));
+}
+
 }  // namespace

@@ -7,4 +7,13 @@ function regress_test()
   X = batchsolve(zeros(2^40, 0), []);
   assert(size(X), [2^40 0]);
   assert(toc < 1);
+
+  % boxstep and boxclip (two outputs) with m huge and n = 0 did the same.
+  tic;
+  D = boxstep(zeros(2^31, 0), [], [], [], []);
+  [P, S] = boxclip(zeros(2^31, 0), [], [], zeros(0, 1), []);
+  assert(size(D), [2^31 0]);
+  assert(size(P), [0 1]);
+  assert(size(S), [2^31 0]);
+  assert(toc < 1);
 end
