@@ -246,6 +246,7 @@ Call boxsmooth(Rng& g) {
   Call c;
   c.args = {real(g, shapeOf(g, n)), real(g, chance(g, 0.3) ? Dims{1, 1} : shapeOf(g, n)),
             real(g, chance(g, 0.3) ? Dims{1, 1} : shapeOf(g, n)), real(g, shapeOf(g, n))};
+  if (n == 0 && chance(g, 0.3)) c.args[0].dims = c.args[3].dims = {std::size_t(1) << 40, 0};
   c.nlhs = outputs(g, 3);
   c.out = same(c.nlhs, c.args[3].dims);
   return c;
@@ -271,6 +272,10 @@ Call seriesmatrix(Rng& g) {
   c.args = {scalar(nv), real(g, {1, 1}), real(g, {1, 1}), x};
   c.nlhs = outputs(g, 1);
   c.out = {{m, std::size_t(n)}};
+  if (m == 0 && chance(g, 0.2)) {  // no points, the most columns
+    c.args[0].re[0] = 2147483647.0;
+    c.out = {{0, 2147483647}};
+  }
   return c;
 }
 
@@ -292,6 +297,10 @@ Call seriessum(Rng& g) {
   aa.re = a;
   ba.re = b;
   c.args = {real(g, rowsShape(g, P, K)), real(g, {M, d}), na, aa, ba};
+  if (K == 0 && d == 2 && chance(g, 0.5)) {  // no series, with more coefficients than 32 bits count
+    c.args[2].re = {65536, 65536};
+    c.args[0].dims = {std::size_t(1) << 32, 0};
+  }
   c.nlhs = outputs(g, 1);
   c.out = {{M, K}};
   return c;
@@ -304,6 +313,10 @@ Call grampack(Rng& g) {
             scalar(n + (chance(g, 0.2) ? 0.2 : 0.0))};
   c.nlhs = outputs(g, 1);
   c.out = {{l, m * (m + 1) / 2}};
+  if (l == 0 && chance(g, 0.3)) {  // no rows, with a Gram matrix too large to allocate
+    c.args = {real(g, {0, std::size_t(1) << 32}), scalar(65536), scalar(65536)};
+    c.out = {{0, std::size_t(65536) * 65537 / 2}};
+  }
   return c;
 }
 

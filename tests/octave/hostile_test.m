@@ -233,6 +233,7 @@ function [args, nout, dims] = valid_boxsmooth()
   n = randi([0 8]);
   bound = @() data(ifelse_shape(rand() < 0.3, [1 1], shape_of(n)));
   args = {data(shape_of(n)), bound(), bound(), data(shape_of(n))};
+  if n == 0 && rand() < 0.3, args{1} = zeros(2^40, 0); args{4} = zeros(2^40, 0); end
   nout = randi([0 3]);
   dims = repmat({size(args{4})}, 1, max(nout, 1));
 end
@@ -257,6 +258,10 @@ function [args, nout, dims] = valid_seriesmatrix()
   args = {nv, data([1 1]), data([1 1]), data(rows_shape(m, k))};
   nout = randi([0 1]);
   dims = {[m n]};
+  if m == 0 && rand() < 0.2            % no points, the most columns
+    args{1} = 2^31 - 1;
+    dims = {[0, 2^31 - 1]};
+  end
 end
 
 function [args, nout, dims] = valid_seriessum()
@@ -269,6 +274,10 @@ function [args, nout, dims] = valid_seriessum()
   if rand() < 0.5, n = n.'; a = a.'; b = b.'; end
   if d == 0, n = zeros(0, 1); a = n; b = n; end
   args = {data(rows_shape(prod(nk), K)), data([M d]), n, a, b};
+  if K == 0 && d == 2 && rand() < 0.5  % no series, with more coefficients than 32 bits count
+    args{3}(:) = 65536;
+    args{1} = zeros(2^32, 0);
+  end
   nout = randi([0 1]);
   dims = {[M K]};
 end
@@ -278,6 +287,10 @@ function [args, nout, dims] = valid_grampack()
   args = {data(rows_shape(l, m * n)), m + 0.9 * (rand() < 0.2), n + 0.2 * (rand() < 0.2)};
   nout = randi([0 1]);
   dims = {[l, m * (m + 1) / 2]};
+  if l == 0 && rand() < 0.3            % no rows, with a Gram matrix too large to allocate
+    args = {zeros(0, 2^32), 65536, 65536};
+    dims = {[0, 65536 * 65537 / 2]};
+  end
 end
 
 function [args, nout, dims] = valid_trifill()
