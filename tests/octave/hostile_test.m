@@ -1,7 +1,7 @@
 function hostile_test(ncalls, seed, names, index)
 %HOSTILE_TEST  Call every plug-in with generated argument lists, valid and hostile.
 %   hostile_test runs a bounded number of calls per plug-in with a fixed seed.
-%   hostile_test(NCALLS, SEED, NAMES, INDEX) runs NCALLS calls per plug-in (default 1500,
+%   hostile_test(NCALLS, SEED, NAMES, INDEX) runs NCALLS calls per plug-in (default 3000,
 %   or the environment variable NUMPLUG_HOSTILE_CALLS), with SEED (NUMPLUG_HOSTILE_SEED),
 %   for the plug-ins in the cell array NAMES (NUMPLUG_HOSTILE_NAMES, blank-separated; all by
 %   default); with INDEX (NUMPLUG_HOSTILE_INDEX) only the call of that index is made.
@@ -11,7 +11,7 @@ function hostile_test(ncalls, seed, names, index)
 %   documented sizes when the arguments are valid, or end with one of the function's own
 %   messages; nothing but the documented warning may be printed. A failure prints the seed,
 %   the index and the call itself so that it can be replayed.
-  if nargin < 1 || isempty(ncalls), ncalls = envnum('NUMPLUG_HOSTILE_CALLS', 1500); end
+  if nargin < 1 || isempty(ncalls), ncalls = envnum('NUMPLUG_HOSTILE_CALLS', 3000); end
   if nargin < 2 || isempty(seed), seed = envnum('NUMPLUG_HOSTILE_SEED', 20261222); end
   if nargin < 3 || isempty(names)
     names = strsplit(strtrim(getenv('NUMPLUG_HOSTILE_NAMES')));
