@@ -432,12 +432,6 @@ void mutate(Rng& g, const Function& f, Call& c) {
   const auto target = [&]() -> Arg* { return c.args.empty() ? nullptr : &c.args[pick(g, c.args.size())]; };
   switch (pick(g, 12)) {
     case 0: c.nlhs = between(g, 0, 4); break;
-    case 11: {  // any input count from none to one more than the most the function takes
-      const std::size_t n = between(g, 0, f.maxIn + 1);
-      c.args.resize(std::min(n, c.args.size()));
-      while (c.args.size() < n) c.args.push_back(anyArg(g));
-      break;
-    }
     case 1:  // one input dropped
       if (!c.args.empty()) c.args.erase(c.args.begin() + pick(g, c.args.size()));
       break;
@@ -489,6 +483,12 @@ void mutate(Rng& g, const Function& f, Call& c) {
     case 9:  // empty
       if (Arg* a = target()) resize(g, *a, std::vector<Dims>{{0, 0}, {1, 0}, {0, 1}, {0, 3}}[pick(g, 4)]);
       break;
+    case 11: {  // any input count from none to one more than the most the function takes
+      const std::size_t n = between(g, 0, f.maxIn + 1);
+      c.args.resize(std::min(n, c.args.size()));
+      while (c.args.size() < n) c.args.push_back(anyArg(g));
+      break;
+    }
     default:  // a size or mode argument (or any data element) set to a special value
       if (!f.sizeArgs.empty() && chance(g, 0.8)) {
         const int k = f.sizeArgs[pick(g, f.sizeArgs.size())];
