@@ -52,12 +52,16 @@ function nfail = run(fns, ncalls, seed, index, verbose)
     nvalid = 0; nerr = 0; tic;
     for i = calls
       rand('twister', [seed; i; double(f.name(:))]);
-      [args, nout, dims] = f.valid();
-      if rand() >= 0.25
-        for k = 1:randi(3)
-          [args, nout] = mutate(f, args, nout);
+      try
+        [args, nout, dims] = f.valid();
+        if rand() >= 0.25
+          for k = 1:randi(3)
+            [args, nout] = mutate(f, args, nout);
+          end
+          dims = [];
         end
-        dims = [];
+      catch err
+        error('hostile_test: generating call %d of %s with seed %d: %s', i, f.name, seed, err.message);
       end
       if verbose
         printf('%s %d: %s\n', f.name, i, show_call(f.name, args, nout));
@@ -335,7 +339,7 @@ function [args, nout] = mutate(f, args, nout)
         if columns(v) < 1e6, args{k} = sparse(v); end
       end
     case 6
-      if have && isfloat(args{k}) && ! issparse(args{k})
+      if have && isfloat(args{k}) && isreal(args{k}) && ! issparse(args{k})
         args{k} = complex(args{k}, data(size(args{k})));
       end
     case 7                                  % the same elements in more dimensions
