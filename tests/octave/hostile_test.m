@@ -7,7 +7,8 @@ function hostile_test(ncalls, seed, names, index)
 %   default); with INDEX (NUMPLUG_HOSTILE_INDEX) only the call of that index is made.
 %   With NUMPLUG_HOSTILE_VERBOSE=1 every call is printed before it is made.
 %
-%   Every call must return outputs of double class, one per output requested, of the
+%   Every call must return outputs of double class, one per output requested (with none
+%   requested, ans), of the
 %   documented sizes when the arguments are valid, or end with one of the function's own
 %   messages; nothing but the documented warning may be printed. A failure prints the seed,
 %   the index and the call itself so that it can be replayed.
@@ -91,7 +92,14 @@ function [wrong, failed] = try_call(f, args, nout, dims)
   t0 = tic;
   try
     if nout == 0
+      % A call with no output requested still fills the first slot, which becomes ans.
+      clear ans;
       text = evalc('feval(f.name, args{:});');
+      if ! exist('ans', 'var')
+        wrong = 'no output in ans for a call with no output requested';
+        return;
+      end
+      out = {ans};
     else
       text = evalc('[out{:}] = feval(f.name, args{:});');
     end
@@ -126,7 +134,7 @@ function [wrong, failed] = try_call(f, args, nout, dims)
       return;
     end
   end
-  for k = 1:nout
+  for k = 1:numel(out)
     if ! isa(out{k}, 'double')
       wrong = sprintf('output %d is of class %s', k, class(out{k}));
       return;
