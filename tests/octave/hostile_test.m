@@ -8,10 +8,9 @@ function hostile_test(ncalls, seed, names, index)
 %   With NUMPLUG_HOSTILE_VERBOSE=1 every call is printed before it is made.
 %
 %   Every call must return outputs of double class, one per output requested (with none
-%   requested, ans), of the
-%   documented sizes when the arguments are valid, or end with one of the function's own
-%   messages; nothing but the documented warning may be printed. A failure prints the seed,
-%   the index and the call itself so that it can be replayed.
+%   requested, ans), of the documented sizes when the arguments are valid, or end with one
+%   of the function's own messages; nothing but the documented warning may be printed. A
+%   failure prints the seed, the index and the call itself so that it can be replayed.
   if nargin < 1 || isempty(ncalls), ncalls = envnum('NUMPLUG_HOSTILE_CALLS', 3000); end
   if nargin < 2 || isempty(seed), seed = envnum('NUMPLUG_HOSTILE_SEED', 20261222); end
   if nargin < 3 || isempty(names)
