@@ -8,13 +8,14 @@ namespace {
 
 using th::Array;
 
-// Runs the call and checks it returned within a second (the fault was a loop over a huge
-// empty dimension).
+// Runs the call and checks that it came back at all: the fault was a loop over a huge empty
+// dimension, hours of work where the answer needs none. The limit is far above the
+// microseconds the call takes, so a slow or loaded machine cannot trip it.
 th::CallResult quick(const char* name, int nlhs, std::vector<const Array*> in) {
   const th::Plugin p(name);
   const auto t0 = std::chrono::steady_clock::now();
   th::CallResult r = p.call(nlhs, in);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0) << name;
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 10.0) << name;
   return r;
 }
 
