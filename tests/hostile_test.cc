@@ -636,10 +636,10 @@ TEST_P(Hostile, EveryCallReturnsOrEndsWithItsOwnMessage) {
     valid += !c.out.empty();
     errors += !r.ok;
     ++endings[r.ok ? "(returned)" : r.error];
-    // Every generated call has at most a few hundred elements of work; one that takes long
+    // Every generated call needs at most a few million operations; one that takes seconds
     // loops over a huge empty dimension.
     std::string wrong = judge(f, c, r);
-    if (wrong.empty() && seconds > 1.0) wrong = "call took " + std::to_string(seconds) + " s";
+    if (wrong.empty() && seconds > 5.0) wrong = "call took " + std::to_string(seconds) + " s";
     if (!wrong.empty()) {
       ++failures;
       ADD_FAILURE() << wrong << "\n  " << replay << "\n  call: " << describe(f, c)

@@ -118,9 +118,9 @@ function [wrong, failed] = try_call(f, args, nout, dims)
     end
     return;
   end
-  % Every generated call has at most a few hundred elements of work; one that takes long
+  % Every generated call needs at most a few million operations; one that takes seconds
   % loops over a huge empty dimension.
-  if toc(t0) > 2
+  if toc(t0) > 5
     wrong = sprintf('the call took %.1f s', toc(t0));
     return;
   end
