@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the C++ tests through the test host, the same
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the Octave tests.
+# Builds everything and runs every test: the C++ tests through the test host (also under
+# valgrind memcheck, label "memcheck"), the same under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the Octave tests.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/setup.sh"

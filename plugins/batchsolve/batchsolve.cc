@@ -27,8 +27,10 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   plhs[OUT_X] = mxCreateDoubleMatrix(m, n, mxREAL);
   double* x = mxGetPr(plhs[OUT_X]);
 
-  // With no problems there is nothing to solve, and B may be 0-by-n for any n.
-  if (m == 0) return;
+  // With no problems, or problems of order 0, there is nothing to solve, and the other
+  // dimension of B may be huge (0-by-n, or m-by-0: m empty systems would still cost one
+  // allocation each).
+  if (m == 0 || n == 0) return;
   double* g = numplug_scratch(n * n);
   double* v = numplug_scratch(n);
   gathersolve(b, a, x, static_cast<std::ptrdiff_t>(m), static_cast<std::ptrdiff_t>(n), g, v);

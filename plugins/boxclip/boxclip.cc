@@ -52,8 +52,10 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   plhs[OUT_S] = mxCreateDoubleMatrix(m, n, mxREAL);
   double* s = mxGetPr(plhs[OUT_S]);
 
-  // With no problems there is nothing to solve, and x may be 0-by-n for any n.
-  if (m == 0) return;
+  // With no problems, or problems of dimension 0, there is nothing to solve, and the other
+  // dimension of x may be huge (0-by-n, or m-by-0: m empty systems would still cost one
+  // allocation each).
+  if (m == 0 || n == 0) return;
   double* msys = numplug_scratch(n * n);
   double* v = numplug_scratch(n);
   clipnewton(x, xl, xu, phi, jac, s, static_cast<std::ptrdiff_t>(m), static_cast<std::ptrdiff_t>(n), msys, v);
