@@ -29,8 +29,12 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
 
   // With no problems there is nothing to solve, and B may be 0-by-n for any n.
   if (m == 0) return;
-  double* g = numplug_scratch(n * n);
-  double* v = numplug_scratch(n);
+  // n·n fits: m·n·n is the element count of A and m > 0.
+  std::size_t gcount = 0, vcount = 0;
+  if (!numplug::mulsize(n * n, gatherlanes, &gcount) || !numplug::mulsize(n, gatherlanes, &vcount))
+    mexErrMsgTxt("Out of memory.");
+  double* g = numplug_scratch(gcount);
+  double* v = numplug_scratch(vcount);
   gathersolve(b, a, x, static_cast<std::ptrdiff_t>(m), static_cast<std::ptrdiff_t>(n), g, v);
   mxFree(v);
   mxFree(g);

@@ -3,9 +3,20 @@
 
 #include <cstddef>
 
+// Problems solved side by side: the batch layout keeps problem i and i+1 next to each
+// other in every entry, so a group of this many problems is gathered with contiguous reads
+// and eliminated with one stream of operations whose lanes are the problems.
+constexpr std::ptrdiff_t gatherlanes = 8;
+
 // Solves the m systems A_i·x_i = b_i of order n held in batch layout: b_i(j) at
 // b[i + j·m], A_i(j, k) at a[i + j·m + k·m·n]. Row i of the m-by-n x receives x_i.
-// g (n·n doubles) and v (n doubles) are scratch, reused for every problem.
+// g (gatherlanes·n·n doubles) and v (gatherlanes·n doubles) are scratch, reused for every
+// group of problems; nothing else is allocated.
+//
+// Every problem gets exactly the arithmetic of pivotsolve, operation for operation, so the
+// results are the same to the last bit. A group in which some matrix turns out singular is
+// solved again problem by problem with pivotsolvework, which issues the warning for each
+// singular one in problem order.
 void gathersolve(const double* b, const double* a, double* x, std::ptrdiff_t m, std::ptrdiff_t n,
                  double* g, double* v);
 
