@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,7 @@ namespace {
 
 const int sizes[] = {2, 3, 4, 6, 8, 16, 32};
 
-std::ptrdiff_t problems(std::ptrdiff_t n) { return getenv("SMALLM") ? 800 : n >= 32 ? 5000 : n >= 16 ? 20000 : 100000; }
+std::ptrdiff_t problems(std::ptrdiff_t n) { return n >= 32 ? 5000 : n >= 16 ? 20000 : 100000; }
 
 // A random batch: entries uniform in [-1, 1), so that pivoting exchanges rows as it would
 // on general data (a diagonally dominant batch would never exchange).
@@ -47,11 +46,13 @@ const Batch& batch(std::ptrdiff_t n) {
   return *made[n];
 }
 
+// The kernel with its vector width capped at W doubles (0: the widest available).
+template <int W>
 void numplug(benchmark::State& st) {
   const Batch& p = batch(st.range(0));
   std::vector<double> x(p.m * p.n), g(p.n * p.n * gatherlanes), v(p.n * gatherlanes);
   for (auto _ : st) {
-    gathersolve(p.b.data(), p.a.data(), x.data(), p.m, p.n, g.data(), v.data());
+    gathersolvewith(W, p.b.data(), p.a.data(), x.data(), p.m, p.n, g.data(), v.data());
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
@@ -160,7 +161,9 @@ void family(const char* name, void (*fn)(benchmark::State&)) {
 }
 
 const bool registered = [] {
-  family("numplug", numplug);
+  family("numplug", numplug<0>);
+  family("numplug_scalar", numplug<1>);
+  family("numplug_sse2", numplug<2>);
   family("plugin", plugin);
   family("floor", floor);
 #if defined(NUMPLUG_PEER_LAPACK)

@@ -104,14 +104,17 @@ TEST(GatherSolve, SameBitsAndWarningsAsThePlainSolver) {
           for (std::ptrdiff_t j = 0; j < n; ++j) want[i + j * m] = v[j];
         }
 
-        std::vector<double> x(m * n, -7.0), g(n * n * gatherlanes), w(n * gatherlanes);
-        gathersolve(b.data(), a.data(), x.data(), m, n, g.data(), w.data());
-        const auto warnings = th::takeLooseWarnings();
         const std::string where = "kind " + std::to_string(int(kind)) + " n=" + std::to_string(n) +
                                   " m=" + std::to_string(m);
-        EXPECT_TRUE(tu::sameBits(x, want)) << where;
-        EXPECT_EQ(warnings.size(), singular) << where;
-        EXPECT_EQ(th::looseAllocations(), 0u) << where;
+        // Every vector width the kernel has (a width the processor lacks runs the next
+        // narrower one), and the default choice.
+        for (int width : {0, 1, 2, 4}) {
+          std::vector<double> x(m * n, -7.0), g(n * n * gatherlanes), w(n * gatherlanes);
+          gathersolvewith(width, b.data(), a.data(), x.data(), m, n, g.data(), w.data());
+          EXPECT_TRUE(tu::sameBits(x, want)) << where << " width " << width;
+          EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where << " width " << width;
+          EXPECT_EQ(th::looseAllocations(), 0u) << where;
+        }
 
         // pivotsolve, problem by problem, agrees with the same transcription.
         std::vector<double> each(m * n);

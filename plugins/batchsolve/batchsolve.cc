@@ -29,7 +29,8 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
 
   // With no problems there is nothing to solve, and B may be 0-by-n for any n.
   if (m == 0) return;
-  // n·n fits: m·n·n is the element count of A and m > 0.
+  // The scratch of the whole call, reused for every problem: room for a group of up to
+  // gatherlanes problems side by side. n·n fits: m·n·n is the element count of A and m > 0.
   std::size_t gcount = 0, vcount = 0;
   if (!numplug::mulsize(n * n, gatherlanes, &gcount) || !numplug::mulsize(n, gatherlanes, &vcount))
     mexErrMsgTxt("Out of memory.");

@@ -3,149 +3,151 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "pivotsolve.h"
+
+// The lane arithmetic below is written once over a vector width W and instantiated for
+// the widths the compiler offers. Every lane of a vector operation is its own IEEE
+// operation, rounded exactly as the scalar one (contraction into fused multiply-adds is
+// off for the whole build), so the width decides how many problems move at once and never
+// a result bit.
+#if defined(__GNUC__) || defined(__clang__)
+#define NUMPLUG_LANES_VECTOR 1
+#define NUMPLUG_INLINE inline __attribute__((always_inline))
+// Everything that passes a wide vector by value is inlined into a caller built for it.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#else
+#define NUMPLUG_LANES_VECTOR 0
+#define NUMPLUG_INLINE inline
+#endif
+#if NUMPLUG_LANES_VECTOR && (defined(__x86_64__) || defined(__i386__))
+#define NUMPLUG_LANES_AVX 1  // a 4-wide form, chosen at run time where the processor has AVX
+#else
+#define NUMPLUG_LANES_AVX 0
+#endif
 
 namespace {
 
-constexpr std::ptrdiff_t L = gatherlanes;
-
-// One value per problem of a group. With GCC and Clang this is a vector of the target's
-// own (an SSE2 register pair on a plain x86-64 build); elsewhere an array with the same
-// element-wise operations. Either way every lane gets its own IEEE operation, rounded
-// exactly as the scalar one: the vector form changes how many problems move at once, not
-// any result bit.
-#if defined(__GNUC__) || defined(__clang__)
-// Native 16-byte vectors (SSE2 on x86-64, NEON on 64-bit ARM), K of them per group.
-typedef double pair __attribute__((vector_size(16)));
-typedef long long pairmask __attribute__((vector_size(16)));
-static_assert(sizeof(long long) == sizeof(double), "lane masks are 64-bit");
-constexpr std::ptrdiff_t K = L / 2;
-static_assert(L % 2 == 0, "lanes come in pairs");
-
-struct lanes {
-  pair e[K];
-  double operator[](std::ptrdiff_t q) const { return e[q / 2][q % 2]; }
+// vec<W>: W doubles operated on together; vec<1> is a plain double.
+template <int W>
+struct vectype;
+template <>
+struct vectype<1> {
+  typedef double type;
 };
-struct lanemask {
-  pairmask e[K];
+#if NUMPLUG_LANES_VECTOR
+template <>
+struct vectype<2> {
+  typedef double type __attribute__((vector_size(16)));
+  typedef long long bits __attribute__((vector_size(16)));
+  typedef double at __attribute__((vector_size(16), aligned(8), may_alias));  // unaligned
 };
-// Unaligned access to a pair of doubles, allowed to alias them.
-typedef double pairat __attribute__((vector_size(16), aligned(8), may_alias));
-
-inline lanes load(const double* p) {
-  lanes v;
-  for (std::ptrdiff_t k = 0; k < K; ++k) v.e[k] = *reinterpret_cast<const pairat*>(p + 2 * k);
-  return v;
-}
-inline void store(double* p, const lanes& v) {
-  for (std::ptrdiff_t k = 0; k < K; ++k) *reinterpret_cast<pairat*>(p + 2 * k) = v.e[k];
-}
-inline lanes splat(double x) {
-  lanes v;
-  for (std::ptrdiff_t k = 0; k < K; ++k) v.e[k] = pair{x, x};
-  return v;
-}
-inline lanes operator-(lanes a, const lanes& b) {
-  for (std::ptrdiff_t k = 0; k < K; ++k) a.e[k] = a.e[k] - b.e[k];
-  return a;
-}
-inline lanes operator*(lanes a, const lanes& b) {
-  for (std::ptrdiff_t k = 0; k < K; ++k) a.e[k] = a.e[k] * b.e[k];
-  return a;
-}
-inline lanes operator/(lanes a, const lanes& b) {
-  for (std::ptrdiff_t k = 0; k < K; ++k) a.e[k] = a.e[k] / b.e[k];
-  return a;
-}
-inline lanes magnitude(lanes v) {
-  const pairmask bits = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};  // all but the sign: fabs
-  for (std::ptrdiff_t k = 0; k < K; ++k) v.e[k] = (pair)((pairmask)v.e[k] & bits);
-  return v;
-}
-// True where a > b: the strict comparison is false for a NaN, so a NaN never wins.
-inline lanemask greater(const lanes& a, const lanes& b) {
-  lanemask m;
-  for (std::ptrdiff_t k = 0; k < K; ++k) m.e[k] = a.e[k] > b.e[k];
-  return m;
-}
-inline lanes pick(const lanemask& m, const lanes& a, lanes b) {
-  for (std::ptrdiff_t k = 0; k < K; ++k)
-    b.e[k] = (pair)(((pairmask)a.e[k] & m.e[k]) | ((pairmask)b.e[k] & ~m.e[k]));
-  return b;
-}
-// pick(greater(a, b), a, b): the SSE2 maximum is defined as exactly that (the second
-// operand whenever the comparison is false, NaN included).
-inline lanes larger(const lanes& a, lanes b) {
-#if defined(__SSE2__)
-  for (std::ptrdiff_t k = 0; k < K; ++k) b.e[k] = _mm_max_pd(a.e[k], b.e[k]);
-  return b;
-#else
-  return pick(greater(a, b), a, b);
+template <>
+struct vectype<4> {
+  typedef double type __attribute__((vector_size(32)));
+  typedef long long bits __attribute__((vector_size(32)));
+  typedef double at __attribute__((vector_size(32), aligned(8), may_alias));
+};
 #endif
+template <int W>
+using vec = typename vectype<W>::type;
+
+template <int W>
+NUMPLUG_INLINE vec<W> loadvec(const double* p) {
+  return *reinterpret_cast<const typename vectype<W>::at*>(p);
 }
-inline bool anyzero(const lanes& v) {
-  pairmask z = v.e[0] == pair{0.0, 0.0};
-  for (std::ptrdiff_t k = 1; k < K; ++k) z |= v.e[k] == pair{0.0, 0.0};
-  return (z[0] | z[1]) != 0;
+template <>
+NUMPLUG_INLINE double loadvec<1>(const double* p) {
+  return *p;
 }
-#else
+template <int W>
+NUMPLUG_INLINE void storevec(double* p, vec<W> v) {
+  *reinterpret_cast<typename vectype<W>::at*>(p) = v;
+}
+template <>
+NUMPLUG_INLINE void storevec<1>(double* p, double v) {
+  *p = v;
+}
+
+// |v| lane by lane: the sign bit cleared, as fabs does.
+template <int W>
+NUMPLUG_INLINE vec<W> absvec(vec<W> v) {
+  typedef typename vectype<W>::bits bits;
+  return (vec<W>)((bits)v & (bits{} + 0x7fffffffffffffffLL));
+}
+template <>
+NUMPLUG_INLINE double absvec<1>(double v) {
+  return std::fabs(v);
+}
+
+// One value per problem of a group of G problems, G a multiple of W.
+template <int W, int G>
 struct lanes {
-  double e[L];
-  double operator[](std::ptrdiff_t q) const { return e[q]; }
+  static constexpr int K = G / W;
+  vec<W> e[K];
 };
-struct lanemask {
-  bool e[L];
-};
-inline lanes load(const double* p) {
-  lanes v;
-  std::memcpy(v.e, p, sizeof v.e);
+
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> load(const double* p) {
+  lanes<W, G> v;
+  for (int k = 0; k < lanes<W, G>::K; ++k) v.e[k] = loadvec<W>(p + k * W);
   return v;
 }
-inline void store(double* p, lanes v) { std::memcpy(p, v.e, sizeof v.e); }
-inline lanes splat(double x) {
-  lanes v;
-  for (std::ptrdiff_t q = 0; q < L; ++q) v.e[q] = x;
+template <int W, int G>
+NUMPLUG_INLINE void store(double* p, const lanes<W, G>& v) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) storevec<W>(p + k * W, v.e[k]);
+}
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> splat(double x) {
+  lanes<W, G> v;
+  for (int k = 0; k < lanes<W, G>::K; ++k) v.e[k] = x - vec<W>{};  // x in every lane (x - +0 is x)
   return v;
 }
-inline lanes operator-(lanes a, lanes b) {
-  for (std::ptrdiff_t q = 0; q < L; ++q) a.e[q] = a.e[q] - b.e[q];
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> operator-(lanes<W, G> a, const lanes<W, G>& b) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) a.e[k] = a.e[k] - b.e[k];
   return a;
 }
-inline lanes operator*(lanes a, lanes b) {
-  for (std::ptrdiff_t q = 0; q < L; ++q) a.e[q] = a.e[q] * b.e[q];
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> operator*(lanes<W, G> a, const lanes<W, G>& b) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) a.e[k] = a.e[k] * b.e[k];
   return a;
 }
-inline lanes operator/(lanes a, lanes b) {
-  for (std::ptrdiff_t q = 0; q < L; ++q) a.e[q] = a.e[q] / b.e[q];
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> operator/(lanes<W, G> a, const lanes<W, G>& b) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) a.e[k] = a.e[k] / b.e[k];
   return a;
 }
-inline lanes magnitude(lanes v) {
-  for (std::ptrdiff_t q = 0; q < L; ++q) v.e[q] = std::fabs(v.e[q]);
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> magnitude(lanes<W, G> v) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) v.e[k] = absvec<W>(v.e[k]);
   return v;
 }
-inline lanemask greater(lanes a, lanes b) {
-  lanemask m;
-  for (std::ptrdiff_t q = 0; q < L; ++q) m.e[q] = a.e[q] > b.e[q];
-  return m;
+
+// a where a > b, else b. The strict comparison is false for a NaN, so a NaN never wins
+// (this is also exactly the definition of the x86 maximum, which the compiler uses).
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> larger(const lanes<W, G>& a, lanes<W, G> b) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) b.e[k] = a.e[k] > b.e[k] ? a.e[k] : b.e[k];
+  return b;
 }
-inline lanes pick(lanemask m, lanes a, lanes b) {
-  for (std::ptrdiff_t q = 0; q < L; ++q) a.e[q] = m.e[q] ? a.e[q] : b.e[q];
-  return a;
+// where a > b: x, else y.
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> pickgreater(const lanes<W, G>& a, const lanes<W, G>& b, const lanes<W, G>& x,
+                                    lanes<W, G> y) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = a.e[k] > b.e[k] ? x.e[k] : y.e[k];
+  return y;
 }
-inline lanes larger(const lanes& a, const lanes& b) { return pick(greater(a, b), a, b); }
-inline bool anyzero(lanes v) {
+template <int W, int G>
+NUMPLUG_INLINE bool anyzero(const lanes<W, G>& v) {
+  double d[G];
+  std::memcpy(d, v.e, sizeof d);
   bool any = false;
-  for (std::ptrdiff_t q = 0; q < L; ++q) any |= v.e[q] == 0.0;
+  for (std::ptrdiff_t q = 0; q < G; ++q) any |= d[q] == 0.0;
   return any;
 }
-#endif
 
-// pivotsolvework for L problems at once, lane q being problem q of the group: entry (r, c)
-// of matrix q at s[(r + c·n)·L + q], component r of its right-hand side at v[r·L + q].
+// pivotsolvework for G problems at once, lane q being problem q of the group: entry (r, c)
+// of matrix q at s[(r + c·n)·G + q], component r of its right-hand side at v[r·G + q].
 // Each operation below is, lane by lane, the operation pivotsolvework does for one
 // problem, in the same order, so every lane gets the same result bits.
 //
@@ -154,30 +156,32 @@ inline bool anyzero(lanes v) {
 // columns already eliminated, which nothing reads again.
 //
 // Returns false, leaving s and v partly worked, when some lane's matrix is singular.
-bool lanesolve(double* s, double* v, std::ptrdiff_t n) {
-  const std::ptrdiff_t cs = n * L;  // from one column to the next
-  auto at = [s, cs](std::ptrdiff_t r, std::ptrdiff_t c) { return s + r * L + c * cs; };
+template <int W, int G>
+NUMPLUG_INLINE bool lanesolve(double* s, double* v, std::ptrdiff_t n) {
+  const std::ptrdiff_t cs = n * G;  // from one column to the next
+  auto at = [s, cs](std::ptrdiff_t r, std::ptrdiff_t c) { return s + r * G + c * cs; };
 
   for (std::ptrdiff_t r = 0; r < n; ++r) {
-    lanes w = splat(0.0);
-    for (std::ptrdiff_t c = 0; c < n; ++c) w = larger(magnitude(load(at(r, c))), w);
-    for (std::ptrdiff_t c = 0; c < n; ++c) store(at(r, c), load(at(r, c)) / w);
-    store(v + r * L, load(v + r * L) / w);
+    lanes<W, G> w = splat<W, G>(0.0);
+    for (std::ptrdiff_t c = 0; c < n; ++c) w = larger(magnitude(load<W, G>(at(r, c))), w);
+    for (std::ptrdiff_t c = 0; c < n; ++c) store(at(r, c), load<W, G>(at(r, c)) / w);
+    store(v + r * G, load<W, G>(v + r * G) / w);
   }
 
   for (std::ptrdiff_t j = 0; j + 1 < n; ++j) {
-    lanes w = splat(0.0), p = splat(double(j));
+    lanes<W, G> w = splat<W, G>(0.0), p = splat<W, G>(double(j));
     for (std::ptrdiff_t r = j; r < n; ++r) {
-      const lanes a = magnitude(load(at(r, j)));
-      const lanemask g = greater(a, w);
-      p = pick(g, splat(double(r)), p);
-      w = pick(g, a, w);
+      const lanes<W, G> a = magnitude(load<W, G>(at(r, j)));
+      p = pickgreater(a, w, splat<W, G>(double(r)), p);
+      w = larger(a, w);
     }
     if (anyzero(w)) return false;
     // Every lane exchanges, row j with itself where it already holds the pivot: that
     // changes nothing and keeps the loop free of branches that random data mispredicts.
-    for (std::ptrdiff_t q = 0; q < L; ++q) {
-      const std::ptrdiff_t pq = static_cast<std::ptrdiff_t>(p[q]);
+    double pd[G];
+    std::memcpy(pd, p.e, sizeof pd);
+    for (std::ptrdiff_t q = 0; q < G; ++q) {
+      const std::ptrdiff_t pq = static_cast<std::ptrdiff_t>(pd[q]);
       for (std::ptrdiff_t c = j; c < n; ++c) {
         double* hi = at(j, c) + q;
         double* lo = at(pq, c) + q;
@@ -185,26 +189,59 @@ bool lanesolve(double* s, double* v, std::ptrdiff_t n) {
         *lo = *hi;
         *hi = t;
       }
-      const double t = v[pq * L + q];
-      v[pq * L + q] = v[j * L + q];
-      v[j * L + q] = t;
+      const double t = v[pq * G + q];
+      v[pq * G + q] = v[j * G + q];
+      v[j * G + q] = t;
     }
-    const lanes pivot = load(at(j, j));
-    const lanes vj = load(v + j * L);
+    const lanes<W, G> pivot = load<W, G>(at(j, j));
+    const lanes<W, G> vj = load<W, G>(v + j * G);
     for (std::ptrdiff_t l = j + 1; l < n; ++l) {
-      const lanes mult = load(at(l, j)) / pivot;
+      const lanes<W, G> mult = load<W, G>(at(l, j)) / pivot;
       for (std::ptrdiff_t c = j + 1; c < n; ++c)
-        store(at(l, c), load(at(l, c)) - mult * load(at(j, c)));
-      store(v + l * L, load(v + l * L) - mult * vj);
+        store(at(l, c), load<W, G>(at(l, c)) - mult * load<W, G>(at(j, c)));
+      store(v + l * G, load<W, G>(v + l * G) - mult * vj);
     }
   }
 
   for (std::ptrdiff_t i = n - 1; i >= 0; --i) {
-    lanes acc = load(v + i * L);
-    for (std::ptrdiff_t c = i + 1; c < n; ++c) acc = acc - load(at(i, c)) * load(v + c * L);
-    store(v + i * L, acc / load(at(i, i)));
+    lanes<W, G> acc = load<W, G>(v + i * G);
+    for (std::ptrdiff_t c = i + 1; c < n; ++c) acc = acc - load<W, G>(at(i, c)) * load<W, G>(v + c * G);
+    store(v + i * G, acc / load<W, G>(at(i, i)));
   }
   return true;
+}
+
+// The instantiations: a group of 8 problems keeps 8·n·n doubles of scratch in the first
+// level cache up to n = 16; larger orders move 4 at a time.
+typedef bool (*lanesolver)(double*, double*, std::ptrdiff_t);
+bool plain8(double* s, double* v, std::ptrdiff_t n) { return lanesolve<1, 8>(s, v, n); }
+bool plain4(double* s, double* v, std::ptrdiff_t n) { return lanesolve<1, 4>(s, v, n); }
+#if NUMPLUG_LANES_VECTOR
+bool pair8(double* s, double* v, std::ptrdiff_t n) { return lanesolve<2, 8>(s, v, n); }
+bool pair4(double* s, double* v, std::ptrdiff_t n) { return lanesolve<2, 4>(s, v, n); }
+#endif
+#if NUMPLUG_LANES_AVX
+__attribute__((target("avx"))) bool quad8(double* s, double* v, std::ptrdiff_t n) {
+  return lanesolve<4, 8>(s, v, n);
+}
+__attribute__((target("avx"))) bool quad4(double* s, double* v, std::ptrdiff_t n) {
+  return lanesolve<4, 4>(s, v, n);
+}
+#endif
+
+constexpr std::ptrdiff_t smallorder = 16;
+
+// The widest form allowed by `width` (0: any) that this build and processor have.
+lanesolver choose(int width, std::ptrdiff_t n, std::ptrdiff_t* group) {
+  const bool small = n <= smallorder;
+  *group = small ? 8 : 4;
+#if NUMPLUG_LANES_AVX
+  if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx")) return small ? quad8 : quad4;
+#endif
+#if NUMPLUG_LANES_VECTOR
+  if (width == 0 || width >= 2) return small ? pair8 : pair4;
+#endif
+  return small ? plain8 : plain4;
 }
 
 // A hint that p will be read soon; nothing where the compiler has no such hint.
@@ -216,8 +253,6 @@ inline void prefetch(const double* p) {
 #endif
 }
 
-// How many problems ahead the gather requests its entries.
-constexpr std::ptrdiff_t ahead = 4 * L;
 
 // Problem i alone, through pivotsolvework on the scratch.
 void solveone(const double* b, const double* a, double* x, std::ptrdiff_t m, std::ptrdiff_t n,
@@ -233,20 +268,28 @@ void solveone(const double* b, const double* a, double* x, std::ptrdiff_t m, std
 
 void gathersolve(const double* b, const double* a, double* x, std::ptrdiff_t m, std::ptrdiff_t n,
                  double* g, double* v) {
-  const std::ptrdiff_t nn = n * n;
+  gathersolvewith(0, b, a, x, m, n, g, v);
+}
+
+void gathersolvewith(int width, const double* b, const double* a, double* x, std::ptrdiff_t m,
+                     std::ptrdiff_t n, double* g, double* v) {
+  std::ptrdiff_t group;
+  const lanesolver solve = choose(width, n, &group);
+  const std::ptrdiff_t nn = n * n, ahead = 4 * group;
+  const std::size_t row = group * sizeof(double);
   std::ptrdiff_t i = 0;
-  for (; i + L <= m; i += L) {
+  for (; i + group <= m; i += group) {
     // The n·n entries of a group lie in n·n different places of A, one per stride m: far
     // more streams than the hardware prefetcher follows, so the entries of a group a few
     // groups ahead are requested here, while this one is solved.
     if (i + ahead < m)
       for (std::ptrdiff_t t = 0; t < nn; ++t) prefetch(a + i + ahead + t * m);
-    for (std::ptrdiff_t t = 0; t < nn; ++t) std::memcpy(g + t * L, a + i + t * m, L * sizeof(double));
-    for (std::ptrdiff_t j = 0; j < n; ++j) std::memcpy(v + j * L, b + i + j * m, L * sizeof(double));
-    if (lanesolve(g, v, n)) {
-      for (std::ptrdiff_t j = 0; j < n; ++j) std::memcpy(x + i + j * m, v + j * L, L * sizeof(double));
+    for (std::ptrdiff_t t = 0; t < nn; ++t) std::memcpy(g + t * group, a + i + t * m, row);
+    for (std::ptrdiff_t j = 0; j < n; ++j) std::memcpy(v + j * group, b + i + j * m, row);
+    if (solve(g, v, n)) {
+      for (std::ptrdiff_t j = 0; j < n; ++j) std::memcpy(x + i + j * m, v + j * group, row);
     } else {
-      for (std::ptrdiff_t q = 0; q < L; ++q) solveone(b, a, x, m, n, i + q, g, v);
+      for (std::ptrdiff_t q = 0; q < group; ++q) solveone(b, a, x, m, n, i + q, g, v);
     }
   }
   for (; i < m; ++i) solveone(b, a, x, m, n, i, g, v);

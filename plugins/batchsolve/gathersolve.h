@@ -3,9 +3,11 @@
 
 #include <cstddef>
 
-// Problems solved side by side: the batch layout keeps problem i and i+1 next to each
-// other in every entry, so a group of this many problems is gathered with contiguous reads
-// and eliminated with one stream of operations whose lanes are the problems.
+// Problems solved side by side, at most: the batch layout keeps problems i and i+1 next
+// to each other in every entry, so a group of problems is gathered with contiguous reads
+// and eliminated with one stream of vector operations whose lanes are the problems
+// (groups of 8 up to order 16, of 4 above, where 8 would no longer fit the first-level
+// cache). The problems left over at the end of the batch are solved one at a time.
 constexpr std::ptrdiff_t gatherlanes = 8;
 
 // Solves the m systems A_i·x_i = b_i of order n held in batch layout: b_i(j) at
@@ -19,5 +21,12 @@ constexpr std::ptrdiff_t gatherlanes = 8;
 // singular one in problem order.
 void gathersolve(const double* b, const double* a, double* x, std::ptrdiff_t m, std::ptrdiff_t n,
                  double* g, double* v);
+
+// gathersolve with the vector width capped at `width` doubles (1: plain scalar code, 2: the
+// 16-byte vectors every target has, 4: 32-byte vectors where the processor has AVX;
+// 0: the widest available, which gathersolve uses). Every form gives the same bits; tests
+// compare them and the benchmark times them.
+void gathersolvewith(int width, const double* b, const double* a, double* x, std::ptrdiff_t m,
+                     std::ptrdiff_t n, double* g, double* v);
 
 #endif
