@@ -70,3 +70,18 @@ function(numplug_add_plugin name)
       COMMAND ${CMAKE_COMMAND} -E copy_if_different "${dir}/${name}.m" "${NUMPLUG_OCTAVE_DIR}/${name}.m")
   endif()
 endfunction()
+
+# The kernel sources of every plug-in (all of plugins/NAME/*.cc but the entry routine
+# plugins/NAME/NAME.cc) and the shared sources, for the tests and benchmarks that link the
+# kernels directly; and the plug-in folders, for their include paths.
+function(numplug_kernel_sources out_srcs out_dirs)
+  file(GLOB srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/plugins/*/*.cc" "${PROJECT_SOURCE_DIR}/shared/*.cc")
+  file(GLOB dirs LIST_DIRECTORIES true "${PROJECT_SOURCE_DIR}/plugins/*")
+  list(FILTER dirs EXCLUDE REGEX "LIST$")
+  foreach(d IN LISTS dirs)
+    get_filename_component(name "${d}" NAME)
+    list(REMOVE_ITEM srcs "${d}/${name}.cc")
+  endforeach()
+  set(${out_srcs} ${srcs} PARENT_SCOPE)
+  set(${out_dirs} ${dirs} PARENT_SCOPE)
+endfunction()

@@ -73,6 +73,19 @@ inline double* numplug_scratch(std::size_t count) {
   return static_cast<double*>(p);
 }
 
+// A copy of input a that an output starts from and that receives real results only: the
+// imaginary part a complex input brings along is cleared, so that it cannot pose as part of
+// the result.
+inline mxArray* numplug_realcopy(const mxArray* a) {
+  mxArray* d = mxDuplicateArray(a);
+  if (mxIsComplex(d)) {
+    double* im = mxGetPi(d);
+    const std::size_t n = mxGetNumberOfElements(d);
+    for (std::size_t k = 0; k < n; ++k) im[k] = 0.0;
+  }
+  return d;
+}
+
 // Scratch of `count` 32-bit integers, checked the same way.
 inline int* numplug_scratch_int(std::size_t count) {
   if (count > static_cast<std::size_t>(-1) / sizeof(int)) mexErrMsgTxt("Out of memory.");

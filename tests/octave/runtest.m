@@ -1,7 +1,8 @@
-function rc = runtest(name)
-%RUNTEST  Run one Octave test function; 0 when it passes, 1 when it fails.
+function rc = runtest(name, varargin)
+%RUNTEST  Run one Octave test function (with the arguments given after its name); 0 when
+%  it passes, 1 when it fails.
   try
-    feval(name);
+    feval(name, varargin{:});
     printf('%s: passed\n', name);
     rc = 0;
   catch err

@@ -1,0 +1,142 @@
+// The box-constrained kernels on plain arrays, each beside a baseline measured in the same
+// run on the same data:
+//  - boundstep (boxstep) and clipnewton (boxclip's step mode, including the copy of fx that
+//    the entry routine makes) against gathersolve (batchsolve) on the same batches, so the
+//    ratio shows what clipping and building the bounded systems add to the solves;
+//  - smoothbox (boxsmooth) with one and with three outputs against a plain loop of sqrt
+//    over the same array, the cheapest pass that does one square root per element.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "boundstep.h"
+#include "clipnewton.h"
+#include "gathersolve.h"
+#include "smoothbox.h"
+
+namespace {
+
+std::ptrdiff_t problems(std::ptrdiff_t n) { return n >= 10 ? 20000 : 100000; }
+
+// m problems of dimension n: about a third of the components below their lower bound, a
+// third above their upper bound, the rest free; diagonally dominant Jacobians.
+struct Batch {
+  std::ptrdiff_t m, n;
+  std::vector<double> fx, j, x, xl, xu;
+  Batch(std::ptrdiff_t m_, std::ptrdiff_t n_) : m(m_), n(n_), fx(m * n), j(m * n * n), x(m * n), xl(m * n), xu(m * n) {
+    std::mt19937_64 gen(42);
+    std::uniform_real_distribution<double> d(-1, 1);
+    for (std::ptrdiff_t p = 0; p < m * n; ++p) {
+      x[p] = d(gen);
+      xl[p] = x[p] - 0.5;
+      xu[p] = x[p] + 0.5;
+      fx[p] = 1.5 * d(gen);
+    }
+    for (double& v : j) v = d(gen);
+    for (std::ptrdiff_t i = 0; i < m; ++i)
+      for (std::ptrdiff_t r = 0; r < n; ++r) j[i + r * m + r * m * n] += n;
+  }
+};
+
+void perProblem(benchmark::State& st, std::ptrdiff_t m) {
+  st.SetItemsProcessed(st.iterations() * m);
+  st.counters["ns_per_problem"] =
+      benchmark::Counter(double(m) * st.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_box_gathersolve(benchmark::State& st) {
+  const Batch b(problems(st.range(0)), st.range(0));
+  std::vector<double> out(b.m * b.n), g(b.n * b.n), v(b.n);
+  for (auto _ : st) {
+    gathersolve(b.fx.data(), b.j.data(), out.data(), b.m, b.n, g.data(), v.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  perProblem(st, b.m);
+}
+
+void BM_boundstep(benchmark::State& st) {
+  const Batch b(problems(st.range(0)), st.range(0));
+  std::vector<double> d(b.m * b.n), msys(b.n * b.n), v(b.n);
+  for (auto _ : st) {
+    boundstep(b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), d.data(), b.m, b.n, msys.data(),
+              v.data());
+    benchmark::DoNotOptimize(d.data());
+  }
+  perProblem(st, b.m);
+}
+
+void BM_clipnewton(benchmark::State& st) {
+  const Batch b(problems(st.range(0)), st.range(0));
+  std::vector<double> phi(b.m * b.n), s(b.m * b.n), msys(b.n * b.n), v(b.n);
+  for (auto _ : st) {
+    std::memcpy(phi.data(), b.fx.data(), phi.size() * sizeof(double));
+    clipnewton(b.x.data(), b.xl.data(), b.xu.data(), phi.data(), b.j.data(), s.data(), b.m, b.n, msys.data(),
+               v.data());
+    benchmark::DoNotOptimize(s.data());
+    benchmark::DoNotOptimize(phi.data());
+  }
+  perProblem(st, b.m);
+}
+
+constexpr std::size_t elements = 10000000;
+
+// Finite bounds on both sides of every element, so both stages run everywhere.
+struct Field {
+  std::vector<double> x, xl, xu, fx;
+  Field() : x(elements), xl(elements), xu(elements), fx(elements) {
+    std::mt19937_64 gen(7);
+    std::uniform_real_distribution<double> d(-1, 1);
+    for (std::size_t p = 0; p < elements; ++p) {
+      x[p] = d(gen);
+      xl[p] = x[p] - 1.0 + 0.5 * d(gen);
+      xu[p] = x[p] + 1.0 + 0.5 * d(gen);
+      fx[p] = 2.0 * d(gen);
+    }
+  }
+};
+
+const Field& field() {
+  static const Field f;
+  return f;
+}
+
+void perElement(benchmark::State& st) {
+  st.SetItemsProcessed(st.iterations() * elements);
+  st.counters["ns_per_element"] = benchmark::Counter(double(elements) * st.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_sqrtloop(benchmark::State& st) {
+  const Field& f = field();
+  std::vector<double> out(elements);
+  for (auto _ : st) {
+    for (std::size_t p = 0; p < elements; ++p) out[p] = std::sqrt(std::fabs(f.fx[p]));
+    benchmark::DoNotOptimize(out.data());
+  }
+  perElement(st);
+}
+
+void BM_smoothbox(benchmark::State& st) {
+  const Field& f = field();
+  const int nout = static_cast<int>(st.range(0));
+  std::vector<double> phi(elements), g(nout > 1 ? elements : 0), h(nout > 2 ? elements : 0);
+  for (auto _ : st) {
+    smoothbox(f.x.data(), f.xl.data(), f.xu.data(), f.fx.data(), elements, false, false, nout, phi.data(),
+              g.data(), h.data());
+    benchmark::DoNotOptimize(phi.data());
+    benchmark::DoNotOptimize(g.data());
+    benchmark::DoNotOptimize(h.data());
+  }
+  perElement(st);
+}
+
+}  // namespace
+
+BENCHMARK(BM_box_gathersolve)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_boundstep)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_clipnewton)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sqrtloop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_smoothbox)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,138 @@
+// grampack and trifill: the kernels on plain arrays and the plug-ins called through the test
+// host, each beside a baseline measured in the same run.
+//
+// grampack, l = 10^4 rows of (m, n) = (3, 4), (10, 10), (30, 30): time per row, beside
+// BM_muladd, which does the same m²·n multiply-adds per row (m² sums of n products, each in
+// order from +0, as the Gram sums are) on unit-stride data in cache, with no copying or
+// packing. ns_per_muladd puts both on the same scale.
+//
+// trifill, l = 10, 100, 1000: time per call, beside BM_copy, a copy of the same l·l doubles
+// (std::memcpy between two buffers of that size). bytes_per_second counts the l·l output
+// doubles for all of them.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "gramrows.h"
+#include "testhost.h"
+#include "unpacktriangle.h"
+
+namespace {
+
+constexpr std::ptrdiff_t kRows = 10000;
+
+std::vector<double> randomValues(std::size_t count, unsigned seed) {
+  std::mt19937_64 gen(seed);
+  std::uniform_real_distribution<double> d(-1, 1);
+  std::vector<double> v(count);
+  for (double& x : v) x = d(gen);
+  return v;
+}
+
+void perRow(benchmark::State& st, std::ptrdiff_t m, std::ptrdiff_t n) {
+  st.counters["ns_per_row"] = benchmark::Counter(double(kRows) * st.iterations(),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  st.counters["ns_per_muladd"] = benchmark::Counter(double(kRows) * m * m * n * st.iterations(),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  st.counters["muladds_per_row"] = double(m * m * n);
+}
+
+// The kernel work of one call: every row's packed Gram row, then the transposing copy into
+// the column-major result.
+void BM_gramrows(benchmark::State& st) {
+  const std::ptrdiff_t m = st.range(0), n = st.range(1), h = m * (m + 1) / 2;
+  const std::vector<double> x = randomValues(kRows * m * n, 42);
+  std::vector<double> copy(kRows * m * n), gram(m * m), packed(kRows * h), p(kRows * h);
+  for (auto _ : st) {
+    gramrows(x.data(), copy.data(), gram.data(), packed.data(), kRows, m, n);
+    transposecopy(packed.data(), p.data(), h, kRows);
+    benchmark::DoNotOptimize(p.data());
+  }
+  perRow(st, m, n);
+}
+
+void BM_grampack_testhost(benchmark::State& st) {
+  static th::Plugin plugin("grampack");
+  const std::ptrdiff_t m = st.range(0), n = st.range(1);
+  const th::Array X = th::Array::matrix(kRows, m * n, randomValues(kRows * m * n, 42));
+  const th::Array M = th::Array::scalar(double(m)), N = th::Array::scalar(double(n));
+  for (auto _ : st) {
+    auto r = plugin.call(1, {&X, &M, &N});
+    benchmark::DoNotOptimize(r.out.data());
+  }
+  perRow(st, m, n);
+}
+
+// m²·n multiply-adds per row, as m² ordered sums of n products of unit-stride vectors.
+void BM_muladd(benchmark::State& st) {
+  const std::ptrdiff_t m = st.range(0), n = st.range(1);
+  const std::vector<double> a = randomValues(m * n, 7);
+  std::vector<double> g(m * m);
+  for (auto _ : st) {
+    for (std::ptrdiff_t i = 0; i < kRows; ++i) {
+      for (std::ptrdiff_t p = 0; p < m; ++p)
+        for (std::ptrdiff_t k = 0; k < m; ++k) {
+          const double* u = a.data() + p * n;
+          const double* w = a.data() + k * n;
+          double s = 0.0;
+          for (std::ptrdiff_t t = 0; t < n; ++t) s += u[t] * w[t];
+          g[p * m + k] = s;
+        }
+      benchmark::DoNotOptimize(g.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  perRow(st, m, n);
+}
+
+void perCall(benchmark::State& st, std::ptrdiff_t l) {
+  st.SetBytesProcessed(st.iterations() * l * l * std::int64_t(sizeof(double)));
+}
+
+void BM_unpacktriangle(benchmark::State& st) {
+  const std::ptrdiff_t l = st.range(0);
+  const int mode = int(st.range(1));
+  const std::vector<double> v = randomValues(l * (l + 1) / 2, 3);
+  std::vector<double> w(l * l);
+  for (auto _ : st) {
+    unpacktriangle(v.data(), w.data(), l, mode);
+    benchmark::DoNotOptimize(w.data());
+    benchmark::ClobberMemory();
+  }
+  perCall(st, l);
+}
+
+void BM_trifill_testhost(benchmark::State& st) {
+  static th::Plugin plugin("trifill");
+  const std::ptrdiff_t l = st.range(0);
+  const th::Array V = th::Array::row(randomValues(l * (l + 1) / 2, 3));
+  const th::Array mode = th::Array::scalar(double(st.range(1)));
+  for (auto _ : st) {
+    auto r = plugin.call(1, {&V, &mode});
+    benchmark::DoNotOptimize(r.out.data());
+  }
+  perCall(st, l);
+}
+
+void BM_copy(benchmark::State& st) {
+  const std::ptrdiff_t l = st.range(0);
+  const std::vector<double> src = randomValues(l * l, 3);
+  std::vector<double> dst(l * l);
+  for (auto _ : st) {
+    std::memcpy(dst.data(), src.data(), sizeof(double) * l * l);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  perCall(st, l);
+}
+
+}  // namespace
+
+BENCHMARK(BM_muladd)->Args({3, 4})->Args({10, 10})->Args({30, 30})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_gramrows)->Args({3, 4})->Args({10, 10})->Args({30, 30})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_grampack_testhost)->Args({3, 4})->Args({10, 10})->Args({30, 30})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_copy)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_unpacktriangle)->ArgsProduct({{10, 100, 1000}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_trifill_testhost)->ArgsProduct({{10, 100, 1000}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);

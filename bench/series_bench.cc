@@ -1,0 +1,125 @@
+// seriesmatrix and seriessum kernels.
+//
+// seriesbasis fills an m-by-n matrix for m = 10^6 points; beside it, in the same run, the
+// time to write (memset) and to copy the same m·n doubles, and the same recurrence run one
+// whole row at a time across the columns, the order the kernel's blocks of rows replace.
+// serieseval evaluates K series in d variables with 8 coefficients each at 10^5 points;
+// time is reported per point.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "seriesbasis.h"
+#include "serieseval.h"
+
+namespace {
+
+constexpr std::ptrdiff_t kPoints = 1000000;
+
+std::vector<double> uniform(std::size_t n, std::uint64_t seed, double lo, double hi) {
+  std::mt19937_64 gen(seed);
+  std::uniform_real_distribution<double> d(lo, hi);
+  std::vector<double> v(n);
+  for (double& x : v) x = d(gen);
+  return v;
+}
+
+void perEntry(benchmark::State& st, std::ptrdiff_t entries) {
+  st.SetBytesProcessed(st.iterations() * entries * std::int64_t(sizeof(double)));
+  st.counters["ns_per_entry"] = benchmark::Counter(double(entries) * st.iterations(),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_seriesbasis(benchmark::State& st) {
+  const std::ptrdiff_t m = kPoints, n = st.range(0);
+  const std::vector<double> x = uniform(m, 1, 0.0, 2.0);
+  std::vector<double> B(m * n);
+  for (auto _ : st) {
+    seriesbasis(x.data(), m, n, 0.0, 2.0, B.data());
+    benchmark::DoNotOptimize(B.data());
+    benchmark::ClobberMemory();
+  }
+  perEntry(st, m * n);
+}
+
+void BM_memset_same_doubles(benchmark::State& st) {
+  const std::ptrdiff_t m = kPoints, n = st.range(0);
+  std::vector<double> B(m * n, 1.0);
+  for (auto _ : st) {
+    std::memset(B.data(), 0, B.size() * sizeof(double));
+    benchmark::DoNotOptimize(B.data());
+    benchmark::ClobberMemory();
+  }
+  perEntry(st, m * n);
+}
+
+void BM_copy_same_doubles(benchmark::State& st) {
+  const std::ptrdiff_t m = kPoints, n = st.range(0);
+  const std::vector<double> A(m * n, 1.0);
+  std::vector<double> B(m * n);
+  for (auto _ : st) {
+    std::memcpy(B.data(), A.data(), B.size() * sizeof(double));
+    benchmark::DoNotOptimize(B.data());
+    benchmark::ClobberMemory();
+  }
+  perEntry(st, m * n);
+}
+
+// The recurrence one whole row at a time, each row striding across all n columns.
+void rowAtATime(const double* x, std::ptrdiff_t m, std::ptrdiff_t n, double a, double b, double* B) {
+  const double mid = (a + b) * 0.5;
+  const double width = b - a;
+  for (std::ptrdiff_t i = 0; i < m; ++i) {
+    B[i] = 1.0;
+    const double z = (x[i] - mid) * (2.0 / width);
+    B[i + m] = z;
+    const double t = 2.0 * z;
+    for (std::ptrdiff_t j = 1; j + 1 < n; ++j) B[i + (j + 1) * m] = (t * B[i + j * m]) - B[i + (j - 1) * m];
+  }
+}
+
+void BM_rowattime(benchmark::State& st) {
+  const std::ptrdiff_t m = kPoints, n = st.range(0);
+  const std::vector<double> x = uniform(m, 1, 0.0, 2.0);
+  std::vector<double> B(m * n);
+  for (auto _ : st) {
+    rowAtATime(x.data(), m, n, 0.0, 2.0, B.data());
+    benchmark::DoNotOptimize(B.data());
+    benchmark::ClobberMemory();
+  }
+  perEntry(st, m * n);
+}
+
+void BM_serieseval(benchmark::State& st) {
+  const std::ptrdiff_t d = st.range(0), K = st.range(1), M = 100000;
+  std::vector<int> n(d, 8), s(d);
+  std::ptrdiff_t P = 1;
+  for (int nk : n) P *= nk;
+  s[d - 1] = static_cast<int>(K);
+  for (std::ptrdiff_t k = d - 1; k >= 1; --k) s[k - 1] = s[k] * n[k];
+  const std::vector<double> c = uniform(P * K, 2, -1.0, 1.0);
+  const std::vector<double> x = uniform(M * d, 3, -1.0, 2.0);
+  const std::vector<double> a(d, -1.0), b(d, 2.0);
+  std::vector<double> w(P * K), v(M * K);
+  double steps = 0;  // recurrence steps per point: every value each stage reads
+  for (std::ptrdiff_t k = 0; k < d; ++k) steps += double(s[k]) * n[k];
+  for (auto _ : st) {
+    serieseval(c.data(), P, K, x.data(), M, d, n.data(), a.data(), b.data(), s.data(), w.data(), v.data());
+    benchmark::DoNotOptimize(v.data());
+    benchmark::ClobberMemory();
+  }
+  st.counters["ns_per_point"] = benchmark::Counter(double(M) * st.iterations(),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  st.counters["ns_per_step"] = benchmark::Counter(double(M) * st.iterations() * steps,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_seriesbasis)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_memset_same_doubles)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_copy_same_doubles)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rowattime)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_serieseval)->ArgsProduct({{1, 2, 3}, {1, 10}})->Unit(benchmark::kMillisecond);

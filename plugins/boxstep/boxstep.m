@@ -1,0 +1,68 @@
+%BOXSTEP  Bounded Newton systems of many box-constrained problems, solved in one call.
+%
+%   D = boxstep(FX, J, X, XL, XU) builds and solves, for each of m problems of dimension
+%   n, the Newton system of the box-constrained equation at the point X. The Newton step
+%   is -D:  X = X - boxstep(FX, J, X, XL, XU)  is one iteration of Newton's method.
+%
+%   What it is for. A box-constrained (or mixed complementarity) problem asks for x with
+%   XL <= x <= XU such that every component j satisfies one of
+%     XL(j) < x(j) < XU(j)  and  f(j) = 0,
+%     x(j) = XL(j)          and  f(j) <= 0,
+%     x(j) = XU(j)          and  f(j) >= 0.
+%   These are exactly the zeros of  phi = min(max(f, XL - x), XU - x), component by
+%   component. Where f lies between the bound differences phi is f, and the Newton row is
+%   the Jacobian row of f; where it is clipped, phi is the bound difference XL - x or
+%   XU - x, and the Newton row is that of a bound (-1 on the diagonal). boxstep solves
+%   M * d = phi with that matrix M for every problem. Infinite bounds are never active,
+%   so with XL = -Inf and XU = Inf it solves J * d = f: a plain Newton step.
+%
+%   Inputs, in batch layout (row i belongs to problem i):
+%     FX  m-by-n   function values: FX(i, j) is f_j at the point of problem i.
+%                  m and n are taken from FX.
+%     J   m*n*n elements of any shape: the Jacobians, entry (j, k) of problem i (the
+%                  derivative of f_j with respect to x_k) at J(i, j, k), that is element
+%                  i + j*m + k*m*n (0-based) of J(:). An m-by-n-by-n array and an
+%                  m-by-(n*n) matrix with the same elements are the same batch.
+%     X   m*n elements read as an m-by-n batch (element i + j*m of X(:)): the points.
+%     XL  as X: the lower bounds (-Inf for none).
+%     XU  as X: the upper bounds (Inf for none).
+%   Output:
+%     D   m-by-n: row i is d_i = M_i \ phi_i for problem i (the Newton step is -D).
+%
+%   The rule, component by component with dl = XL - x and du = XU - x: f <= dl (or f or
+%   dl is NaN) clips to the lower bound, phi = dl; otherwise f >= du clips to the upper
+%   bound, phi = du; otherwise phi = f. Ties go to the bound. With crossed bounds
+%   (XL > XU) every f above dl clips to the upper bound. The Jacobian rows of clipped
+%   components are not read. Each system is solved by Gaussian elimination with row
+%   equilibration and partial pivoting; results are fixed to the last bit by the order of
+%   operations.
+%
+%   Singular systems. When a pivot column has no nonzero candidate, the warning
+%     Backslash: Matrix is singular to working precision.
+%   is issued once for that problem and row i of D is +Inf; the other problems are solved
+%   as usual. A zero last pivot and NaN or Inf entries are not reported: they show as Inf
+%   or NaN in D.
+%
+%   Complex inputs are accepted; only their real parts are read.
+%
+%   Errors (in the order they are checked):
+%     Five arguments must be passed          not exactly five inputs
+%     BatchSolve produces only one output    more than one output requested
+%     Input arguments of inproper type       FX or J not double, or sparse
+%     Inputs are not compatible              numel(J) differs from m*n*n
+%     x is of improper size                  numel(X) differs from m*n
+%     xl is of improper size                 numel(XL) differs from m*n
+%     xu is of improper size                 numel(XU) differs from m*n
+%     Input arguments of inproper type       X, XL or XU not double, or sparse
+%
+%   Example: Newton's method on one problem, x in [0, 1]^2,
+%   f(x) = [-1 - x1 - x1^3 + 0.5*x2, 1 - 2*x2 + x1*x2 - 0.2*x1].
+%     f  = @(x) [-1 - x(1) - x(1)^3 + 0.5*x(2), 1 - 2*x(2) + x(1)*x(2) - 0.2*x(1)];
+%     Jf = @(x) [-1 - 3*x(1)^2, 0.5; x(2) - 0.2, -2 + x(1)];
+%     x = [0.5 0.5];
+%     for it = 1:5
+%       x = x - boxstep(f(x), reshape(Jf(x), 1, 4), x, [0 0], [1 1]);
+%     end
+%     x        % [0 0.5]: x1 sits at its lower bound with f1 = -0.75 <= 0, and f2 = 0
+%
+%   See also BOXCLIP, BOXSMOOTH, BATCHSOLVE.

@@ -1,0 +1,15 @@
+#ifndef NUMPLUG_GAUSSPROB_PHIEVAL_H
+#define NUMPLUG_GAUSSPROB_PHIEVAL_H
+
+#include <cstddef>
+
+// The standard normal distribution function Φ(x) = (1 + erf(x/√2))/2. With y = |x|/√2:
+// erfsmall for y ≤ 0.46875, erfcmid up to 4·√2, erfctail below 8.3, and exactly 0 or 1
+// from there on. Negative x in the erfc ranges return the lower-tail value itself, so small
+// probabilities keep their relative precision. NaN gives NaN, −0 gives 0.5.
+double phival(double x);
+
+// p[k] = phival(x[k]) for k = 0, …, n−1, in order.
+void phieval(const double* x, double* p, std::size_t n);
+
+#endif

@@ -1,0 +1,25 @@
+#ifndef NUMPLUG_GAUSSQUANT_QUANTEVAL_H
+#define NUMPLUG_GAUSSQUANT_QUANTEVAL_H
+
+#include <cstddef>
+
+// The error function that the Newton steps use: erfsmall for |x| ≤ 0.46875, erfcmid up to
+// 4, erfctail below 10, and exactly ±1 from there on. Exactly odd in x.
+double quanterf(double x);
+
+// The quantile of a probability p with 0 < p and 2p − 1 rounding to −1 (p ≤ 2^−55), from p
+// itself: Newton steps on ln Φ(x) = ln p with erfctail's approximation, started from
+// −√(−2 ln p). Accurate to a few units in the last place down to the smallest subnormal.
+double quanttiny(double p);
+
+// The normal quantile √2 · erfinv(2p − 1) of one probability p: a rational initial
+// approximation on u = 2p − 1 refined by exactly two Newton steps with quanterf. p = 0 gives
+// −inf, p = 1 gives inf, p outside [0, 1] and NaN give nan (the caller passes the host's
+// values). A positive p too small for 2p − 1 to differ from −1 goes to quanttiny; every other
+// p depends on u alone.
+double quantval(double p, double inf, double nan);
+
+// y[k] = quantval(y[k], inf, nan) for k = 0, …, n−1, in place and in order.
+void quanteval(double* y, std::size_t n, double inf, double nan);
+
+#endif

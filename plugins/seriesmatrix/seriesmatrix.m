@@ -1,0 +1,49 @@
+%SERIESMATRIX  Chebyshev basis matrix T_0 ... T_{n-1} at points of an interval.
+%
+%   B = seriesmatrix(n, a, b, x) returns the m-by-n matrix B with
+%     B(i, j+1) = T_j(z_i),   z_i = (x(i) - (a + b)*0.5) * (2 / (b - a)),
+%   where T_j is the Chebyshev polynomial of the first kind of degree j and the map carries
+%   [a, b] onto [-1, 1] (a to -1, b to +1). Row i is the whole basis at point i; column j+1
+%   is T_j at every point.
+%
+%   n    number of basis functions (columns), a scalar; truncated toward zero (3.7 gives 3).
+%        n = 0 gives the empty m-by-0 matrix.
+%   a, b scalars, the ends of the interval. a > b is accepted; a = b is not rejected
+%        (see below).
+%   x    the points. m = size(x, 1), and only the first column x(:, 1) is read: a 1-by-k
+%        row is a single point, x(1).
+%
+%   The columns are formed by the recurrence
+%     B(:, 1) = 1,   B(:, 2) = z,   B(:, j+2) = (2*z .* B(:, j+1)) - B(:, j),
+%   in double precision in exactly that order, so results are fixed to the last bit. They
+%   can differ in the last bits from cos(j*acos(z)) and from SERIESSUM, which maps points
+%   with differently ordered arithmetic.
+%
+%   Nothing is clipped: points outside [a, b] give the polynomials' values outside [-1, 1].
+%   With a = b, column 1 stays 1; a row whose point equals a holds NaN from column 2 on,
+%   any other row holds +-Inf in column 2, +Inf in column 3 and NaN after. A NaN point
+%   gives NaN from column 2 on in its row. For n = 1 the result is a column of ones
+%   whatever a, b and x hold. Complex inputs are accepted; only their real parts are read.
+%
+%   Errors (in the order they are checked):
+%     Four arguments must be passed            not exactly four inputs
+%     seriesmatrix produces only one output    more than one output requested
+%     Input arguments of inproper type         an input that is not double, or is sparse
+%     n, a and b must be scalars               n, a or b without exactly one element
+%     n must not be NaN                        n is NaN
+%     n must lie in the 32-bit integer range   n is infinite, or truncates outside
+%                                              -2147483648 ... 2147483647
+%     n must not be negative                   n truncates to a negative number
+%     x has rows but no column of points       x has rows but no elements (say 5-by-0)
+%
+%   Example:
+%     B = seriesmatrix(4, 0, 2, 0.5)      % the point 0.5 maps to -0.5:
+%                                         % B = [1 -0.5 -0.5 1]
+%     z = linspace(-1, 1, 5)';
+%     B = seriesmatrix(3, -1, 1, z);      % columns 1, z, 2*z.^2 - 1
+%
+%     % Least-squares fit of exp on [0, 2] with 8 basis functions:
+%     x = linspace(0, 2, 50)';
+%     c = seriesmatrix(8, 0, 2, x) \ exp(x);
+%
+%   See also SERIESSUM, ACOS, MLDIVIDE.

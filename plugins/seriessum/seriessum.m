@@ -1,0 +1,68 @@
+%SERIESSUM  Evaluate tensor-product Chebyshev series in several variables.
+%
+%   V = seriessum(c, x, n, a, b) evaluates K Chebyshev series in d variables at M points.
+%   Variable k has n(k) coefficients (degrees 0 ... n(k)-1) and its own interval
+%   [a(k), b(k)], carried onto [-1, 1] by
+%     z_k = ((2*x(i, k) - a(k)) - b(k)) / (b(k) - a(k))
+%   (a(k) to -1, b(k) to +1). The value of series col at point i is the sum over all
+%   multi-indices (j_1, ..., j_d), 0 <= j_k < n(k), of its coefficient times
+%   T_{j_1}(z_1) * ... * T_{j_d}(z_d), where T_j is the Chebyshev polynomial of the first
+%   kind of degree j.
+%
+%   x    M-by-d: row i is point i, column k its coordinate in variable k.
+%   n    d elements, any shape: coefficients per variable, each truncated toward zero
+%        (2.7 gives 2) and 1 or more. P = prod(n) after truncation.
+%   a, b d elements each, any shape: the interval ends per variable.
+%   c    P-by-K: one column per series.
+%   V    M-by-K: V(i, col) is series col at point i.
+%
+%   Coefficient layout. Column col of c is the n(1)-by-n(2)-by-...-by-n(d) array C of that
+%   series' coefficients flattened in column-major order, C(:): element C(j_1+1, ..., j_d+1)
+%   multiplies T_{j_1}(z_1) * ... * T_{j_d}(z_d), and it stands in row
+%     r = 1 + j_1 + n(1)*j_2 + n(1)*n(2)*j_3 + ... + n(1)*...*n(d-1)*j_d
+%   of c: the index of the first variable varies fastest. For d = 2, c(:, col) = C(:) with
+%   C(p, q) the coefficient of T_{p-1}(z_1) * T_{q-1}(z_2).
+%
+%   The sum is evaluated by nested Clenshaw recurrences, the first variable reduced first,
+%   in double precision in a fixed order of operations, so results are fixed to the last
+%   bit. They can differ in the last bits from sums built from SERIESMATRIX bases, which
+%   map points with differently ordered arithmetic.
+%
+%   Nothing is clipped: coordinates outside [a(k), b(k)] are evaluated as they are. With
+%   a(k) = b(k) for some variable every entry of V is NaN; a NaN or infinite coordinate in
+%   row i of x makes row i of V NaN. a(k) > b(k) is accepted. With x without columns
+%   (d = 0; n, a and b empty) P is 1, and every row of V is the single row of c.
+%
+%   Errors (in the order they are checked):
+%     Not enough input arguments.          fewer than five inputs
+%     Too many input arguments.            more than five inputs
+%     Too many output arguments.           more than one output requested
+%     Function not defined for variables of input class
+%                                          an input that is not double, or is sparse
+%     Arguments must be real.              an input that is complex (each input is tested
+%                                          for both, in turn, before the next)
+%     n has improper dimension             numel(n) differs from d = size(x, 2)
+%     n must not contain NaN               an element of n is NaN
+%     n must lie in the 32-bit integer range
+%                                          an element of n is infinite, or truncates
+%                                          outside -2147483648 ... 2147483647
+%     each element of n must be 1 or more  an element of n truncates to 0 or less
+%     a has improper dimension             numel(a) differs from d
+%     b has improper dimension             numel(b) differs from d
+%     c has improper number of rows        size(c, 1) differs from P = prod(fix(n))
+%     c has more than 2147483647 elements  with points and series to evaluate, P*K beyond
+%                                          the 32-bit range
+%   The elements of n are checked one after another, the first offending one deciding.
+%
+%   Example:
+%     % d = 2, one series: C(p, q) multiplies T_{p-1}(z_1)*T_{q-1}(z_2).
+%     C = [1 3; 2 4];                     % 1 + 2*z_1 + 3*z_2 + 4*z_1*z_2
+%     v = seriessum(C(:), [1.5 1], [2 2], [0 0], [2 4])
+%     % z_1 = 0.5, z_2 = -0.5: v = 1 + 1 - 1.5 - 1 = -0.5
+%
+%     % The same sum from basis matrices, for M points and K series:
+%     %   B1 = seriesmatrix(n(1), a(1), b(1), x(:, 1));
+%     %   B2 = seriesmatrix(n(2), a(2), b(2), x(:, 2));
+%     %   V  = reshape(B1 .* permute(B2, [1 3 2]), M, []) * c;   % equal up to rounding
+%
+%   See also SERIESMATRIX.

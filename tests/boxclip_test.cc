@@ -1,0 +1,223 @@
+// boxclip through the test host: both modes, the step against boxstep's result, the late
+// Jacobian check, checks and messages.
+#include <limits>
+
+#include "test_util.h"
+
+namespace {
+
+using th::Array;
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+const th::Plugin& plugin() {
+  static th::Plugin p("boxclip");
+  return p;
+}
+
+template <class... A>
+std::vector<Array> ins(A&&... a) {
+  std::vector<Array> v;
+  (v.push_back(std::move(a)), ...);
+  return v;
+}
+
+th::CallResult callWith(const th::Plugin& p, int nlhs, const std::vector<Array>& in) {
+  std::vector<const Array*> ptrs;
+  for (auto& a : in) ptrs.push_back(&a);
+  return p.call(nlhs, ptrs);
+}
+
+struct ErrorCase {
+  const char* what;
+  int nlhs;
+  std::vector<Array> (*inputs)();
+  const char* message;
+};
+
+// A valid step-mode call for m = 2, n = 2 with one argument replaced.
+std::vector<Array> valid(int replace = -1, Array with = Array()) {
+  std::vector<Array> v = ins(Array::matrix(2, 2), Array::matrix(2, 2), Array::matrix(2, 2), Array::matrix(2, 2),
+                             Array::real({2, 2, 2}));
+  if (replace >= 0) v[replace] = std::move(with);
+  return v;
+}
+
+class BoxClipErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+// failsWith also requires a clean end: no fault, so nothing read that is not double and
+// full, and output 1 of the late Jacobian check reclaimed by the host.
+TEST_P(BoxClipErrors, EndWithTheirMessage) {
+  const ErrorCase& c = GetParam();
+  EXPECT_TRUE(tu::failsWith(callWith(plugin(), c.nlhs, c.inputs()), c.message)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, BoxClipErrors,
+    ::testing::Values(
+        ErrorCase{"three inputs", 1, [] { auto v = valid(); v.resize(3); return v; },
+                  "Four or five arguments must be passed"},
+        ErrorCase{"six inputs", 1, [] { auto v = valid(); v.push_back(Array::scalar(1)); return v; },
+                  "Four or five arguments must be passed"},
+        ErrorCase{"three outputs", 3, [] { return valid(); }, "BatchSolve produces at most two outputs"},
+        ErrorCase{"char x", 2, [] { return valid(0, Array::of(th::Class::Char, {2, 2})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"sparse xl", 1, [] { return valid(1, Array::matrix(2, 2).sparse()); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"two outputs without a Jacobian", 2, [] { auto v = valid(); v.pop_back(); return v; },
+                  "Must pass a Jacobian to compute the newton step"},
+        ErrorCase{"xl size", 1, [] { return valid(1, Array::matrix(2, 3)); }, "xl is of improper size"},
+        ErrorCase{"xu size", 2, [] { return valid(2, Array::matrix(0, 0)); }, "xu is of improper size"},
+        ErrorCase{"fx size", 1, [] { return valid(3, Array::matrix(1, 5)); }, "fx is of improper size"},
+        ErrorCase{"sizes before the class of fx", 1,
+                  [] { auto v = valid(3, Array::of(th::Class::Single, {2, 2})); v[2] = Array::scalar(0); return v; },
+                  "xu is of improper size"},
+        // Inputs 3 to 5 are refused before anything reads them.
+        ErrorCase{"char xu", 1, [] { return valid(2, Array::of(th::Class::Char, {2, 2})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"int8 fx", 1, [] { return valid(3, Array::of(th::Class::Int8, {4, 1})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"sparse fx", 2, [] { return valid(3, Array::matrix(2, 2).sparse()); },
+                  "Input arguments of inproper type"},
+        // After output 1 is in its slot.
+        ErrorCase{"J one element short", 2, [] { return valid(4, Array::matrix(2, 3)); }, "Inputs are not compatible"},
+        ErrorCase{"oversized product", 2,
+                  [] { return ins(Array::matrix(1, 65536), Array::matrix(1, 65536), Array::matrix(1, 65536),
+                                  Array::matrix(1, 65536), Array::matrix(0, 0)); },
+                  "Inputs are not compatible"},
+        ErrorCase{"single J", 2, [] { return valid(4, Array::of(th::Class::Single, {2, 4})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"sparse J", 2, [] { return valid(4, Array::matrix(2, 4).sparse()); },
+                  "Input arguments of inproper type"}),
+    tu::ByWhat());
+
+// PHI starts as a copy of fx; a complex fx must not lend it its imaginary part.
+TEST(BoxClip, ComplexFxGivesRealClippedValues) {
+  const Array x = Array::matrix(1, 2), xl = Array::matrix(1, 2, {-1, -1}), xu = Array::matrix(1, 2, {1, 1});
+  const Array cfx = Array::complex({1, 2}, {0.5, -5}, {3, 3});
+  const Array J = Array::matrix(1, 4, {2, 0, 0, 2});
+  for (int nlhs : {1, 2}) {
+    const auto r = plugin().call(nlhs, {&x, &xl, &xu, &cfx, &J});
+    ASSERT_TRUE(tu::clean(r));
+    EXPECT_TRUE(tu::sameBits(r.out[0].re(), {0.5, -1}));
+    EXPECT_TRUE(tu::sameBits(r.out[0].im(), {0, 0}));
+  }
+}
+
+TEST(BoxClip, ValuesModeIgnoresTheFifthInput) {
+  std::vector<Array> in = valid(4, Array::of(th::Class::Char, {1, 3}));
+  for (int nlhs : {0, 1}) {
+    const auto r = callWith(plugin(), nlhs, in);
+    ASSERT_TRUE(tu::clean(r));
+    EXPECT_EQ(r.out.size(), 1u);
+  }
+  in[4] = Array::matrix(7, 7).sparse();
+  EXPECT_TRUE(tu::clean(callWith(plugin(), 1, in)));
+}
+
+TEST(BoxClip, WorkedExamples) {
+  struct { double fx, phi, step; } cases[] = {{0.5, 0.5, -0.25}, {-5, -1, -1}};
+  for (auto c : cases) {
+    std::vector<Array> in = ins(Array::scalar(0), Array::scalar(-1), Array::scalar(1), Array::scalar(c.fx), Array::scalar(2));
+    const auto r = callWith(plugin(), 2, in);
+    ASSERT_TRUE(tu::clean(r));
+    EXPECT_EQ(r.out[0].at(0), c.phi);
+    EXPECT_EQ(r.out[1].at(0), c.step);
+  }
+}
+
+TEST(BoxClip, RuleHoldsInBothModes) {
+  // One problem of six components: ties, NaN f, infinite bounds, crossed bounds.
+  const Array x = Array::matrix(1, 6, {0, 0, 0.25, 0, 0, 0});
+  const Array xl = Array::matrix(1, 6, {-1, -1, -1, -inf, -1, 1});
+  const Array xu = Array::matrix(1, 6, {1, 1, 1, 1, inf, -1});
+  const Array fx = Array::matrix(1, 6, {-1, 1, nan, -1e300, 1e300, 2});
+  const std::vector<double> want = {-1, 1, -1.25, -1e300, 1e300, -1};
+  std::vector<double> eye(36, 0.0);
+  for (int k = 0; k < 6; ++k) eye[k + 6 * k] = 1.0;
+  const Array jac = Array::matrix(1, 36, eye);
+  const auto values = plugin().call(1, {&x, &xl, &xu, &fx});
+  const auto step = plugin().call(2, {&x, &xl, &xu, &fx, &jac});
+  ASSERT_TRUE(tu::clean(values));
+  ASSERT_TRUE(tu::clean(step));
+  EXPECT_TRUE(tu::sameBits(values.out[0].re(), want));
+  EXPECT_TRUE(tu::sameBits(step.out[0].re(), want));
+  // With an identity Jacobian, a component at a bound steps onto it (S = phi) and a free
+  // one by its Newton step (S = -phi).
+  EXPECT_TRUE(tu::sameBits(step.out[1].re(), {-1, 1, -1.25, 1e300, -1e300, -1}));
+}
+
+TEST(BoxClip, StepIsMinusBoxStepAndValuesMatchBothModes) {
+  static th::Plugin boxstep("boxstep");
+  for (std::ptrdiff_t n : {1, 2, 4}) {
+    const std::ptrdiff_t m = 11;
+    const std::size_t um = m, un = n;
+    const std::vector<double> x = tu::uniform(m * n, 70 + n), lo = tu::uniform(m * n, 80 + n, 0, 1.5),
+                              hi = tu::uniform(m * n, 90 + n, 0, 1.5), f = tu::uniform(m * n, 60 + n, -2, 2);
+    std::vector<double> xl(m * n), xu(m * n), j = tu::uniform(m * n * n, 50 + n);
+    for (std::ptrdiff_t p = 0; p < m * n; ++p) {
+      xl[p] = x[p] - lo[p];
+      xu[p] = x[p] + hi[p];
+    }
+    for (std::ptrdiff_t i = 0; i < m; ++i)
+      for (std::ptrdiff_t r = 0; r < n; ++r) j[i + r * m + r * m * n] += n;
+    const Array X = Array::matrix(um, un, x), XL = Array::matrix(um, un, xl), XU = Array::matrix(um, un, xu),
+                F = Array::matrix(um, un, f), J = Array::real({um, un, un}, j);
+    const auto s = plugin().call(2, {&X, &XL, &XU, &F, &J});
+    const auto v = plugin().call(1, {&X, &XL, &XU, &F});
+    const auto d = boxstep.call(1, {&F, &J, &X, &XL, &XU});
+    ASSERT_TRUE(tu::clean(s));
+    ASSERT_TRUE(tu::clean(v));
+    ASSERT_TRUE(tu::clean(d));
+    std::vector<double> minus = d.out[0].re();
+    for (double& e : minus) e = -e;
+    EXPECT_TRUE(tu::sameBits(s.out[1].re(), minus)) << "n=" << n;
+    EXPECT_TRUE(tu::sameBits(s.out[0].re(), v.out[0].re())) << "n=" << n;
+    EXPECT_EQ(s.out[1].dims(), (std::vector<std::size_t>{um, un}));
+  }
+}
+
+TEST(BoxClip, OutputOneHasTheShapeOfFx) {
+  // x is 2-by-3 and fx 3-by-2: elements are matched by linear position.
+  const Array x = Array::matrix(2, 3), xl = Array::real({6}, std::vector<double>(6, -1)),
+              xu = Array::row(std::vector<double>(6, 1));
+  const Array fx = Array::matrix(3, 2, {-5, 0.5, 5, 0.25, -0.25, 1});
+  std::vector<double> eye(2 * 9, 0.0);
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 3; ++k) eye[i + k * 2 + k * 6] = 1.0;
+  const Array jac = Array::matrix(2, 9, eye);
+  const auto r = plugin().call(2, {&x, &xl, &xu, &fx, &jac});
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{3, 2}));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {-1, 0.5, 1, 0.25, -0.25, 1}));
+  EXPECT_EQ(r.out[1].dims(), (std::vector<std::size_t>{2, 3}));
+  EXPECT_TRUE(tu::sameBits(r.out[1].re(), {-1, -0.5, 1, -0.25, 0.25, 1}));
+}
+
+TEST(BoxClip, SingularProblemWarnsAndGivesMinusInfRow) {
+  // Problem 0 is free with Jacobian rows (0, 1) and (0, 2); problem 1 is clipped.
+  const Array x = Array::matrix(2, 2), xl = Array::matrix(2, 2, {-inf, -1, -inf, -1}),
+              xu = Array::matrix(2, 2, {inf, 1, inf, 1}), fx = Array::matrix(2, 2, {3, -5, 4, 5});
+  const Array jac = Array::real({2, 2, 2}, {0, 9, 0, 9, 1, 9, 2, 9});
+  const auto r = plugin().call(2, {&x, &xl, &xu, &fx, &jac});
+  ASSERT_TRUE(tu::clean(r));
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "Backslash: Matrix is singular to working precision.");
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {3, -1, 4, 1}));
+  EXPECT_TRUE(tu::sameBits(r.out[1].re(), {-inf, -1, -inf, 1}));
+}
+
+TEST(BoxClip, EmptyBatches) {
+  struct { std::size_t m, n; } cases[] = {{0, 3}, {4, 0}, {0, std::size_t(1) << 40}};
+  for (auto c : cases) {
+    std::vector<Array> in = ins(Array::matrix(c.m, c.n), Array::matrix(c.m, c.n), Array::matrix(c.m, c.n),
+                                Array::matrix(c.m, c.n), Array::matrix(0, 0));
+    for (int nlhs : {1, 2}) {
+      const auto r = callWith(plugin(), nlhs, in);
+      ASSERT_TRUE(tu::clean(r)) << c.m << "x" << c.n;
+      for (const Array& o : r.out) EXPECT_EQ(o.dims(), (std::vector<std::size_t>{c.m, c.n}));
+    }
+  }
+}
+
+}  // namespace

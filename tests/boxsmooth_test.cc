@@ -1,0 +1,217 @@
+// The pair functions and the semismooth transform on plain arrays, and boxsmooth through
+// the test host.
+#include <cmath>
+#include <limits>
+
+#include "smoothbox.h"
+#include "test_util.h"
+
+namespace {
+
+using th::Array;
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+const th::Plugin& plugin() {
+  static th::Plugin p("boxsmooth");
+  return p;
+}
+
+// ---- fbplus and fbminus -------------------------------------------------------------------
+
+// u + v ± sqrt(u² + v²) in long double, the cancelling sign taken through
+// (u + v)² - (u² + v²) = 2uv, so that the reference itself keeps its digits.
+long double pairRef(long double u, long double v, bool plus) {
+  const long double a = u + v, r = std::sqrt(u * u + v * v);
+  if (plus) return a >= 0 ? a + r : 2 * u * v / (a - r);
+  return a <= 0 ? a - r : 2 * u * v / (a + r);
+}
+
+struct Pair {
+  double u, v;
+};
+void PrintTo(const Pair& c, std::ostream* os) { *os << "(" << c.u << ", " << c.v << ")"; }
+
+class PairFunctions : public ::testing::TestWithParam<Pair> {};
+
+TEST_P(PairFunctions, ValuesAndFactorsMatchTheFormula) {
+  const Pair c = GetParam();
+  const long double r = std::sqrt((long double)c.u * c.u + (long double)c.v * c.v);
+  for (bool plus : {true, false}) {
+    double du = nan, dv = nan;
+    const double got = plus ? fbplus(c.u, c.v, &du, &dv) : fbminus(c.u, c.v, &du, &dv);
+    const double want = (double)pairRef(c.u, c.v, plus);
+    EXPECT_NEAR(got, want, 4e-16 * std::fabs(want)) << c.u << ", " << c.v << (plus ? " plus" : " minus");
+    EXPECT_EQ(plus ? fbplus(c.u, c.v, nullptr, nullptr) : fbminus(c.u, c.v, nullptr, nullptr), got);
+    const double sign = plus ? 1.0 : -1.0;
+    EXPECT_NEAR(du, (double)(1 + sign * c.u / r), 4e-16) << c.u << ", " << c.v;
+    EXPECT_NEAR(dv, (double)(1 + sign * c.v / r), 4e-16) << c.u << ", " << c.v;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scaled, PairFunctions,
+    ::testing::Values(Pair{0.5, -1}, Pair{3, 4}, Pair{-3, 4}, Pair{4, -3}, Pair{-4, -3},
+                      Pair{2, 2}, Pair{-2, -2}, Pair{2, -2}, Pair{0, 5}, Pair{-5, 0},
+                      // squares would overflow or underflow; the scaled form never forms them
+                      Pair{1e200, 1e200}, Pair{-1e200, 3e199}, Pair{1e-200, -3e-200},
+                      // u + v + sqrt(u² + v²) with u + v ≈ -sqrt(u² + v²): cancels when summed
+                      Pair{-1e8, 1}, Pair{1, -1e8}, Pair{1e8, 1}));
+
+TEST(PairFunctions, ZeroPairIsNaN) {
+  double du, dv;
+  EXPECT_TRUE(std::isnan(fbplus(0, 0, &du, &dv)));
+  EXPECT_TRUE(std::isnan(du) && std::isnan(dv));
+  EXPECT_TRUE(std::isnan(fbminus(-0.0, 0, &du, &dv)));
+  EXPECT_TRUE(std::isnan(du) && std::isnan(dv));
+}
+
+// ---- smoothbox ----------------------------------------------------------------------------
+
+struct Element {
+  const char* what;
+  double x, xl, xu, f;
+  double phi, g, h;  // expected to within rounding; NaN expects NaN
+};
+
+const double t5 = std::sqrt(1.25) - 0.5, w5 = std::sqrt(t5 * t5 + 1);
+
+class SmoothBoxElements : public ::testing::TestWithParam<Element> {};
+
+TEST_P(SmoothBoxElements, GiveValueAndFactors) {
+  const Element& c = GetParam();
+  double phi = -7, g = -7, h = -7;
+  smoothbox(&c.x, &c.xl, &c.xu, &c.f, 1, true, true, 3, &phi, &g, &h);
+  const double got[] = {phi, g, h}, want[] = {c.phi, c.g, c.h};
+  for (int k = 0; k < 3; ++k) {
+    if (std::isnan(want[k])) EXPECT_TRUE(std::isnan(got[k])) << c.what << " output " << k + 1;
+    else EXPECT_NEAR(got[k], want[k], 4e-16) << c.what << " output " << k + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worked, SmoothBoxElements,
+    ::testing::Values(
+        Element{"inner stage alone", 0, -1, inf, 0.5, t5, 1 + 1 / std::sqrt(5.0), 1 - 2 / std::sqrt(5.0)},
+        Element{"outer stage alone", 0, -inf, 1, 0.5, 1.5 - std::sqrt(1.25), 1 - 1 / std::sqrt(5.0),
+                1 - 2 / std::sqrt(5.0)},
+        Element{"both stages", 0, -1, 1, 0.5, t5 + 1 - w5, (1 - t5 / w5) * (1 + 1 / std::sqrt(5.0)),
+                (1 - t5 / w5) * (1 - 2 / std::sqrt(5.0)) + (1 - 1 / w5)},
+        Element{"both bounds infinite", 3, -inf, inf, -0.75, -0.75, 1, 0},
+        Element{"+Inf lower and -Inf upper are absent too", 3, inf, -inf, 0.125, 0.125, 1, 0},
+        Element{"zero inner pair", 2, 2, 5, 0, nan, nan, nan},
+        Element{"zero outer pair", 2, 1, 2, 0, nan, nan, nan},
+        Element{"NaN f", 0, -1, 1, nan, nan, nan, nan}),
+    tu::ByWhat());
+
+TEST(SmoothBox, BothInfiniteGivesFxExactly) {
+  const double x = 0.3, xl = -inf, xu = inf, f = 0.1;
+  double phi, g, h;
+  smoothbox(&x, &xl, &xu, &f, 1, true, true, 3, &phi, &g, &h);
+  EXPECT_TRUE(tu::sameBits({phi, g, h}, {f, 1.0, 0.0}));
+}
+
+// ---- boxsmooth through the host -----------------------------------------------------------
+
+struct ErrorCase {
+  const char* what;
+  int nlhs;
+  int replace;  // which of four valid 2-by-2 inputs is replaced (-1: none, -2: the last dropped, 4: one added)
+  Array (*with)();
+  const char* message;
+};
+
+class BoxSmoothErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(BoxSmoothErrors, EndWithTheirMessage) {
+  const ErrorCase& c = GetParam();
+  std::vector<Array> in;
+  for (int k = 0; k < 4; ++k) in.push_back(Array::matrix(2, 2));
+  if (c.replace == 4) in.push_back(c.with());
+  else if (c.replace == -2) in.pop_back();
+  else if (c.replace >= 0) in[c.replace] = c.with();
+  std::vector<const Array*> p;
+  for (auto& a : in) p.push_back(&a);
+  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, p), c.message)) << c.what;
+}
+
+Array none() { return Array(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, BoxSmoothErrors,
+    ::testing::Values(
+        ErrorCase{"three inputs", 1, -2, none, "4 input arguments must be passed"},
+        ErrorCase{"five inputs", 1, 4, [] { return Array::scalar(1); }, "4 input arguments must be passed"},
+        ErrorCase{"char x", 1, 0, [] { return Array::of(th::Class::Char, {2, 2}); }, "All inputs must be full matrices"},
+        ErrorCase{"sparse xl", 1, 1, [] { return Array::matrix(2, 2).sparse(); }, "All inputs must be full matrices"},
+        ErrorCase{"single xu", 1, 2, [] { return Array::of(th::Class::Single, {2, 2}); },
+                  "All inputs must be full matrices"},
+        ErrorCase{"logical fx, before the output count", 4, 3, [] { return Array::of(th::Class::Logical, {2, 2}); },
+                  "All inputs must be full matrices"},
+        ErrorCase{"four outputs", 4, -1, none, "Only three output arguments are produced"},
+        ErrorCase{"two lower bounds", 1, 1, [] { return Array::matrix(1, 2); }, "Lower bound matrix is improperly specified"},
+        ErrorCase{"empty lower bound", 1, 1, [] { return Array::matrix(0, 0); }, "Lower bound matrix is improperly specified"},
+        ErrorCase{"five upper bounds", 1, 2, [] { return Array::matrix(5, 1); }, "Upper bound matrix is improperly specified"},
+        ErrorCase{"fx of one element", 1, 3, [] { return Array::scalar(1); }, "Function value matrix is improperly specified"}),
+    tu::ByWhat());
+
+TEST(BoxSmooth, OutputsAreMadeOnRequestInTheShapeOfFx) {
+  const Array x = Array::matrix(2, 3, tu::uniform(6, 1));
+  const Array xl = Array::matrix(3, 2, tu::uniform(6, 2, -3, -1.5));
+  const Array xu = Array::real({6}, tu::uniform(6, 3, 1.5, 3));
+  const Array fx = Array::matrix(3, 2, tu::uniform(6, 4, -2, 2));
+  const auto r3 = plugin().call(3, {&x, &xl, &xu, &fx});
+  ASSERT_TRUE(tu::clean(r3));
+  ASSERT_EQ(r3.out.size(), 3u);
+  for (const Array& o : r3.out) EXPECT_EQ(o.dims(), (std::vector<std::size_t>{3, 2}));
+  for (int nlhs : {0, 1, 2}) {
+    const auto r = plugin().call(nlhs, {&x, &xl, &xu, &fx});
+    ASSERT_TRUE(tu::clean(r));
+    ASSERT_EQ(r.out.size(), std::size_t(nlhs > 1 ? nlhs : 1));
+    for (std::size_t k = 0; k < r.out.size(); ++k) EXPECT_TRUE(tu::sameBits(r.out[k].re(), r3.out[k].re()));
+  }
+}
+
+TEST(BoxSmooth, OneElementBoundServesEveryPosition) {
+  const std::vector<double> xs = tu::uniform(7, 5), fs = tu::uniform(7, 6, -2, 2);
+  const Array x = Array::row(xs), fx = Array::row(fs);
+  for (double lo : {-1.5, -inf})
+    for (double hi : {1.5, inf}) {
+      const Array l1 = Array::scalar(lo), u1 = Array::scalar(hi);
+      const Array ln = Array::row(std::vector<double>(7, lo)), un = Array::row(std::vector<double>(7, hi));
+      const auto one = plugin().call(3, {&x, &l1, &u1, &fx});
+      const auto full = plugin().call(3, {&x, &ln, &un, &fx});
+      const auto mixed = plugin().call(3, {&x, &l1, &un, &fx});
+      ASSERT_TRUE(tu::clean(one));
+      ASSERT_TRUE(tu::clean(full));
+      ASSERT_TRUE(tu::clean(mixed));
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(tu::sameBits(one.out[k].re(), full.out[k].re())) << lo << " " << hi;
+        EXPECT_TRUE(tu::sameBits(mixed.out[k].re(), full.out[k].re())) << lo << " " << hi;
+      }
+    }
+}
+
+// The outputs start as copies of fx; a complex fx must not lend them its imaginary part.
+TEST(BoxSmooth, ComplexFxGivesRealResults) {
+  const Array x = Array::matrix(1, 2), xl = Array::scalar(-1), xu = Array::scalar(1);
+  const Array fx = Array::matrix(1, 2, {0.5, -3});
+  const Array cfx = Array::complex({1, 2}, {0.5, -3}, {2, -7});
+  const auto real = plugin().call(3, {&x, &xl, &xu, &fx});
+  const auto cplx = plugin().call(3, {&x, &xl, &xu, &cfx});
+  ASSERT_TRUE(tu::clean(real));
+  ASSERT_TRUE(tu::clean(cplx));
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_TRUE(tu::sameBits(cplx.out[k].re(), real.out[k].re())) << "output " << k + 1;
+    EXPECT_TRUE(tu::sameBits(cplx.out[k].im(), {0, 0})) << "output " << k + 1;
+  }
+}
+
+TEST(BoxSmooth, EmptyInputs) {
+  const Array e = Array::matrix(0, 3), one = Array::scalar(1);
+  const auto r = plugin().call(3, {&e, &one, &e, &e});
+  ASSERT_TRUE(tu::clean(r));
+  for (const Array& o : r.out) EXPECT_EQ(o.dims(), (std::vector<std::size_t>{0, 3}));
+}
+
+}  // namespace

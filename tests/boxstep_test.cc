@@ -1,0 +1,283 @@
+// The bound rule and the bounded Newton system on plain arrays, and boxstep through the
+// test host: checks and messages, batch layout, warnings, sizes.
+#include <algorithm>
+#include <limits>
+
+#include "boundsystem.h"
+#include "pivotsolve.h"
+#include "test_util.h"
+
+namespace {
+
+using th::Array;
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+const th::Plugin& plugin() {
+  static th::Plugin p("boxstep");
+  return p;
+}
+
+template <class... A>
+std::vector<Array> ins(A&&... a) {
+  std::vector<Array> v;
+  (v.push_back(std::move(a)), ...);
+  return v;
+}
+
+th::CallResult callWith(int nlhs, const std::vector<Array>& in) {
+  std::vector<const Array*> p;
+  for (auto& a : in) p.push_back(&a);
+  return plugin().call(nlhs, p);
+}
+
+// ---- boundclip ----------------------------------------------------------------------------
+
+struct ClipCase {
+  const char* what;
+  double f, x, xl, xu;
+  boundcase c;
+  double phi;
+};
+
+class BoundClipCases : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(BoundClipCases, GiveCaseAndValue) {
+  const ClipCase& k = GetParam();
+  double phi = -7.0;
+  EXPECT_EQ(boundclip(k.f, k.x, k.xl, k.xu, &phi), k.c) << k.what;
+  EXPECT_TRUE(tu::sameBits({phi}, {k.phi})) << k.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, BoundClipCases,
+    ::testing::Values(
+        ClipCase{"inside", 0.5, 0, -1, 1, boundfree, 0.5},
+        ClipCase{"below the lower bound", -5, 0, -1, 1, boundlower, -1},
+        ClipCase{"above the upper bound", 3, 0, -1, 1, boundupper, 1},
+        ClipCase{"tie at the lower bound", -1, 0, -1, 1, boundlower, -1},
+        ClipCase{"tie at the upper bound", 1, 0, -1, 1, boundupper, 1},
+        ClipCase{"differences are rounded", 0, 0.3, 0.1, 0.2, boundupper, 0.2 - 0.3},
+        ClipCase{"NaN f is the lower case", nan, 0.25, -1, 1, boundlower, -1.25},
+        ClipCase{"NaN lower bound is the lower case", 0.5, 0, nan, 1, boundlower, nan},
+        ClipCase{"NaN upper bound leaves f free", 0.5, 0, -1, nan, boundfree, 0.5},
+        ClipCase{"-Inf lower bound never active", -1e308, 0, -inf, 1, boundfree, -1e308},
+        ClipCase{"+Inf upper bound never active", 1e308, 0, -1, inf, boundfree, 1e308},
+        ClipCase{"both bounds infinite", -3, 2, -inf, inf, boundfree, -3},
+        ClipCase{"+Inf f reaches an infinite upper bound", inf, 0, -1, inf, boundupper, inf},
+        ClipCase{"crossed bounds, f above xl - x", 2, 0, 1, -1, boundupper, -1},
+        ClipCase{"crossed bounds, f between", 0, 0, 1, -1, boundlower, 1}),
+    tu::ByWhat());
+
+// ---- boundsystem --------------------------------------------------------------------------
+
+TEST(BoundSystem, BoundRowsAreMinusIdentityFreeRowsTheJacobian) {
+  // Problem 1 of a batch of m = 2, n = 3: component 0 at its lower bound, 1 free, 2 at its
+  // upper bound. The Jacobian rows of components at a bound are NaN: they must not enter M.
+  const std::ptrdiff_t m = 2, n = 3;
+  std::vector<double> fx(m * n, 0.0), x(m * n, 0.0), xl(m * n, -1.0), xu(m * n, 1.0), j(m * n * n, nan);
+  auto at = [&](std::ptrdiff_t i, std::ptrdiff_t r, std::ptrdiff_t c) -> double& { return j[i + r * m + c * m * n]; };
+  fx[1 + 0 * m] = -4;
+  fx[1 + 1 * m] = 0.25;
+  fx[1 + 2 * m] = 9;
+  at(1, 1, 0) = 2;
+  at(1, 1, 1) = 3;
+  at(1, 1, 2) = 5;
+  std::vector<double> msys(n * n, 7.0), v(n, 7.0);  // stale contents are overwritten
+  boundsystem(1, m, n, fx.data(), j.data(), x.data(), xl.data(), xu.data(), msys.data(), v.data());
+  EXPECT_TRUE(tu::sameBits(v, {-1, 0.25, 1}));
+  EXPECT_TRUE(tu::sameBits(msys, {-1, 2, 0, 0, 3, 0, 0, 5, -1}));
+}
+
+// ---- boxstep through the host -------------------------------------------------------------
+
+struct ErrorCase {
+  const char* what;
+  int nlhs;
+  std::vector<Array> (*inputs)();
+  const char* message;
+};
+
+// A valid call for m = 2, n = 2 with one argument replaced.
+std::vector<Array> valid(int replace = -1, Array with = Array()) {
+  std::vector<Array> v = ins(Array::matrix(2, 2), Array::real({2, 2, 2}), Array::matrix(2, 2), Array::matrix(2, 2),
+                             Array::matrix(2, 2));
+  if (replace >= 0) v[replace] = std::move(with);
+  return v;
+}
+
+class BoxStepErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(BoxStepErrors, EndWithTheirMessage) {
+  const ErrorCase& c = GetParam();
+  EXPECT_TRUE(tu::failsWith(callWith(c.nlhs, c.inputs()), c.message)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, BoxStepErrors,
+    ::testing::Values(
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Five arguments must be passed"},
+        ErrorCase{"four inputs", 1, [] { auto v = valid(); v.pop_back(); return v; }, "Five arguments must be passed"},
+        ErrorCase{"six inputs", 1, [] { auto v = valid(); v.push_back(Array::scalar(1)); return v; },
+                  "Five arguments must be passed"},
+        ErrorCase{"two outputs", 2, [] { return valid(); }, "BatchSolve produces only one output"},
+        ErrorCase{"char fx", 1, [] { return valid(0, Array::of(th::Class::Char, {2, 2})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"single J", 1, [] { return valid(1, Array::of(th::Class::Single, {2, 4})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"sparse J", 1, [] { return valid(1, Array::real({2, 4}).sparse()); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"J one element short", 1, [] { return valid(1, Array::matrix(2, 3)); }, "Inputs are not compatible"},
+        // 1·65536·65536 wraps to 0 in 32 bits; taken exactly it matches no empty J.
+        ErrorCase{"oversized product", 1,
+                  [] { return ins(Array::matrix(1, 65536), Array::matrix(0, 0), Array::matrix(1, 65536),
+                                  Array::matrix(1, 65536), Array::matrix(1, 65536)); },
+                  "Inputs are not compatible"},
+        ErrorCase{"x size", 1, [] { return valid(2, Array::matrix(1, 3)); }, "x is of improper size"},
+        ErrorCase{"xl size", 1, [] { return valid(3, Array::matrix(5, 1)); }, "xl is of improper size"},
+        ErrorCase{"xu size", 1, [] { return valid(4, Array::matrix(0, 0)); }, "xu is of improper size"},
+        ErrorCase{"sizes before the class of x", 1,
+                  [] { auto v = valid(2, Array::of(th::Class::Char, {2, 2})); v[3] = Array::scalar(0); return v; },
+                  "xl is of improper size"},
+        // Inputs 3 to 5 are refused before anything reads them; the test host faults on a
+        // read of non-double or sparse data, which failsWith reports.
+        ErrorCase{"char x", 1, [] { return valid(2, Array::of(th::Class::Char, {2, 2})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"int32 xl", 1, [] { return valid(3, Array::of(th::Class::Int32, {4, 1})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"logical xu", 1, [] { return valid(4, Array::of(th::Class::Logical, {2, 2})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"sparse x", 1, [] { return valid(2, Array::matrix(2, 2).sparse()); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"sparse xu", 1, [] { return valid(4, Array::matrix(2, 2).sparse()); },
+                  "Input arguments of inproper type"}),
+    tu::ByWhat());
+
+// A random batch with components below, inside and above their bounds.
+struct Batch {
+  std::ptrdiff_t m, n;
+  std::vector<double> fx, j, x, xl, xu;
+  Batch(std::ptrdiff_t m_, std::ptrdiff_t n_, std::uint32_t seed)
+      : m(m_), n(n_), fx(tu::uniform(m * n, seed, -2, 2)), j(tu::uniform(m * n * n, seed + 1)),
+        x(tu::uniform(m * n, seed + 2)), xl(m * n), xu(m * n) {
+    const std::vector<double> lo = tu::uniform(m * n, seed + 3, 0, 1.5), hi = tu::uniform(m * n, seed + 4, 0, 1.5);
+    for (std::ptrdiff_t p = 0; p < m * n; ++p) {
+      xl[p] = x[p] - lo[p];
+      xu[p] = x[p] + hi[p];
+    }
+    for (std::ptrdiff_t i = 0; i < m; ++i)
+      for (std::ptrdiff_t r = 0; r < n; ++r) j[i + r * m + r * m * n] += n;
+  }
+  std::vector<Array> inputs() const {
+    const std::size_t um = m, un = n;
+    return ins(Array::matrix(um, un, fx), Array::real({um, un, un}, j), Array::matrix(um, un, x),
+               Array::matrix(um, un, xl), Array::matrix(um, un, xu));
+  }
+};
+
+// The step of every problem, from systems built here with the clip written as min/max.
+std::vector<double> stepsOf(const Batch& b) {
+  const std::ptrdiff_t m = b.m, n = b.n;
+  std::vector<double> d(m * n);
+  for (std::ptrdiff_t i = 0; i < m; ++i) {
+    std::vector<double> msys(n * n, 0.0), v(n);
+    for (std::ptrdiff_t r = 0; r < n; ++r) {
+      const std::ptrdiff_t p = i + r * m;
+      const double lo = b.xl[p] - b.x[p], hi = b.xu[p] - b.x[p];
+      v[r] = std::min(std::max(b.fx[p], lo), hi);
+      if (b.fx[p] <= lo || b.fx[p] >= hi) msys[r + r * n] = -1.0;
+      else
+        for (std::ptrdiff_t c = 0; c < n; ++c) msys[r + c * n] = b.j[i + r * m + c * m * n];
+    }
+    pivotsolve(msys.data(), v.data(), v.data(), n, 1);
+    for (std::ptrdiff_t r = 0; r < n; ++r) d[i + r * m] = v[r];
+  }
+  return d;
+}
+
+TEST(BoxStep, SolvesTheBoundedSystemOfEveryProblem) {
+  for (std::ptrdiff_t n : {1, 2, 3, 5}) {
+    const Batch b(9, n, 20 + n);
+    std::vector<Array> in = b.inputs();
+    const auto r = callWith(1, in);
+    ASSERT_TRUE(tu::clean(r));
+    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{9, std::size_t(n)}));
+    EXPECT_TRUE(tu::sameBits(r.out[0].re(), stepsOf(b))) << "n=" << n;
+    EXPECT_TRUE(r.warnings.empty());
+    // Any shape with the right element counts is the same batch.
+    in[1] = Array::matrix(9, n * n, b.j);
+    in[2] = Array::row(b.x);
+    const auto r2 = callWith(1, in);
+    ASSERT_TRUE(tu::clean(r2));
+    EXPECT_TRUE(tu::sameBits(r2.out[0].re(), r.out[0].re()));
+  }
+}
+
+TEST(BoxStep, WorkedExamples) {
+  // n = 1 below the lower bound: M = (-1), phi = -1, d = 1.
+  std::vector<Array> one = ins(Array::scalar(-5), Array::scalar(3), Array::scalar(0), Array::scalar(-1), Array::scalar(1));
+  auto r = callWith(1, one);
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_EQ(r.out[0].at(0), 1.0);
+
+  // Every component at a bound: M = -I and d = -phi, to the bit.
+  std::vector<Array> bound = ins(Array::matrix(1, 3, {-5, 7, -0.5}), Array::matrix(1, 9, std::vector<double>(9, nan)),
+                                 Array::matrix(1, 3, {0.5, 0.5, 0.5}), Array::matrix(1, 3, {-1, -1, 0}),
+                                 Array::matrix(1, 3, {1, 1, 1}));
+  r = callWith(1, bound);
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {-(-1 - 0.5), -(1 - 0.5), -(0 - 0.5)}));
+
+  // Every component free: d = J⁻¹·fx as the solver gives it.
+  std::vector<double> jac = {4, 1, 2, 3}, f = {1, 2};
+  std::vector<Array> free = ins(Array::matrix(1, 2, f), Array::matrix(1, 4, jac), Array::matrix(1, 2),
+                                Array::matrix(1, 2, {-inf, -inf}), Array::matrix(1, 2, {inf, inf}));
+  r = callWith(1, free);
+  ASSERT_TRUE(tu::clean(r));
+  pivotsolve(jac.data(), f.data(), f.data(), 2, 1);
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), f));
+}
+
+TEST(BoxStep, SingularProblemWarnsOnceAndGivesInfRow) {
+  // Problem 0: both components free with Jacobian rows (0, 1) and (0, 2); problem 1: both at
+  // their lower bound. The first is singular, the second is solved.
+  const Array fx = Array::matrix(2, 2, {1, -5, 1, -5});
+  const Array jac = Array::real({2, 2, 2}, {0, 9, 0, 9, 1, 9, 2, 9});
+  const Array x = Array::matrix(2, 2), xl = Array::matrix(2, 2, {-inf, -1, -inf, -2}),
+              xu = Array::matrix(2, 2, {inf, 1, inf, 1});
+  const auto r = plugin().call(1, {&fx, &jac, &x, &xl, &xu});
+  ASSERT_TRUE(tu::clean(r));
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "Backslash: Matrix is singular to working precision.");
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {inf, 1, inf, 2}));
+}
+
+TEST(BoxStep, EmptyBatches) {
+  struct { std::size_t m, n; } cases[] = {{0, 3}, {4, 0}, {0, 0}, {0, std::size_t(1) << 40}};
+  for (auto c : cases) {
+    std::vector<Array> in = ins(Array::matrix(c.m, c.n), Array::matrix(0, 0), Array::matrix(c.m, c.n),
+                                Array::matrix(c.m, c.n), Array::matrix(c.m, c.n));
+    const auto r = callWith(1, in);
+    ASSERT_TRUE(tu::clean(r)) << c.m << "x" << c.n;
+    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.m, c.n}));
+  }
+}
+
+TEST(BoxStep, ComplexInputsUseTheirRealParts) {
+  std::vector<Array> in = ins(Array::complex({1, 1}, {-5}, {100}), Array::complex({1, 1}, {3}, {1}),
+                              Array::complex({1, 1}, {0}, {-100}), Array::scalar(-1), Array::scalar(1));
+  const auto r = callWith(1, in);
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_EQ(r.out[0].at(0), 1.0);
+  EXPECT_FALSE(r.out[0].isComplex());
+}
+
+TEST(BoxStep, NoOutputRequestedStillFillsTheFirstSlot) {
+  std::vector<Array> in = ins(Array::scalar(0.5), Array::scalar(2), Array::scalar(0), Array::scalar(-1), Array::scalar(1));
+  const auto r = callWith(0, in);
+  ASSERT_TRUE(tu::clean(r));
+  ASSERT_EQ(r.out.size(), 1u);
+  EXPECT_EQ(r.out[0].at(0), 0.25);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+# README.md states the version of VERSION ("Version X.Y.Z"), and every package archive it
+# names (numplug-X.Y.Z.tar.gz) is that version's.
+file(STRINGS "${SOURCE}/VERSION" version LIMIT_COUNT 1)
+string(STRIP "${version}" version)
+file(READ "${SOURCE}/README.md" readme)
+string(FIND "${readme}" "Version ${version}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "README.md does not say 'Version ${version}'")
+endif()
+string(REGEX MATCHALL "numplug-[0-9]+\\.[0-9]+\\.[0-9]+" named "${readme}")
+foreach(n IN LISTS named)
+  if(NOT n STREQUAL "numplug-${version}")
+    message(FATAL_ERROR "README.md names '${n}', but VERSION is ${version}")
+  endif()
+endforeach()

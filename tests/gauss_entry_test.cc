@@ -1,0 +1,139 @@
+// gaussprob and gaussquant through the test host: the checks and their messages in order,
+// outputs shaped like the input, and every element the element function of its input.
+#include <limits>
+
+#include "phieval.h"
+#include "quanteval.h"
+#include "test_util.h"
+
+namespace {
+
+using th::Array;
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+const th::Plugin& plugin(const std::string& name) {
+  static th::Plugin prob("gaussprob");
+  static th::Plugin quant("gaussquant");
+  return name == "gaussprob" ? prob : quant;
+}
+
+struct ErrorCase {
+  const char* what;
+  int nlhs;
+  std::vector<Array> (*inputs)();
+  const char* message;
+};
+
+std::vector<Array> ins(Array a) {
+  std::vector<Array> v;
+  v.push_back(std::move(a));
+  return v;
+}
+
+const ErrorCase errorcases[] = {
+    {"no input", 1, [] { return std::vector<Array>{}; }, "Not enough input arguments."},
+    {"no input, two outputs", 2, [] { return std::vector<Array>{}; }, "Not enough input arguments."},
+    {"two inputs", 1, [] { auto v = ins(Array::scalar(1)); v.push_back(Array::scalar(2)); return v; },
+     "Too many input arguments."},
+    {"two char inputs", 2,
+     [] { auto v = ins(Array::of(th::Class::Char, {1, 1})); v.push_back(Array::scalar(2)); return v; },
+     "Too many input arguments."},
+    {"two outputs", 2, [] { return ins(Array::scalar(0.5)); }, "Too many output arguments."},
+    {"two outputs, char input", 2, [] { return ins(Array::of(th::Class::Char, {1, 3})); },
+     "Too many output arguments."},
+    {"char", 1, [] { return ins(Array::of(th::Class::Char, {1, 3})); },
+     "Function not defined for variables of input class"},
+    {"single", 1, [] { return ins(Array::of(th::Class::Single, {2, 2})); },
+     "Function not defined for variables of input class"},
+    {"logical", 1, [] { return ins(Array::of(th::Class::Logical, {1, 1})); },
+     "Function not defined for variables of input class"},
+    {"cell", 0, [] { return ins(Array::of(th::Class::Cell, {1, 1})); },
+     "Function not defined for variables of input class"},
+    {"sparse", 1, [] { return ins(Array::scalar(0.5).sparse()); },
+     "Function not defined for variables of input class"},
+    {"sparse complex", 1, [] { return ins(Array::complex({1, 1}, {0.5}, {1}).sparse()); },
+     "Function not defined for variables of input class"},
+    {"complex", 1, [] { return ins(Array::complex({1, 2}, {0.5, 0.2}, {0, 1})); }, "X must be real."},
+};
+
+class GaussErrors : public ::testing::TestWithParam<std::tuple<const char*, ErrorCase>> {};
+
+TEST_P(GaussErrors, EndWithTheirMessage) {
+  const auto& [name, c] = GetParam();
+  std::vector<Array> in = c.inputs();
+  std::vector<const Array*> p;
+  for (auto& a : in) p.push_back(&a);
+  EXPECT_TRUE(tu::failsWith(plugin(name).call(c.nlhs, p), c.message)) << name << ": " << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, GaussErrors,
+                         ::testing::Combine(::testing::Values("gaussprob", "gaussquant"),
+                                            ::testing::ValuesIn(errorcases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" +
+                                  tu::caseName(std::get<1>(info.param).what);
+                         });
+
+double quantelement(double p) { return quantval(p, inf, nan); }
+
+struct Element {
+  const char* name;
+  double (*f)(double);
+};
+
+class GaussArrays : public ::testing::TestWithParam<Element> {};
+
+// Every element is the element function of its own input, NaN and the special values
+// included, in arrays of any dimensions; 0 outputs requested still fill the first slot.
+TEST_P(GaussArrays, ElementByElementInAnyShape) {
+  const Element& e = GetParam();
+  std::vector<double> data = tu::uniform(24, 9, -0.5, 1.5);
+  const double specials[] = {nan, 0.0, -0.0, 1.0, 0.5, inf, -inf, 1e-20, -12.0, 2.0};
+  for (std::size_t k = 0; k < std::size(specials); ++k) data[2 * k + 1] = specials[k];
+  std::vector<double> want(data.size());
+  for (std::size_t k = 0; k < data.size(); ++k) want[k] = e.f(data[k]);
+
+  const std::vector<std::vector<std::size_t>> shapes = {{2, 3, 4}, {24, 1}, {1, 24}, {2, 1, 3, 1, 4}};
+  for (const auto& dims : shapes) {
+    const Array x = Array::real(dims, data);
+    for (int nlhs : {0, 1}) {
+      const auto r = plugin(e.name).call(nlhs, {&x});
+      ASSERT_TRUE(tu::clean(r)) << e.name;
+      ASSERT_EQ(r.out.size(), 1u);
+      EXPECT_EQ(r.out[0].dims(), dims);
+      EXPECT_FALSE(r.out[0].isComplex());
+      EXPECT_TRUE(tu::sameBits(r.out[0].re(), want)) << e.name;
+    }
+  }
+}
+
+TEST_P(GaussArrays, EmptyInputsKeepTheirShape) {
+  const Element& e = GetParam();
+  const std::vector<std::vector<std::size_t>> shapes = {{0, 0}, {0, 3}, {5, 0}, {3, 0, 2}, {0, std::size_t(1) << 40}};
+  for (const auto& dims : shapes) {
+    const Array x = Array::real(dims);
+    const auto r = plugin(e.name).call(1, {&x});
+    ASSERT_TRUE(tu::clean(r)) << e.name;
+    EXPECT_EQ(r.out[0].dims(), dims);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, GaussArrays,
+                         ::testing::Values(Element{"gaussprob", phival}, Element{"gaussquant", quantelement}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Ordinary and special probabilities side by side, each in its own element.
+TEST(GaussQuant, MixedRowOfProbabilities) {
+  const Array x = Array::row({0.0, 0.5, 1.0, 2.0, 0.975});
+  const auto r = plugin("gaussquant").call(1, {&x});
+  ASSERT_TRUE(tu::clean(r));
+  const auto y = r.out[0].re();
+  EXPECT_EQ(y[0], -inf);
+  EXPECT_TRUE(tu::sameBits({y[1]}, {0.0}));
+  EXPECT_EQ(y[2], inf);
+  EXPECT_TRUE(std::isnan(y[3]));
+  EXPECT_NEAR(y[4], 1.959963984540054, 1e-15);
+}
+
+}  // namespace

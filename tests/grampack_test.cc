@@ -1,0 +1,209 @@
+// grampack through the test host: checks and messages, worked rows, layout, sizes.
+#include <limits>
+
+#include "test_util.h"
+
+namespace {
+
+using th::Array;
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+const th::Plugin& plugin() {
+  static th::Plugin p("grampack");
+  return p;
+}
+
+std::vector<Array> ins(Array x, Array m, Array n) {
+  std::vector<Array> v;
+  v.push_back(std::move(x));
+  v.push_back(std::move(m));
+  v.push_back(std::move(n));
+  return v;
+}
+std::vector<Array> ins(Array x, double m, double n) { return ins(std::move(x), Array::scalar(m), Array::scalar(n)); }
+
+th::CallResult call(int nlhs, const std::vector<Array>& in) {
+  std::vector<const Array*> p;
+  for (auto& a : in) p.push_back(&a);
+  return plugin().call(nlhs, p);
+}
+
+struct ErrorCase {
+  const char* what;
+  int nlhs;
+  std::vector<Array> (*inputs)();
+  const char* message;
+};
+
+class GramPackErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(GramPackErrors, EndWithTheirMessage) {
+  const ErrorCase& c = GetParam();
+  EXPECT_TRUE(tu::failsWith(call(c.nlhs, c.inputs()), c.message)) << c.what;
+}
+
+const char* const kRangeM = "m must be finite and within the 32-bit integer range";
+const char* const kRangeN = "n must be finite and within the 32-bit integer range";
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, GramPackErrors,
+    ::testing::Values(
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Three arguments must be passed"},
+        ErrorCase{"two inputs", 1,
+                  [] { auto v = ins(Array::scalar(1), 1, 1); v.pop_back(); return v; },
+                  "Three arguments must be passed"},
+        ErrorCase{"four inputs", 1,
+                  [] { auto v = ins(Array::scalar(1), 1, 1); v.push_back(Array::scalar(1)); return v; },
+                  "Three arguments must be passed"},
+        ErrorCase{"count before outputs", 2, [] { return std::vector<Array>{}; }, "Three arguments must be passed"},
+        ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1), 1, 1); }, "GRAMPACK produce only on  output"},
+        ErrorCase{"outputs before class", 2, [] { return ins(Array::of(th::Class::Char, {1, 1}), 1, 1); },
+                  "GRAMPACK produce only on  output"},
+        ErrorCase{"char X", 1, [] { return ins(Array::of(th::Class::Char, {1, 1}), 1, 1); },
+                  "Inputs must be full double matrices"},
+        ErrorCase{"single m", 1,
+                  [] { return ins(Array::scalar(1), Array::of(th::Class::Single, {1, 1}), Array::scalar(1)); },
+                  "Inputs must be full double matrices"},
+        ErrorCase{"int32 n", 1,
+                  [] { return ins(Array::scalar(1), Array::scalar(1), Array::of(th::Class::Int32, {1, 1})); },
+                  "Inputs must be full double matrices"},
+        ErrorCase{"sparse X", 1, [] { return ins(Array::scalar(1).sparse(), 1, 1); },
+                  "Inputs must be full double matrices"},
+        ErrorCase{"sparse n", 1, [] { return ins(Array::scalar(1), Array::scalar(1), Array::scalar(1).sparse()); },
+                  "Inputs must be full double matrices"},
+        ErrorCase{"class before scalar", 1,
+                  [] { return ins(Array::scalar(1), Array::row({1, 1}), Array::of(th::Class::Logical, {1, 1})); },
+                  "Inputs must be full double matrices"},
+        ErrorCase{"m of two", 1, [] { return ins(Array::scalar(1), Array::row({1, 1}), Array::row({1, 1})); },
+                  "m must be a scalar"},
+        ErrorCase{"empty m", 1, [] { return ins(Array::scalar(1), Array::matrix(0, 0), Array::scalar(1)); },
+                  "m must be a scalar"},
+        ErrorCase{"n of two", 1, [] { return ins(Array::scalar(1), Array::scalar(1), Array::matrix(2, 1)); },
+                  "n must be a scalar"},
+        ErrorCase{"NaN m", 1, [] { return ins(Array::scalar(1), nan, 1); }, kRangeM},
+        ErrorCase{"Inf m", 1, [] { return ins(Array::scalar(1), inf, 1); }, kRangeM},
+        ErrorCase{"m of 2^31", 1, [] { return ins(Array::scalar(1), 2147483648.0, 1); }, kRangeM},
+        ErrorCase{"m below -2^31", 1, [] { return ins(Array::scalar(1), -2147483649.0, 1); }, kRangeM},
+        ErrorCase{"m before n", 1, [] { return ins(Array::scalar(1), nan, nan); }, kRangeM},
+        ErrorCase{"-Inf n", 1, [] { return ins(Array::scalar(1), 1, -inf); }, kRangeN},
+        ErrorCase{"n of 1e10", 1, [] { return ins(Array::scalar(1), 1, 1e10); }, kRangeN},
+        ErrorCase{"one column short", 1, [] { return ins(Array::matrix(2, 5), 3, 2); }, "Inputs are incompatible"},
+        ErrorCase{"truncated m", 1, [] { return ins(Array::matrix(2, 9), 2.9, 3.2); }, "Inputs are incompatible"},
+        // 65536·65536 wraps to 0 in 32 bits; taken exactly it matches no empty row.
+        ErrorCase{"product past 32 bits", 1, [] { return ins(Array::matrix(1, 0), 65536, 65536); },
+                  "Inputs are incompatible"},
+        ErrorCase{"negative product", 1, [] { return ins(Array::matrix(1, 6), -2, 3); }, "Inputs are incompatible"},
+        ErrorCase{"negative m and n matching", 1, [] { return ins(Array::matrix(1, 6), -2, -3); },
+                  "m must not be negative"},
+        ErrorCase{"negative m, n = 0", 1, [] { return ins(Array::matrix(3, 0), -3, 0); }, "m must not be negative"},
+        ErrorCase{"negative n, m = 0", 1, [] { return ins(Array::matrix(3, 0), 0, -5); }, "n must not be negative"},
+        // h = m(m+1)/2 is about 2^61 here, past any array: refused before scratch is taken.
+        ErrorCase{"huge triangle", 1, [] { return ins(Array::matrix(1, 0), 2147483647, 0); },
+                  "Output would have too many elements"},
+        // l·h = 2^40 · (2^20·(2^20+1)/2) does not fit in 64 bits.
+        ErrorCase{"rows times triangle past 64 bits", 1,
+                  [] { return ins(Array::matrix(std::size_t(1) << 40, 0), 1048576, 0); },
+                  "Output would have too many elements"},
+        // 2^31 packed values for one row: more than the host grants, refused cleanly.
+        ErrorCase{"scratch past the allocator", 1, [] { return ins(Array::matrix(1, 0), 65536, 0); },
+                  "Out of memory."}),
+    tu::ByWhat());
+
+// A row of P by the documented formulas, the sums spelt out in their order.
+struct RowCase {
+  const char* what;
+  double m, n;
+  std::vector<double> row;
+  std::vector<double> packed;
+};
+
+double a = 0.1, b = -0.7, c = 1.3, d = 2.9;
+const RowCase kRows[] = {
+    {"m = 1: half the sum of squares", 1, 3, {a, b, c}, {(((0.0 + a * a) + b * b) + c * c) * 0.5}},
+    {"m = 2, n = 1", 2, 1, {a, b}, {(0.0 + a * a) * 0.5, 0.0 + a * b, (0.0 + b * b) * 0.5}},
+    {"m = 2, n = 2", 2, 2, {a, b, c, d},
+     {((0.0 + a * a) + c * c) * 0.5, (0.0 + a * b) + c * d, ((0.0 + b * b) + d * d) * 0.5}},
+    {"m = 3, n = 1", 3, 1, {a, b, c},
+     {(0.0 + a * a) * 0.5, 0.0 + a * b, 0.0 + a * c, (0.0 + b * b) * 0.5, 0.0 + b * c, (0.0 + c * c) * 0.5}},
+    {"truncated sizes 2.9 and 3.2", 2.9, 3.2, {a, b, c, d, a, b},
+     {(((0.0 + a * a) + c * c) + a * a) * 0.5, ((0.0 + a * b) + c * d) + a * b, (((0.0 + b * b) + d * d) + b * b) * 0.5}},
+    {"Inf and NaN propagate", 2, 1, {inf, 0.0}, {inf, nan, 0.0}},
+};
+
+TEST(GramPack, WorkedRows) {
+  for (const RowCase& r : kRows) {
+    const Array X = Array::row(r.row);
+    const auto res = call(1, ins(X.clone(), r.m, r.n));
+    ASSERT_TRUE(tu::clean(res)) << r.what;
+    EXPECT_EQ(res.out[0].dims(), (std::vector<std::size_t>{1, r.packed.size()})) << r.what;
+    EXPECT_TRUE(tu::sameBits(res.out[0].re(), r.packed)) << r.what;
+  }
+}
+
+// P for X (l-by-m·n, column-major) straight from the definition: A(j, t) = X(i, j + t·m),
+// G(r, c) summed over t in order, the diagonal halved, element (r, c) at its packed position
+// c·m − c(c−1)/2 + (r − c).
+std::vector<double> reference(const std::vector<double>& x, std::ptrdiff_t l, std::ptrdiff_t m, std::ptrdiff_t n) {
+  const std::ptrdiff_t h = m * (m + 1) / 2;
+  std::vector<double> p(l * h);
+  for (std::ptrdiff_t i = 0; i < l; ++i)
+    for (std::ptrdiff_t c = 0; c < m; ++c)
+      for (std::ptrdiff_t r = c; r < m; ++r) {
+        double s = 0.0;
+        for (std::ptrdiff_t t = 0; t < n; ++t) s += x[i + (r + t * m) * l] * x[i + (c + t * m) * l];
+        if (r == c) s *= 0.5;
+        p[i + (c * m - c * (c - 1) / 2 + (r - c)) * l] = s;
+      }
+  return p;
+}
+
+TEST(GramPack, EveryRowMatchesTheDefinition) {
+  // l = 1 and m·n = 1 take the plain-copy path of the transposing copies.
+  struct { std::ptrdiff_t l, m, n; } cases[] = {{7, 1, 1}, {1, 4, 3}, {7, 1, 5}, {7, 2, 3}, {9, 3, 1},
+                                                {5, 4, 4}, {6, 5, 2}, {3, 10, 7}};
+  for (auto k : cases) {
+    const std::vector<double> x = tu::uniform(k.l * k.m * k.n, 11 + k.m * 13 + k.n);
+    const auto r = call(1, ins(Array::matrix(k.l, k.m * k.n, x), double(k.m), double(k.n)));
+    ASSERT_TRUE(tu::clean(r)) << k.l << " " << k.m << " " << k.n;
+    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{std::size_t(k.l), std::size_t(k.m * (k.m + 1) / 2)}));
+    EXPECT_TRUE(tu::sameBits(r.out[0].re(), reference(x, k.l, k.m, k.n))) << k.l << " " << k.m << " " << k.n;
+  }
+}
+
+TEST(GramPack, EmptySizes) {
+  struct { const char* what; std::size_t l, cols; double m, n; std::size_t h; } cases[] = {
+      {"n = 0: all zero", 3, 0, 4, 0, 10},
+      {"m = 0", 4, 0, 0, 5, 0},
+      {"m = -0.7 acts as 0", 2, 0, -0.7, 5, 0},
+      {"no rows", 0, 6, 2, 3, 3},
+      {"no rows, m·n past 32 bits", 0, std::size_t(1) << 32, 65536, 65536, 2147516416},
+      // No Gram matrix is taken for an empty batch, whatever m.
+      {"no rows, m of 2^31 - 1", 0, 2147483647, 2147483647, 1, std::size_t(2147483647) * 1073741824},
+  };
+  for (auto c : cases) {
+    const auto r = call(1, ins(Array::matrix(c.l, c.cols), c.m, c.n));
+    ASSERT_TRUE(tu::clean(r)) << c.what;
+    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.l, c.h})) << c.what;
+    for (double v : r.out[0].re()) ASSERT_EQ(tu::bits(v), 0u) << c.what;
+  }
+}
+
+TEST(GramPack, ComplexXGivesThePOfItsRealPart) {
+  const std::vector<double> re = tu::uniform(12, 3), im = tu::uniform(12, 4);
+  const auto rc = call(1, ins(Array::complex({2, 6}, re, im), 3, 2));
+  const auto rr = call(1, ins(Array::matrix(2, 6, re), 3, 2));
+  ASSERT_TRUE(tu::clean(rc));
+  ASSERT_TRUE(tu::clean(rr));
+  EXPECT_FALSE(rc.out[0].isComplex());
+  EXPECT_TRUE(tu::sameBits(rc.out[0].re(), rr.out[0].re()));
+}
+
+TEST(GramPack, NoOutputRequestedStillFillsTheFirstSlot) {
+  const auto r = call(0, ins(Array::row({3, 4}), 1, 2));
+  ASSERT_TRUE(tu::clean(r));
+  ASSERT_EQ(r.out.size(), 1u);
+  EXPECT_EQ(r.out[0].at(0), 12.5);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// seriesmatrix through the test host: checks and messages, the documented values, the
+// recurrence against a row-at-a-time transcription, IEEE edge values and sizes.
+#include <cmath>
+#include <limits>
+
+#include "seriesbasis.h"
+#include "test_util.h"
+
+namespace {
+
+using th::Array;
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+const th::Plugin& plugin() {
+  static th::Plugin p("seriesmatrix");
+  return p;
+}
+
+th::CallResult call(const Array& n, const Array& a, const Array& b, const Array& x, int nlhs = 1) {
+  return plugin().call(nlhs, {&n, &a, &b, &x});
+}
+th::CallResult call(double n, double a, double b, const Array& x) {
+  return call(Array::scalar(n), Array::scalar(a), Array::scalar(b), x);
+}
+
+struct ErrorCase {
+  const char* what;
+  int nlhs;
+  std::vector<Array> (*inputs)();
+  const char* message;
+};
+
+std::vector<Array> four(Array n, Array a = Array::scalar(0), Array b = Array::scalar(1),
+                        Array x = Array::matrix(3, 1, {0.1, 0.2, 0.3})) {
+  std::vector<Array> v;
+  v.push_back(std::move(n));
+  v.push_back(std::move(a));
+  v.push_back(std::move(b));
+  v.push_back(std::move(x));
+  return v;
+}
+
+class SeriesMatrixErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(SeriesMatrixErrors, EndWithTheirMessage) {
+  const ErrorCase& c = GetParam();
+  std::vector<Array> in = c.inputs();
+  std::vector<const Array*> p;
+  for (auto& a : in) p.push_back(&a);
+  const auto r = plugin().call(c.nlhs, p);
+  EXPECT_TRUE(tu::failsWith(r, c.message)) << c.what;
+  EXPECT_FALSE(r.errorViaMx) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, SeriesMatrixErrors,
+    ::testing::Values(
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Four arguments must be passed"},
+        ErrorCase{"three inputs", 1, [] { auto v = four(Array::scalar(2)); v.pop_back(); return v; },
+                  "Four arguments must be passed"},
+        ErrorCase{"five inputs", 1, [] { auto v = four(Array::scalar(2)); v.push_back(Array::scalar(1)); return v; },
+                  "Four arguments must be passed"},
+        ErrorCase{"two outputs", 2, [] { return four(Array::scalar(2)); }, "seriesmatrix produces only one output"},
+        ErrorCase{"outputs before class", 2, [] { return four(Array::of(th::Class::Char, {1, 1})); },
+                  "seriesmatrix produces only one output"},
+        ErrorCase{"char n", 1, [] { return four(Array::of(th::Class::Char, {1, 1})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"logical b", 1,
+                  [] { return four(Array::scalar(2), Array::scalar(0), Array::of(th::Class::Logical, {1, 1})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"sparse x", 1,
+                  [] { return four(Array::scalar(2), Array::scalar(0), Array::scalar(1), Array::scalar(0.5).sparse()); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"single x after a bad n", 1,  // the class of all four is tested before any size
+                  [] { return four(Array::row({1, 2}), Array::scalar(0), Array::scalar(1), Array::of(th::Class::Single, {2, 1})); },
+                  "Input arguments of inproper type"},
+        ErrorCase{"1-by-2 n", 1, [] { return four(Array::row({2, 3})); }, "n, a and b must be scalars"},
+        ErrorCase{"empty a", 1, [] { return four(Array::scalar(2), Array::matrix(0, 0)); }, "n, a and b must be scalars"},
+        ErrorCase{"2-by-1 b", 1, [] { return four(Array::scalar(2), Array::scalar(0), Array::matrix(2, 1)); },
+                  "n, a and b must be scalars"},
+        ErrorCase{"NaN n", 1, [] { return four(Array::scalar(nan)); }, "n must not be NaN"},
+        ErrorCase{"infinite n", 1, [] { return four(Array::scalar(inf)); }, "n must lie in the 32-bit integer range"},
+        ErrorCase{"-Inf n", 1, [] { return four(Array::scalar(-inf)); }, "n must lie in the 32-bit integer range"},
+        ErrorCase{"n = 2^31", 1, [] { return four(Array::scalar(2147483648.0)); }, "n must lie in the 32-bit integer range"},
+        ErrorCase{"n = -1", 1, [] { return four(Array::scalar(-1)); }, "n must not be negative"},
+        ErrorCase{"n = -2^31", 1, [] { return four(Array::scalar(-2147483648.0)); }, "n must not be negative"},
+        ErrorCase{"5-by-0 points", 1,
+                  [] { return four(Array::scalar(3), Array::scalar(0), Array::scalar(1), Array::matrix(5, 0)); },
+                  "x has rows but no column of points"},
+        ErrorCase{"5-by-0 points, n = 0", 1,
+                  [] { return four(Array::scalar(0), Array::scalar(0), Array::scalar(1), Array::matrix(5, 0)); },
+                  "x has rows but no column of points"},
+        // Valid, but 1000·(2^31 - 1) doubles are more than any host grants.
+        ErrorCase{"result too large", 1,
+                  [] { return four(Array::scalar(2147483647.0), Array::scalar(0), Array::scalar(1), Array::matrix(1000, 1)); },
+                  "Out of memory."}),
+    tu::ByWhat());
+
+// The documented recurrence, one row at a time, straight from its definition.
+std::vector<double> rowByRow(const std::vector<double>& x, std::ptrdiff_t m, std::ptrdiff_t n, double a, double b) {
+  std::vector<double> B(m * n);
+  for (std::ptrdiff_t i = 0; i < m; ++i) {
+    B[i] = 1.0;
+    if (n == 1) continue;
+    const double mid = (a + b) * 0.5;
+    const double width = b - a;
+    const double z = (x[i] - mid) * (2.0 / width);
+    B[i + m] = z;
+    const double t = 2.0 * z;
+    for (std::ptrdiff_t j = 1; j <= n - 2; ++j) B[i + (j + 1) * m] = (t * B[i + j * m]) - B[i + (j - 1) * m];
+  }
+  return B;
+}
+
+TEST(SeriesMatrix, WorkedExamples) {
+  // a = 0, b = 2: mid 1, width 2, the point 0.5 maps to -0.5.
+  auto r = call(4, 0, 2, Array::scalar(0.5));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{1, 4}));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, -0.5, -0.5, 1}));
+
+  // On [-1, 1] the map is the identity: 1, z, 2z^2 - 1, 4z^3 - 3z.
+  r = call(4, -1, 1, Array::matrix(3, 1, {0.5, -1, 0.25}));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 1, 1, 0.5, -1, 0.25, -0.5, 1, -0.875, -1, -1, -0.6875}));
+
+  // n = 2 holds the ones and the mapped points; no recurrence step runs.
+  r = call(2, 1, 5, Array::matrix(2, 1, {1, 4}));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 1, -1, 0.5}));
+}
+
+TEST(SeriesMatrix, NIsTruncatedTowardZero) {
+  const Array x = Array::matrix(2, 1, {0.25, 0.75});
+  struct { double n; std::size_t cols; } cases[] = {{3.7, 3}, {1.9, 1}, {0.9, 0}, {-0.7, 0}};
+  for (auto c : cases) {
+    const auto r = call(c.n, 0, 1, x);
+    ASSERT_TRUE(tu::clean(r)) << c.n;
+    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{2, c.cols})) << c.n;
+  }
+  EXPECT_TRUE(tu::sameBits(call(3.7, 0, 1, x).out[0].re(), call(3, 0, 1, x).out[0].re()));
+}
+
+TEST(SeriesMatrix, MatchesTheRowRecurrenceToTheBit) {
+  // Row counts around the kernel's block of rows, and interval ends that make the map inexact.
+  const std::ptrdiff_t rows[] = {1, 2, 511, 512, 513, 1500};
+  const std::ptrdiff_t cols[] = {1, 2, 3, 7, 40};
+  for (std::ptrdiff_t m : rows)
+    for (std::ptrdiff_t n : cols) {
+      const std::uint32_t seed = static_cast<std::uint32_t>(m * 100 + n);
+      const std::vector<double> x = tu::uniform(m, seed, -0.4, 3.3);
+      const auto r = call(double(n), -0.3, 2.9, Array::matrix(m, 1, x));
+      ASSERT_TRUE(tu::clean(r));
+      EXPECT_TRUE(tu::sameBits(r.out[0].re(), rowByRow(x, m, n, -0.3, 2.9))) << "m=" << m << " n=" << n << " seed=" << seed;
+    }
+}
+
+TEST(SeriesMatrix, OnlyTheFirstColumnOfPointsIsRead) {
+  const auto many = call(3, 0, 4, Array::matrix(2, 3, {1, 3, 9, 9, 9, 9}));
+  const auto one = call(3, 0, 4, Array::matrix(2, 1, {1, 3}));
+  ASSERT_TRUE(tu::clean(many));
+  EXPECT_TRUE(tu::sameBits(many.out[0].re(), one.out[0].re()));
+  // A row of points is one point, its first element.
+  const auto row = call(3, 0, 4, Array::row({3, 1, 1}));
+  ASSERT_TRUE(tu::clean(row));
+  EXPECT_EQ(row.out[0].dims(), (std::vector<std::size_t>{1, 3}));
+  EXPECT_TRUE(tu::sameBits(row.out[0].re(), {1, 0.5, -0.5}));
+}
+
+TEST(SeriesMatrix, IeeeEdgeValues) {
+  // a = b: the point equal to a gives 0·Inf; any other gives ±Inf, then +Inf, then NaN.
+  auto r = call(5, 1, 1, Array::matrix(3, 1, {1, 2, 0}));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 1, 1, nan, inf, -inf, nan, inf, inf, nan, nan, nan, nan, nan, nan}));
+  // A NaN point: NaN from column 1 on. a > b: a still maps to -1 and b to +1.
+  r = call(3, 2, 0, Array::matrix(3, 1, {nan, 2, 0}));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 1, 1, nan, -1, 1, nan, 1, 1}));
+  // Points outside the interval are not clipped: T_2(3) = 17.
+  r = call(3, -1, 1, Array::scalar(3));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 3, 17}));
+  // n = 1 reads neither the interval nor the points.
+  r = call(1, 1, 1, Array::matrix(2, 1, {nan, 1}));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 1}));
+}
+
+TEST(SeriesMatrix, EmptySizes) {
+  struct { double n; std::size_t xm, xn, m, cols; } cases[] = {
+      {4, 0, 1, 0, 4}, {4, 0, 0, 0, 4}, {0, 3, 1, 3, 0}, {0, 0, 0, 0, 0},
+      {2147483647.0, 0, 3, 0, 2147483647}};
+  for (auto c : cases) {
+    const auto r = call(c.n, 0, 1, Array::matrix(c.xm, c.xn));
+    ASSERT_TRUE(tu::clean(r)) << c.n << " " << c.xm << "x" << c.xn;
+    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.m, c.cols}));
+  }
+}
+
+TEST(SeriesMatrix, ComplexInputsUseTheirRealParts) {
+  const Array n = Array::complex({1, 1}, {3}, {7});
+  const Array a = Array::complex({1, 1}, {0}, {1});
+  const Array x = Array::complex({1, 1}, {0.5}, {-2});
+  const auto r = call(n, a, Array::scalar(2), x);
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_FALSE(r.out[0].isComplex());
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, -0.5, -0.5}));
+}
+
+TEST(SeriesMatrix, NoOutputRequestedStillFillsTheFirstSlot) {
+  const auto r = call(Array::scalar(2), Array::scalar(-1), Array::scalar(1), Array::scalar(0.25), 0);
+  ASSERT_TRUE(tu::clean(r));
+  ASSERT_EQ(r.out.size(), 1u);
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 0.25}));
+}
+
+TEST(SeriesBasis, BelowOneColumnWritesNothing) {
+  double B[2] = {7, 7};
+  const double x[2] = {0.5, 0.5};
+  seriesbasis(x, 2, 0, 0, 1, B);
+  seriesbasis(x, 2, -3, 0, 1, B);
+  EXPECT_TRUE(tu::sameBits({B[0], B[1]}, {7, 7}));
+}
+
+}  // namespace

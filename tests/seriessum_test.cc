@@ -1,0 +1,302 @@
+// seriessum through the test host: checks, messages and the error operation they use, the
+// documented values, the coefficient layout against stage-by-stage reductions, edge values
+// and sizes.
+#include <cmath>
+#include <limits>
+
+#include "serieseval.h"
+#include "test_util.h"
+
+namespace {
+
+using th::Array;
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+const th::Plugin& plugin() {
+  static th::Plugin p("seriessum");
+  return p;
+}
+
+th::CallResult call(const Array& c, const Array& x, const Array& n, const Array& a, const Array& b, int nlhs = 1) {
+  return plugin().call(nlhs, {&c, &x, &n, &a, &b});
+}
+
+struct ErrorCase {
+  const char* what;
+  int nlhs;
+  std::vector<Array> (*inputs)();
+  const char* message;
+  bool viaMx;  // reported through mxErrMsgTxt
+};
+
+// Five inputs, by default a valid call with d = 2, n = (2, 3), K = 2 and one point.
+std::vector<Array> five(Array c = Array::matrix(6, 2), Array x = Array::row({0.5, 0.5}), Array n = Array::row({2, 3}),
+                        Array a = Array::row({0, 0}), Array b = Array::row({1, 1})) {
+  std::vector<Array> v;
+  v.push_back(std::move(c));
+  v.push_back(std::move(x));
+  v.push_back(std::move(n));
+  v.push_back(std::move(a));
+  v.push_back(std::move(b));
+  return v;
+}
+
+class SeriesSumErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(SeriesSumErrors, EndWithTheirMessage) {
+  const ErrorCase& c = GetParam();
+  std::vector<Array> in = c.inputs();
+  std::vector<const Array*> p;
+  for (auto& a : in) p.push_back(&a);
+  // failsWith also requires a clean end: the truncated n still held when the later size
+  // tests fail is the host's to reclaim, and is no fault.
+  const auto r = plugin().call(c.nlhs, p);
+  EXPECT_TRUE(tu::failsWith(r, c.message)) << c.what;
+  EXPECT_EQ(r.errorViaMx, c.viaMx) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, SeriesSumErrors,
+    ::testing::Values(
+        ErrorCase{"four inputs", 1, [] { auto v = five(); v.pop_back(); return v; }, "Not enough input arguments.", false},
+        ErrorCase{"six inputs", 1, [] { auto v = five(); v.push_back(Array::scalar(1)); return v; },
+                  "Too many input arguments.", false},
+        ErrorCase{"two outputs", 2, [] { return five(); }, "Too many output arguments.", false},
+        ErrorCase{"char c", 1, [] { return five(Array::of(th::Class::Char, {6, 2})); },
+                  "Function not defined for variables of input class", false},
+        ErrorCase{"int32 b", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 3}), Array::row({0, 0}),
+                                   Array::of(th::Class::Int32, {1, 2})); },
+                  "Function not defined for variables of input class", false},
+        ErrorCase{"sparse x", 1, [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}).sparse()); },
+                  "Function not defined for variables of input class", false},
+        // The first input is tested completely before the second.
+        ErrorCase{"complex c, sparse x", 1,
+                  [] { return five(Array::complex({1, 1}, {1}, {1}), Array::row({0.5, 0.5}).sparse()); },
+                  "Arguments must be real.", false},
+        ErrorCase{"complex a", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 3}),
+                                   Array::complex({1, 2}, {0, 0}, {1, 0})); },
+                  "Arguments must be real.", false},
+        ErrorCase{"n with 3 elements", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 3, 1})); },
+                  "n has improper dimension", true},
+        ErrorCase{"n with NaN", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, nan})); },
+                  "n must not contain NaN", false},
+        ErrorCase{"n with Inf", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({inf, 2})); },
+                  "n must lie in the 32-bit integer range", false},
+        ErrorCase{"n with 2^31", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 2147483648.0})); },
+                  "n must lie in the 32-bit integer range", false},
+        ErrorCase{"n with 0", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({0, 3})); },
+                  "each element of n must be 1 or more", false},
+        ErrorCase{"n with 0.5", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 0.5})); },
+                  "each element of n must be 1 or more", false},
+        ErrorCase{"n with -4", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({-4, 3})); },
+                  "each element of n must be 1 or more", false},
+        ErrorCase{"the first bad element of n decides", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({-1, nan})); },
+                  "each element of n must be 1 or more", false},
+        ErrorCase{"n values before the size of a", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 0}), Array::scalar(0)); },
+                  "each element of n must be 1 or more", false},
+        ErrorCase{"a with 1 element", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 3}), Array::scalar(0)); },
+                  "a has improper dimension", true},
+        ErrorCase{"b with 3 elements", 1,
+                  [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 3}), Array::row({0, 0}),
+                                   Array::row({1, 1, 1})); },
+                  "b has improper dimension", true},
+        ErrorCase{"c with one row too many", 1, [] { return five(Array::matrix(7, 2)); },
+                  "c has improper number of rows", true},
+        ErrorCase{"c rows from the untruncated n", 1,  // n = (2.7, 3) is (2, 3): P = 6, not 8
+                  [] { return five(Array::matrix(8, 1), Array::row({0.5, 0.5}), Array::row({2.7, 3})); },
+                  "c has improper number of rows", true},
+        // 65536·65536 wraps to 0 in 32 bits; formed exactly it matches no c without rows.
+        ErrorCase{"P wrapping to 0", 1,
+                  [] { return five(Array::matrix(0, 1), Array::row({0.5, 0.5}), Array::row({65536, 65536})); },
+                  "c has improper number of rows", true},
+        // Four counts of 2^31 - 1: P does not fit in 64 bits at all.
+        ErrorCase{"P beyond 64 bits", 1,
+                  [] { return five(Array::matrix(0, 1), Array::row({0.5, 0.5, 0.5, 0.5}),
+                                   Array::row({2147483647.0, 2147483647.0, 2147483647.0, 2147483647.0}),
+                                   Array::row({0, 0, 0, 0}), Array::row({1, 1, 1, 1})); },
+                  "c has improper number of rows", true},
+        ErrorCase{"d = 0 needs one row of c", 1,
+                  [] { return five(Array::matrix(2, 3), Array::matrix(4, 0), Array::matrix(0, 0), Array::matrix(0, 0),
+                                   Array::matrix(1, 0)); },
+                  "c has improper number of rows", true}),
+    tu::ByWhat());
+
+// A Clenshaw sum in the documented order.
+double clenshaw(const double* e, std::ptrdiff_t n, double z) {
+  const double t = 2.0 * z;
+  double b1 = 0.0, b2 = 0.0;
+  for (std::ptrdiff_t j = n - 1; j >= 1; --j) {
+    const double bj = ((t * b1) - b2) + e[j];
+    b2 = b1;
+    b1 = bj;
+  }
+  return ((z * b1) - b2) + e[0];
+}
+
+// The same reduction written from the coefficient layout, with a fresh array per stage:
+// stage k sums over j_k for every (j_{k+1}, …, series) in column-major order.
+std::vector<double> stageByStage(const std::vector<double>& c, std::ptrdiff_t K, const std::vector<double>& x,
+                                 std::ptrdiff_t M, const std::vector<int>& n, const std::vector<double>& a,
+                                 const std::vector<double>& b) {
+  const std::ptrdiff_t d = static_cast<std::ptrdiff_t>(n.size());
+  std::ptrdiff_t P = 1;
+  for (int nk : n) P *= nk;
+  std::vector<double> v(M * K);
+  for (std::ptrdiff_t i = 0; i < M; ++i) {
+    std::vector<double> cur = c;  // P·K values, j_0 fastest, series slowest
+    for (std::ptrdiff_t k = 0; k < d; ++k) {
+      const double z = ((2.0 * x[i + k * M] - a[k]) - b[k]) / (b[k] - a[k]);
+      std::vector<double> next(cur.size() / n[k]);
+      for (std::size_t g = 0; g < next.size(); ++g) next[g] = clenshaw(&cur[g * n[k]], n[k], z);
+      cur.swap(next);
+    }
+    for (std::ptrdiff_t col = 0; col < K; ++col) v[i + col * M] = cur[col];
+  }
+  return v;
+}
+
+TEST(SeriesSum, WorkedExamples) {
+  // d = 1 on [-1, 1]: 1 + 2·0.5 + 3·T_2(0.5) = 0.5.
+  auto r = call(Array::matrix(3, 1, {1, 2, 3}), Array::scalar(0.5), Array::scalar(3), Array::scalar(-1), Array::scalar(1));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {0.5}));
+  // d = 2: z = (0.5, -0.5); the first stage gives 2 and 5, the second 2 + 5·(-0.5).
+  r = call(Array::matrix(4, 1, {1, 2, 3, 4}), Array::row({1.5, 1}), Array::row({2, 2}), Array::row({0, 0}),
+           Array::row({2, 4}));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {-0.5}));
+}
+
+TEST(SeriesSum, MatchesStageByStageReductionToTheBit) {
+  struct { std::vector<int> n; std::ptrdiff_t K, M; } cases[] = {
+      {{1}, 1, 3}, {{5}, 3, 7}, {{6}, 9, 5}, {{2, 3}, 1, 4}, {{8, 8}, 5, 3}, {{3, 1, 4}, 2, 5}, {{4, 3, 2}, 3, 6},
+      {{1, 1}, 2, 2}, {{2, 2, 2, 3}, 2, 3}};
+  std::uint32_t seed = 1;
+  for (const auto& c : cases) {
+    const std::ptrdiff_t d = static_cast<std::ptrdiff_t>(c.n.size());
+    std::ptrdiff_t P = 1;
+    for (int nk : c.n) P *= nk;
+    const auto coef = tu::uniform(P * c.K, seed++);
+    const auto x = tu::uniform(c.M * d, seed++, -1.5, 2.5);
+    const auto a = tu::uniform(d, seed++, -1.0, -0.1);
+    const auto b = tu::uniform(d, seed++, 1.2, 2.0);
+    std::vector<double> nd(c.n.begin(), c.n.end());
+    // n, a and b in three shapes: only their element counts matter.
+    const Array na = Array::matrix(d, 1, nd), aa = Array::row(a), ba = Array::real({1, 1, std::size_t(d)}, b);
+    const auto r = call(Array::matrix(P, c.K, coef), Array::matrix(c.M, d, x), na, aa, ba);
+    ASSERT_TRUE(tu::clean(r));
+    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{std::size_t(c.M), std::size_t(c.K)}));
+    EXPECT_TRUE(tu::sameBits(r.out[0].re(), stageByStage(coef, c.K, x, c.M, c.n, a, b))) << "case seeded " << seed - 4;
+  }
+}
+
+TEST(SeriesSum, ProductCoefficientsGiveProductsOfOneVariableSums) {
+  // c = c0 ⊗ c1 ⊗ c2 (j_0 fastest): the sum factors into three one-variable series.
+  const std::vector<double> c0 = {0.5, -1, 2}, c1 = {1, 0.25}, c2 = {-2, 1, 0.5, 3};
+  std::vector<double> c;
+  for (double v2 : c2)
+    for (double v1 : c1)
+      for (double v0 : c0) c.push_back(v0 * v1 * v2);
+  const std::vector<double> x = {0.3, -0.7, 1.9};
+  const Array a = Array::row({0, -1, 1}), b = Array::row({1, 1, 3});
+  const auto r = call(Array::matrix(24, 1, c), Array::row(x), Array::row({3, 2, 4}), a, b);
+  ASSERT_TRUE(tu::clean(r));
+  auto one = [](const std::vector<double>& e, double z) {  // sum of e_j·cos(j·acos z)
+    double s = 0;
+    for (std::size_t j = 0; j < e.size(); ++j) s += e[j] * std::cos(j * std::acos(z));
+    return s;
+  };
+  const double want = one(c0, 2 * 0.3 - 1) * one(c1, -0.7) * one(c2, 1.9 - 2);
+  EXPECT_NEAR(r.out[0].at(0), want, 1e-13);
+}
+
+TEST(SeriesSum, ACountOfOneContributesOnlyItsConstantTerm) {
+  const auto c = tu::uniform(4 * 3, 7);
+  const auto x = tu::uniform(5 * 2, 8);
+  const auto both = call(Array::matrix(4, 3, c), Array::matrix(5, 2, x), Array::row({1, 4}), Array::row({-1, -1}),
+                         Array::row({1, 1}));
+  const auto second = call(Array::matrix(4, 3, c), Array::matrix(5, 1, std::vector<double>(x.begin() + 5, x.end())),
+                           Array::scalar(4), Array::scalar(-1), Array::scalar(1));
+  ASSERT_TRUE(tu::clean(both));
+  ASSERT_TRUE(tu::clean(second));
+  EXPECT_TRUE(tu::sameBits(both.out[0].re(), second.out[0].re()));
+}
+
+TEST(SeriesSum, TruncatedCounts) {
+  const auto c = tu::uniform(6, 3);
+  const Array x = Array::row({0.2, 0.6});
+  const auto r27 = call(Array::matrix(6, 1, c), x, Array::row({2.7, 3.2}), Array::row({0, 0}), Array::row({1, 1}));
+  const auto r2 = call(Array::matrix(6, 1, c), x, Array::row({2, 3}), Array::row({0, 0}), Array::row({1, 1}));
+  ASSERT_TRUE(tu::clean(r27));
+  EXPECT_TRUE(tu::sameBits(r27.out[0].re(), r2.out[0].re()));
+}
+
+TEST(SeriesSum, IeeeEdgeValues) {
+  const Array c = Array::matrix(6, 1, {1, 2, 3, 4, 5, 6});
+  const Array n = Array::row({2, 3});
+  // a_k = b_k: every entry NaN, also for a variable with one coefficient.
+  auto r = call(c, Array::matrix(2, 2, {0.1, 0.2, 0.3, 0.4}), n, Array::row({0, 1}), Array::row({1, 1}));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {nan, nan}));
+  r = call(Array::scalar(4), Array::scalar(0.1), Array::scalar(1), Array::scalar(2), Array::scalar(2));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_TRUE(std::isnan(r.out[0].at(0)));
+  // NaN or infinite coordinates make their own row NaN and leave the others.
+  r = call(c, Array::matrix(3, 2, {nan, 0.5, inf, 0.5, 0.5, 0.5}), n, Array::row({0, 0}), Array::row({1, 1}));
+  ASSERT_TRUE(tu::clean(r));
+  const auto v = r.out[0].re();
+  EXPECT_TRUE(std::isnan(v[0]) && std::isnan(v[2]));
+  EXPECT_TRUE(std::isfinite(v[1]));
+  // a > b maps a to -1 and b to +1: at x = a the one-variable series is e_0 - e_1.
+  r = call(Array::matrix(2, 1, {3, 5}), Array::scalar(4), Array::scalar(2), Array::scalar(4), Array::scalar(1));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {-2}));
+}
+
+TEST(SeriesSum, EmptyAndDegenerateSizes) {
+  // M = 0 and K = 0 give empty results of the right shape; nothing is evaluated.
+  auto r = call(Array::matrix(6, 3), Array::matrix(0, 2), Array::row({2, 3}), Array::row({0, 0}), Array::row({1, 1}));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{0, 3}));
+  r = call(Array::matrix(6, 0), Array::matrix(4, 2), Array::row({2, 3}), Array::row({0, 0}), Array::row({1, 1}));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{4, 0}));
+  // P = 2^32 beyond the 32-bit range is fine with no series: an M-by-0 result.
+  r = call(Array::matrix(std::size_t(1) << 32, 0), Array::matrix(4, 2), Array::row({65536, 65536}), Array::row({0, 0}),
+           Array::row({1, 1}));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{4, 0}));
+
+  // d = 0: every row of the result is the single row of c.
+  r = call(Array::matrix(1, 3, {1, 2, 3}), Array::matrix(4, 0), Array::matrix(0, 0), Array::matrix(1, 0),
+           Array::matrix(0, 1));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{4, 3}));
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}));
+  r = call(Array::matrix(1, 2, {1, 2}), Array::matrix(0, 0), Array::matrix(0, 0), Array::matrix(0, 0),
+           Array::matrix(0, 0));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{0, 2}));
+}
+
+TEST(SeriesSum, NoOutputRequestedStillFillsTheFirstSlot) {
+  const auto r = call(Array::matrix(3, 1, {1, 2, 3}), Array::scalar(0.5), Array::scalar(3), Array::scalar(-1),
+                      Array::scalar(1), 0);
+  ASSERT_TRUE(tu::clean(r));
+  ASSERT_EQ(r.out.size(), 1u);
+  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {0.5}));
+}
+
+}  // namespace

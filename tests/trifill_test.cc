@@ -1,0 +1,274 @@
+// trifill through the test host: checks and messages, the three modes, complex input,
+// the side of the triangle for every element count, and the round trip with grampack.
+#include <limits>
+
+#include "test_util.h"
+#include "unpacktriangle.h"
+
+namespace {
+
+using th::Array;
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+const th::Plugin& plugin() {
+  static th::Plugin p("trifill");
+  return p;
+}
+
+std::vector<Array> ins(Array v) {
+  std::vector<Array> a;
+  a.push_back(std::move(v));
+  return a;
+}
+std::vector<Array> ins(Array v, Array mode) {
+  std::vector<Array> a = ins(std::move(v));
+  a.push_back(std::move(mode));
+  return a;
+}
+
+th::CallResult call(int nlhs, const std::vector<Array>& in) {
+  std::vector<const Array*> p;
+  for (auto& a : in) p.push_back(&a);
+  return plugin().call(nlhs, p);
+}
+
+struct ErrorCase {
+  const char* what;
+  int nlhs;
+  std::vector<Array> (*inputs)();
+  const char* message;
+};
+
+class TriFillErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(TriFillErrors, EndWithTheirMessage) {
+  const ErrorCase& c = GetParam();
+  EXPECT_TRUE(tu::failsWith(call(c.nlhs, c.inputs()), c.message)) << c.what;
+}
+
+const char* const kImproper = "Input vector is of improper size.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, TriFillErrors,
+    ::testing::Values(
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Not enough input arguments."},
+        ErrorCase{"three inputs", 1,
+                  [] { auto v = ins(Array::scalar(1), Array::scalar(1)); v.push_back(Array::scalar(1)); return v; },
+                  "Too many input arguments."},
+        ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1)); }, "Too many output arguments."},
+        ErrorCase{"outputs before class", 2, [] { return ins(Array::of(th::Class::Char, {1, 1})); },
+                  "Too many output arguments."},
+        ErrorCase{"char V", 1, [] { return ins(Array::of(th::Class::Char, {1, 3})); },
+                  "Function 'trifill' not defined for variables of input class"},
+        ErrorCase{"logical V", 1, [] { return ins(Array::of(th::Class::Logical, {1, 1})); },
+                  "Function 'trifill' not defined for variables of input class"},
+        ErrorCase{"sparse V", 1, [] { return ins(Array::row({1, 2, 3}).sparse()); },
+                  "Input vector must be full, not sparse."},
+        ErrorCase{"3-D V of six elements", 1, [] { return ins(Array::real({1, 3, 2})); },
+                  "Input arguments must be 2-D."},
+        ErrorCase{"N = 2", 1, [] { return ins(Array::row({1, 2})); }, kImproper},
+        ErrorCase{"N = 4", 1, [] { return ins(Array::matrix(2, 2)); }, kImproper},
+        ErrorCase{"N = 5", 1, [] { return ins(Array::matrix(5, 1)); }, kImproper},
+        ErrorCase{"N = 7", 1, [] { return ins(Array::row({1, 2, 3, 4, 5, 6, 7})); }, kImproper},
+        ErrorCase{"size before mode", 1, [] { return ins(Array::row({1, 2}), Array::matrix(0, 0)); }, kImproper},
+        ErrorCase{"char mode", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Char, {1, 1})); },
+                  "Mode must be of class double."},
+        ErrorCase{"int32 mode", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Int32, {1, 1})); },
+                  "Mode must be of class double."},
+        ErrorCase{"sparse mode", 1, [] { return ins(Array::scalar(1), Array::scalar(1).sparse()); },
+                  "Mode must be full, not sparse."},
+        ErrorCase{"0-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(0, 0)); },
+                  "Mode must not be empty."},
+        ErrorCase{"1-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(1, 0)); },
+                  "Mode must not be empty."}),
+    tu::ByWhat());
+
+// Matrices below are written row by row, as they print.
+std::vector<double> byRows(std::size_t l, std::vector<double> rows) {
+  std::vector<double> w(l * l);
+  for (std::size_t r = 0; r < l; ++r)
+    for (std::size_t c = 0; c < l; ++c) w[r + c * l] = rows[r * l + c];
+  return w;
+}
+
+TEST(TriFill, WorkedModes) {
+  struct { std::vector<double> v; double mode; std::size_t l; std::vector<double> rows; } cases[] = {
+      {{7}, 0, 1, {7}},
+      {{7}, 1, 1, {7}},
+      {{7}, 2, 1, {7}},
+      {{1, 2, 3}, 0, 2, {1, 2, 2, 3}},
+      {{1, 2, 3}, 1, 2, {1, 2, 0, 3}},
+      {{1, 2, 3}, 2, 2, {1, 0, 2, 3}},
+      {{1, 2, 3, 4, 5, 6}, 0, 3, {1, 2, 3, 2, 4, 5, 3, 5, 6}},
+      {{1, 2, 3, 4, 5, 6}, 1, 3, {1, 2, 3, 0, 4, 5, 0, 0, 6}},
+      {{1, 2, 3, 4, 5, 6}, 2, 3, {1, 0, 0, 2, 4, 0, 3, 5, 6}},
+      {{nan, -inf, -0.0}, 0, 2, {nan, -inf, -inf, -0.0}},
+  };
+  for (auto& c : cases) {
+    const auto r = call(1, ins(Array::row(c.v), Array::scalar(c.mode)));
+    ASSERT_TRUE(tu::clean(r)) << c.v.size() << " mode " << c.mode;
+    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.l, c.l}));
+    EXPECT_TRUE(tu::sameBits(r.out[0].re(), byRows(c.l, c.rows))) << c.v.size() << " mode " << c.mode;
+    EXPECT_FALSE(r.out[0].isComplex());
+  }
+}
+
+TEST(TriFill, ModeValues) {
+  // What each second input selects; 1, 2 or 0, read from the first element only.
+  const std::vector<double> v = {1, 2, 3};
+  const std::vector<double> upper = byRows(2, {1, 2, 0, 3}), lower = byRows(2, {1, 0, 2, 3}),
+                            sym = byRows(2, {1, 2, 2, 3});
+  struct { const char* what; Array mode; const std::vector<double>* want; } cases[] = {
+      {"1.7", Array::scalar(1.7), &upper},     {"2.5", Array::scalar(2.5), &lower},
+      {"0.9", Array::scalar(0.9), &sym},       {"3", Array::scalar(3), &sym},
+      {"-1", Array::scalar(-1), &sym},         {"NaN", Array::scalar(nan), &sym},
+      {"Inf", Array::scalar(inf), &sym},       {"2^32 + 1", Array::scalar(4294967297.0), &sym},
+      {"vector (2, 1)", Array::row({2, 1}), &lower},
+      {"complex 1 + 5i", Array::complex({1, 1}, {1}, {5}), &upper},
+  };
+  for (auto& c : cases) {
+    const auto r = call(1, ins(Array::row(v), std::move(c.mode)));
+    ASSERT_TRUE(tu::clean(r)) << c.what;
+    EXPECT_TRUE(tu::sameBits(r.out[0].re(), *c.want)) << c.what;
+  }
+  const auto none = call(1, ins(Array::row(v)));
+  ASSERT_TRUE(tu::clean(none));
+  EXPECT_TRUE(tu::sameBits(none.out[0].re(), sym));
+}
+
+TEST(TriFill, AnyShapeOfVAndEmptyV) {
+  const auto m = call(1, ins(Array::matrix(2, 3, {1, 2, 3, 4, 5, 6})));
+  const auto c = call(1, ins(Array::matrix(6, 1, {1, 2, 3, 4, 5, 6})));
+  ASSERT_TRUE(tu::clean(m));
+  ASSERT_TRUE(tu::clean(c));
+  EXPECT_TRUE(tu::sameBits(m.out[0].re(), byRows(3, {1, 2, 3, 2, 4, 5, 3, 5, 6})));
+  EXPECT_TRUE(tu::sameBits(c.out[0].re(), m.out[0].re()));
+  for (auto dims : {std::vector<std::size_t>{0, 0}, {1, 0}, {0, 1}, {0, std::size_t(1) << 40}})
+    for (double mode : {0.0, 1.0, 2.0}) {
+      const auto r = call(1, ins(Array::real(dims), Array::scalar(mode)));
+      ASSERT_TRUE(tu::clean(r));
+      EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{0, 0}));
+    }
+}
+
+TEST(TriFill, LargerTrianglesAgainstThePackedPositions) {
+  // Cell (i, j), i >= j, holds element j·l − j(j−1)/2 + (i − j) of V; modes 1 and 2 are
+  // each other's transposes and hold zeros off their triangle.
+  const std::ptrdiff_t l = 37, n = l * (l + 1) / 2;
+  const std::vector<double> v = tu::uniform(n, 9);
+  std::vector<double> sym(l * l), lower(l * l, 0.0), upper(l * l, 0.0);
+  for (std::ptrdiff_t j = 0; j < l; ++j)
+    for (std::ptrdiff_t i = j; i < l; ++i) {
+      const double e = v[j * l - j * (j - 1) / 2 + (i - j)];
+      sym[i + j * l] = sym[j + i * l] = lower[i + j * l] = upper[j + i * l] = e;
+    }
+  const std::vector<double>* want[] = {&sym, &upper, &lower};
+  for (int mode = 0; mode < 3; ++mode) {
+    const auto r = call(1, ins(Array::row(v), Array::scalar(mode)));
+    ASSERT_TRUE(tu::clean(r));
+    EXPECT_TRUE(tu::sameBits(r.out[0].re(), *want[mode])) << "mode " << mode;
+  }
+}
+
+TEST(TriFillKernel, WritesEveryCellWhateverTheOutputHeld) {
+  // Hosts need not hand over cleared matrices: mode 0 writes every cell, modes 1 and 2
+  // clear what they do not fill.
+  const std::vector<double> v = {1, 2, 3, 4, 5, 6};
+  const std::vector<double> want[] = {byRows(3, {1, 2, 3, 2, 4, 5, 3, 5, 6}), byRows(3, {1, 2, 3, 0, 4, 5, 0, 0, 6}),
+                                      byRows(3, {1, 0, 0, 2, 4, 0, 3, 5, 6})};
+  for (int mode = 0; mode < 3; ++mode) {
+    std::vector<double> w(9, 99.0);
+    unpacktriangle(v.data(), w.data(), 3, mode);
+    EXPECT_TRUE(tu::sameBits(w, want[mode])) << "mode " << mode;
+  }
+}
+
+TEST(TriFill, ComplexVExpandsBothPartsAlike) {
+  const std::vector<double> re = {1, 2, 3, 4, 5, 6}, im = {-1, -2, -3, -4, -5, -6};
+  for (int mode = 0; mode < 3; ++mode) {
+    const auto rc = call(1, ins(Array::complex({1, 6}, re, im), Array::scalar(mode)));
+    const auto rr = call(1, ins(Array::row(re), Array::scalar(mode)));
+    const auto ri = call(1, ins(Array::row(im), Array::scalar(mode)));
+    ASSERT_TRUE(tu::clean(rc));
+    ASSERT_TRUE(rc.out[0].isComplex());
+    EXPECT_TRUE(tu::sameBits(rc.out[0].re(), rr.out[0].re())) << "mode " << mode;
+    EXPECT_TRUE(tu::sameBits(rc.out[0].im(), ri.out[0].re())) << "mode " << mode;
+  }
+  // Mode 0 is symmetric in both parts (not conjugate-symmetric): W(0, 1) = W(1, 0) = 2 − 2i.
+  const auto r = call(1, ins(Array::complex({1, 6}, re, im)));
+  ASSERT_TRUE(tu::clean(r));
+  EXPECT_EQ(r.out[0].im()[1], -2.0);
+  EXPECT_EQ(r.out[0].im()[3], -2.0);
+}
+
+TEST(TriFill, NoOutputRequestedStillFillsTheFirstSlot) {
+  const auto r = call(0, ins(Array::scalar(4)));
+  ASSERT_TRUE(tu::clean(r));
+  ASSERT_EQ(r.out.size(), 1u);
+  EXPECT_EQ(r.out[0].at(0), 4.0);
+}
+
+// The side for an element count, against exact 128-bit arithmetic: every triangular count
+// gives its side, its neighbours are refused. Sides up to 23170 take the 32-bit square
+// root; beyond it the counts no longer fit 8N + 1 in 32 bits.
+unsigned __int128 tri(unsigned __int128 l) { return l * (l + 1) / 2; }
+
+void expectSide(std::size_t l) {
+  const std::size_t n = static_cast<std::size_t>(tri(l));
+  std::size_t side = 0;
+  EXPECT_TRUE(triangleside(n, &side)) << "l = " << l;
+  EXPECT_EQ(side, l);
+  if (l > 1) {
+    EXPECT_FALSE(triangleside(n - 1, &side)) << "l = " << l;
+  }
+  if (l > 0) {
+    EXPECT_FALSE(triangleside(n + 1, &side)) << "l = " << l;
+  }
+}
+
+TEST(TriFillSide, EveryTriangularCount) {
+  for (std::size_t l = 0; l <= 30000; ++l) expectSide(l);
+  // Around the end of the 32-bit branch (8N + 1 <= 2^31 − 1 up to N = 268435455).
+  for (std::size_t n = 268435455 - 40000; n <= 268435455 + 40000; ++n) {
+    std::size_t side = 0;
+    const bool ok = triangleside(n, &side);
+    const std::size_t want = static_cast<std::size_t>(0.5 * (std::sqrt(8.0 * double(n) + 1.0) - 1.0));
+    ASSERT_EQ(ok, tri(want) == n) << "N = " << n;
+  }
+  // Large sides up to the last whose count fits in 64 bits (l = 6074000999).
+  std::mt19937_64 gen(5);
+  for (int k = 0; k < 20000; ++k) expectSide(30000 + gen() % 6074000970u);
+  for (std::size_t l : {94906265ul, 94906266ul, 94906267ul, 3037000499ul, 3037000500ul, 4294967295ul,
+                        4294967296ul, 6074000998ul, 6074000999ul})
+    expectSide(l);
+  std::size_t side = 0;
+  EXPECT_FALSE(triangleside(std::numeric_limits<std::size_t>::max(), &side));
+}
+
+// A row of grampack's result expanded by trifill is the Gram matrix with halved diagonal.
+TEST(TriFill, ExpandsGramPackRows) {
+  static th::Plugin grampack("grampack");
+  const std::ptrdiff_t l = 4, m = 5, n = 3;
+  const std::vector<double> x = tu::uniform(l * m * n, 21);
+  const Array X = Array::matrix(l, m * n, x), M = Array::scalar(m), N = Array::scalar(n);
+  const auto p = grampack.call(1, {&X, &M, &N});
+  ASSERT_TRUE(tu::clean(p));
+  const std::vector<double> pv = p.out[0].re();
+  for (std::ptrdiff_t i = 0; i < l; ++i) {
+    std::vector<double> row;
+    for (std::ptrdiff_t k = 0; k < m * (m + 1) / 2; ++k) row.push_back(pv[i + k * l]);
+    const auto w = call(1, ins(Array::row(row)));
+    ASSERT_TRUE(tu::clean(w));
+    std::vector<double> g(m * m);
+    for (std::ptrdiff_t r = 0; r < m; ++r)
+      for (std::ptrdiff_t c = 0; c < m; ++c) {
+        double s = 0.0;
+        for (std::ptrdiff_t t = 0; t < n; ++t) s += x[i + (r + t * m) * l] * x[i + (c + t * m) * l];
+        g[r + c * m] = r == c ? s * 0.5 : s;
+      }
+    EXPECT_TRUE(tu::sameBits(w.out[0].re(), g)) << "row " << i;
+  }
+}
+
+}  // namespace
