@@ -49,7 +49,7 @@ void perProblem(benchmark::State& st, std::ptrdiff_t m) {
 
 void BM_box_gathersolve(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
-  std::vector<double> out(b.m * b.n), g(b.n * b.n), v(b.n);
+  std::vector<double> out(b.m * b.n), g(b.n * b.n * gatherlanes), v(b.n * gatherlanes);
   for (auto _ : st) {
     gathersolve(b.fx.data(), b.j.data(), out.data(), b.m, b.n, g.data(), v.data());
     benchmark::DoNotOptimize(out.data());
