@@ -12,6 +12,7 @@
 
 #include "bench_util.h"
 #include "gathersolve.h"
+#include "pivotsolve.h"
 #include "testhost.h"
 
 #if defined(NUMPLUG_PEER_LAPACK)
@@ -57,6 +58,26 @@ void numplug(benchmark::State& st) {
     benchmark::ClobberMemory();
   }
   bu::peritem(st, double(p.m));
+}
+
+// The straightforward kernel this one replaced, kept as the baseline of the changes: each
+// problem gathered on its own and solved by pivotsolve, which takes and frees a working
+// copy of the matrix from the (test) host allocator for every problem.
+void original(benchmark::State& st) {
+  const Batch& p = batch(st.range(0));
+  const std::ptrdiff_t m = p.m, n = p.n, nn = n * n;
+  std::vector<double> x(m * n), g(nn), v(n);
+  for (auto _ : st) {
+    for (std::ptrdiff_t i = 0; i < m; ++i) {
+      for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = p.b[i + j * m];
+      for (std::ptrdiff_t t = 0; t < nn; ++t) g[t] = p.a[i + t * m];
+      pivotsolve(g.data(), v.data(), v.data(), n, 1);
+      for (std::ptrdiff_t j = 0; j < n; ++j) x[i + j * m] = v[j];
+    }
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::peritem(st, double(m));
 }
 
 void plugin(benchmark::State& st) {
@@ -161,7 +182,11 @@ void family(const char* name, void (*fn)(benchmark::State&)) {
 }
 
 const bool registered = [] {
+#if defined(NUMPLUG_PEER_LAPACK)
+  openblas_set_num_threads(1);
+#endif
   family("numplug", numplug<0>);
+  family("original", original);
   family("numplug_scalar", numplug<1>);
   family("numplug_sse2", numplug<2>);
   family("plugin", plugin);

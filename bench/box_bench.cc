@@ -119,6 +119,21 @@ void BM_sqrtloop(benchmark::State& st) {
   perElement(st);
 }
 
+// The square roots smoothbox takes per element with both bounds finite: two, the second
+// depending on the first, as the outer stage depends on the inner one.
+void BM_sqrt2loop(benchmark::State& st) {
+  const Field& f = field();
+  std::vector<double> out(elements);
+  for (auto _ : st) {
+    for (std::size_t p = 0; p < elements; ++p) {
+      const double r = std::sqrt(1.0 + std::fabs(f.fx[p]));
+      out[p] = std::sqrt(1.0 + r * std::fabs(f.xu[p]));
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  perElement(st);
+}
+
 void BM_smoothbox(benchmark::State& st) {
   const Field& f = field();
   const int nout = static_cast<int>(st.range(0));
@@ -139,4 +154,5 @@ BENCHMARK(BM_box_gathersolve)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillise
 BENCHMARK(BM_boundstep)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_clipnewton)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sqrtloop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sqrt2loop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_smoothbox)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
