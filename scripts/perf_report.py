@@ -34,7 +34,8 @@ for b in run["benchmarks"]:
         if key in b:
             per = b[key] * 1e9
             break
-    times[name] = (b["real_time"] * unit[b["time_unit"]], per)
+    real = b["real_time"] * unit[b["time_unit"]]
+    times[name] = (real, per if per is not None else real)
 
 
 def t(name):
@@ -263,7 +264,8 @@ ax2.barh([y - 0.2 for y in ys], [e[2] for e in elementwise], height=0.4, label="
 ax2.set_yticks(list(ys))
 ax2.set_yticklabels(labels, fontsize=7)
 ax2.invert_yaxis()
-ax2.set_xlabel("ns per element")
+ax2.set_xscale("log")
+ax2.set_xlabel("ns per element (log scale)")
 ax2.set_title("element-wise kernels beside their floors")
 ax2.legend(fontsize=8)
 ax2.grid(True, axis="x", alpha=0.3)

@@ -155,9 +155,11 @@ NUMPLUG_INLINE bool anyzero(const lanes<W, G>& v) {
 // columns c ≥ j. The entries left of column j in rows j and p* lie below the diagonal of
 // columns already eliminated, which nothing reads again.
 //
+// N > 0 fixes the order at compile time (the loops then unroll); N = 0 takes it from norder.
 // Returns false, leaving s and v partly worked, when some lane's matrix is singular.
-template <int W, int G>
-NUMPLUG_INLINE bool lanesolve(double* s, double* v, std::ptrdiff_t n) {
+template <int W, int G, int N = 0>
+NUMPLUG_INLINE bool lanesolve(double* s, double* v, std::ptrdiff_t norder) {
+  const std::ptrdiff_t n = N > 0 ? N : norder;
   const std::ptrdiff_t cs = n * G;  // from one column to the next
   auto at = [s, cs](std::ptrdiff_t r, std::ptrdiff_t c) { return s + r * G + c * cs; };
 
@@ -217,12 +219,25 @@ typedef bool (*lanesolver)(double*, double*, std::ptrdiff_t);
 bool plain8(double* s, double* v, std::ptrdiff_t n) { return lanesolve<1, 8>(s, v, n); }
 bool plain4(double* s, double* v, std::ptrdiff_t n) { return lanesolve<1, 4>(s, v, n); }
 #if NUMPLUG_LANES_VECTOR
+// The smallest orders, where loop overhead would weigh most, also come with the order fixed.
+bool pair8n2(double* s, double* v, std::ptrdiff_t n) { return lanesolve<2, 8, 2>(s, v, n); }
+bool pair8n3(double* s, double* v, std::ptrdiff_t n) { return lanesolve<2, 8, 3>(s, v, n); }
+bool pair8n4(double* s, double* v, std::ptrdiff_t n) { return lanesolve<2, 8, 4>(s, v, n); }
 bool pair8(double* s, double* v, std::ptrdiff_t n) { return lanesolve<2, 8>(s, v, n); }
 bool pair4(double* s, double* v, std::ptrdiff_t n) { return lanesolve<2, 4>(s, v, n); }
 #endif
 #if NUMPLUG_LANES_AVX
 __attribute__((target("avx"))) bool quad8(double* s, double* v, std::ptrdiff_t n) {
   return lanesolve<4, 8>(s, v, n);
+}
+__attribute__((target("avx"))) bool quad8n2(double* s, double* v, std::ptrdiff_t n) {
+  return lanesolve<4, 8, 2>(s, v, n);
+}
+__attribute__((target("avx"))) bool quad8n3(double* s, double* v, std::ptrdiff_t n) {
+  return lanesolve<4, 8, 3>(s, v, n);
+}
+__attribute__((target("avx"))) bool quad8n4(double* s, double* v, std::ptrdiff_t n) {
+  return lanesolve<4, 8, 4>(s, v, n);
 }
 __attribute__((target("avx"))) bool quad4(double* s, double* v, std::ptrdiff_t n) {
   return lanesolve<4, 4>(s, v, n);
@@ -236,10 +251,16 @@ lanesolver choose(int width, std::ptrdiff_t n, std::ptrdiff_t* group) {
   const bool small = n <= smallorder;
   *group = small ? 8 : 4;
 #if NUMPLUG_LANES_AVX
-  if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx")) return small ? quad8 : quad4;
+  if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx")) {
+    const lanesolver fixed[] = {quad8n2, quad8n3, quad8n4};
+    return n >= 2 && n <= 4 ? fixed[n - 2] : small ? quad8 : quad4;
+  }
 #endif
 #if NUMPLUG_LANES_VECTOR
-  if (width == 0 || width >= 2) return small ? pair8 : pair4;
+  if (width == 0 || width >= 2) {
+    const lanesolver fixed[] = {pair8n2, pair8n3, pair8n4};
+    return n >= 2 && n <= 4 ? fixed[n - 2] : small ? pair8 : pair4;
+  }
 #endif
   return small ? plain8 : plain4;
 }
