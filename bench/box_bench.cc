@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "boundstep.h"
+#include "boundsystem.h"
+#include "pivotsolve.h"
 #include "clipnewton.h"
 #include "gathersolve.h"
 #include "smoothbox.h"
@@ -63,6 +65,24 @@ void BM_boundstep(benchmark::State& st) {
   for (auto _ : st) {
     boundstep(b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), d.data(), b.m, b.n, msys.data(),
               v.data());
+    benchmark::DoNotOptimize(d.data());
+  }
+  perProblem(st, b.m);
+}
+
+// boundstep as it was first written, the baseline of its change: the same systems, each
+// solved by pivotsolve, which takes a working copy of msys from the (test) host allocator
+// and frees it for every problem.
+void BM_boundstep_copying(benchmark::State& st) {
+  const Batch b(problems(st.range(0)), st.range(0));
+  std::vector<double> d(b.m * b.n), msys(b.n * b.n), v(b.n);
+  for (auto _ : st) {
+    for (std::ptrdiff_t i = 0; i < b.m; ++i) {
+      boundsystem(i, b.m, b.n, b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), msys.data(),
+                  v.data());
+      pivotsolve(msys.data(), v.data(), v.data(), b.n, 1);
+      for (std::ptrdiff_t j = 0; j < b.n; ++j) d[i + j * b.m] = v[j];
+    }
     benchmark::DoNotOptimize(d.data());
   }
   perProblem(st, b.m);
@@ -152,6 +172,7 @@ void BM_smoothbox(benchmark::State& st) {
 
 BENCHMARK(BM_box_gathersolve)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_boundstep)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_boundstep_copying)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_clipnewton)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sqrtloop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sqrt2loop)->Unit(benchmark::kMillisecond);

@@ -171,7 +171,8 @@ for m, n in ((3, 4), (10, 10), (30, 30)):
     rows.append(("grampack", f"(m, n) = ({m}, {n}), per row", f"BM_gramrows/{m}/{n}", "dsyrk + packing",
                  f"BM_dsyrkrows/{m}/{n}", "m²n multiply-adds", f"BM_muladd/{m}/{n}"))
 for n in (2, 5, 10):
-    rows.append(("boxstep", f"n = {n}, per problem", f"BM_boundstep/{n}", "batchsolve", f"BM_box_gathersolve/{n}", "", None))
+    rows.append(("boxstep", f"n = {n}, per problem", f"BM_boundstep/{n}", "batchsolve", f"BM_box_gathersolve/{n}",
+                 "before: a copy per problem", f"BM_boundstep_copying/{n}"))
     rows.append(("boxclip", f"n = {n}, step", f"BM_clipnewton/{n}", "batchsolve", f"BM_box_gathersolve/{n}", "", None))
 elementwise = []
 for kern, case, me, pname, peer, fname, floor in rows:
