@@ -3,8 +3,8 @@
 //  - boundstep (boxstep) and clipnewton (boxclip's step mode, including the copy of fx that
 //    the entry routine makes) against gathersolve (batchsolve) on the same batches, so the
 //    ratio shows what clipping and building the bounded systems add to the solves;
-//  - smoothbox (boxsmooth) with one and with three outputs against a plain loop of sqrt
-//    over the same array, the cheapest pass that does one square root per element.
+//  - smoothbox (boxsmooth) with one and with three outputs against a plain loop making the
+//    same square roots per element (two, the second depending on the first).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -129,16 +129,6 @@ void perElement(benchmark::State& st) {
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_sqrtloop(benchmark::State& st) {
-  const Field& f = field();
-  std::vector<double> out(elements);
-  for (auto _ : st) {
-    for (std::size_t p = 0; p < elements; ++p) out[p] = std::sqrt(std::fabs(f.fx[p]));
-    benchmark::DoNotOptimize(out.data());
-  }
-  perElement(st);
-}
-
 // The square roots smoothbox takes per element with both bounds finite: two, the second
 // depending on the first, as the outer stage depends on the inner one.
 void BM_sqrt2loop(benchmark::State& st) {
@@ -174,6 +164,5 @@ BENCHMARK(BM_box_gathersolve)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillise
 BENCHMARK(BM_boundstep)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_boundstep_copying)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_clipnewton)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_sqrtloop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sqrt2loop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_smoothbox)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -161,7 +161,7 @@ template <int W, int G, int N = 0>
 NUMPLUG_INLINE bool lanesolve(double* s, double* v, std::ptrdiff_t norder) {
   const std::ptrdiff_t n = N > 0 ? N : norder;
   const std::ptrdiff_t cs = n * G;  // from one column to the next
-  auto at = [s, cs](std::ptrdiff_t r, std::ptrdiff_t c) { return s + r * G + c * cs; };
+  auto at = [=](std::ptrdiff_t r, std::ptrdiff_t c) { return s + r * G + c * cs; };
 
   for (std::ptrdiff_t r = 0; r < n; ++r) {
     lanes<W, G> w = splat<W, G>(0.0);
