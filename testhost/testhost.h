@@ -81,6 +81,11 @@ class Plugin {
   CallResult call(int nlhs, std::initializer_list<const Array*> in) const {
     return call(nlhs, std::vector<const Array*>(in));
   }
+  CallResult call(int nlhs, const std::vector<Array>& in) const {
+    std::vector<const Array*> p;
+    for (const Array& a : in) p.push_back(&a);
+    return call(nlhs, p);
+  }
 
  private:
   void* handle_;

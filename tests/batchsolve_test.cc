@@ -7,6 +7,8 @@
 namespace {
 
 using th::Array;
+using tu::ErrorCase;
+using tu::ins;
 const double inf = std::numeric_limits<double>::infinity();
 
 const th::Plugin& plugin() {
@@ -14,32 +16,11 @@ const th::Plugin& plugin() {
   return p;
 }
 
-struct ErrorCase {
-  const char* what;
-  int nlhs;
-  std::vector<Array> (*inputs)();
-  const char* message;
-};
-
-std::vector<Array> ins(Array a) {
-  std::vector<Array> v;
-  v.push_back(std::move(a));
-  return v;
-}
-std::vector<Array> ins(Array a, Array b) {
-  std::vector<Array> v = ins(std::move(a));
-  v.push_back(std::move(b));
-  return v;
-}
-
 class BatchSolveErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(BatchSolveErrors, EndWithTheirMessage) {
   const ErrorCase& c = GetParam();
-  std::vector<Array> in = c.inputs();
-  std::vector<const Array*> p;
-  for (auto& a : in) p.push_back(&a);
-  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, p), c.message)) << c.what;
+  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, c.inputs()), c.message)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

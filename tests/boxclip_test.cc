@@ -7,6 +7,8 @@
 namespace {
 
 using th::Array;
+using tu::ErrorCase;
+using tu::ins;
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -14,26 +16,6 @@ const th::Plugin& plugin() {
   static th::Plugin p("boxclip");
   return p;
 }
-
-template <class... A>
-std::vector<Array> ins(A&&... a) {
-  std::vector<Array> v;
-  (v.push_back(std::move(a)), ...);
-  return v;
-}
-
-th::CallResult callWith(const th::Plugin& p, int nlhs, const std::vector<Array>& in) {
-  std::vector<const Array*> ptrs;
-  for (auto& a : in) ptrs.push_back(&a);
-  return p.call(nlhs, ptrs);
-}
-
-struct ErrorCase {
-  const char* what;
-  int nlhs;
-  std::vector<Array> (*inputs)();
-  const char* message;
-};
 
 // A valid step-mode call for m = 2, n = 2 with one argument replaced.
 std::vector<Array> valid(int replace = -1, Array with = Array()) {
@@ -49,7 +31,7 @@ class BoxClipErrors : public ::testing::TestWithParam<ErrorCase> {};
 // full, and output 1 of the late Jacobian check reclaimed by the host.
 TEST_P(BoxClipErrors, EndWithTheirMessage) {
   const ErrorCase& c = GetParam();
-  EXPECT_TRUE(tu::failsWith(callWith(plugin(), c.nlhs, c.inputs()), c.message)) << c.what;
+  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, c.inputs()), c.message)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,19 +89,19 @@ TEST(BoxClip, ComplexFxGivesRealClippedValues) {
 TEST(BoxClip, ValuesModeIgnoresTheFifthInput) {
   std::vector<Array> in = valid(4, Array::of(th::Class::Char, {1, 3}));
   for (int nlhs : {0, 1}) {
-    const auto r = callWith(plugin(), nlhs, in);
+    const auto r = plugin().call(nlhs, in);
     ASSERT_TRUE(tu::clean(r));
     EXPECT_EQ(r.out.size(), 1u);
   }
   in[4] = Array::matrix(7, 7).sparse();
-  EXPECT_TRUE(tu::clean(callWith(plugin(), 1, in)));
+  EXPECT_TRUE(tu::clean(plugin().call(1, in)));
 }
 
 TEST(BoxClip, WorkedExamples) {
   struct { double fx, phi, step; } cases[] = {{0.5, 0.5, -0.25}, {-5, -1, -1}};
   for (auto c : cases) {
     std::vector<Array> in = ins(Array::scalar(0), Array::scalar(-1), Array::scalar(1), Array::scalar(c.fx), Array::scalar(2));
-    const auto r = callWith(plugin(), 2, in);
+    const auto r = plugin().call(2, in);
     ASSERT_TRUE(tu::clean(r));
     EXPECT_EQ(r.out[0].at(0), c.phi);
     EXPECT_EQ(r.out[1].at(0), c.step);
@@ -213,7 +195,7 @@ TEST(BoxClip, EmptyBatches) {
     std::vector<Array> in = ins(Array::matrix(c.m, c.n), Array::matrix(c.m, c.n), Array::matrix(c.m, c.n),
                                 Array::matrix(c.m, c.n), Array::matrix(0, 0));
     for (int nlhs : {1, 2}) {
-      const auto r = callWith(plugin(), nlhs, in);
+      const auto r = plugin().call(nlhs, in);
       ASSERT_TRUE(tu::clean(r)) << c.m << "x" << c.n;
       for (const Array& o : r.out) EXPECT_EQ(o.dims(), (std::vector<std::size_t>{c.m, c.n}));
     }

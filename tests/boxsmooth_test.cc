@@ -130,9 +130,7 @@ TEST_P(BoxSmoothErrors, EndWithTheirMessage) {
   if (c.replace == 4) in.push_back(c.with());
   else if (c.replace == -2) in.pop_back();
   else if (c.replace >= 0) in[c.replace] = c.with();
-  std::vector<const Array*> p;
-  for (auto& a : in) p.push_back(&a);
-  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, p), c.message)) << c.what;
+  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, in), c.message)) << c.what;
 }
 
 Array none() { return Array(); }

@@ -10,25 +10,14 @@
 namespace {
 
 using th::Array;
+using tu::ErrorCase;
+using tu::ins;
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
 const th::Plugin& plugin() {
   static th::Plugin p("boxstep");
   return p;
-}
-
-template <class... A>
-std::vector<Array> ins(A&&... a) {
-  std::vector<Array> v;
-  (v.push_back(std::move(a)), ...);
-  return v;
-}
-
-th::CallResult callWith(int nlhs, const std::vector<Array>& in) {
-  std::vector<const Array*> p;
-  for (auto& a : in) p.push_back(&a);
-  return plugin().call(nlhs, p);
 }
 
 // ---- boundclip ----------------------------------------------------------------------------
@@ -91,13 +80,6 @@ TEST(BoundSystem, BoundRowsAreMinusIdentityFreeRowsTheJacobian) {
 
 // ---- boxstep through the host -------------------------------------------------------------
 
-struct ErrorCase {
-  const char* what;
-  int nlhs;
-  std::vector<Array> (*inputs)();
-  const char* message;
-};
-
 // A valid call for m = 2, n = 2 with one argument replaced.
 std::vector<Array> valid(int replace = -1, Array with = Array()) {
   std::vector<Array> v = ins(Array::matrix(2, 2), Array::real({2, 2, 2}), Array::matrix(2, 2), Array::matrix(2, 2),
@@ -110,7 +92,7 @@ class BoxStepErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(BoxStepErrors, EndWithTheirMessage) {
   const ErrorCase& c = GetParam();
-  EXPECT_TRUE(tu::failsWith(callWith(c.nlhs, c.inputs()), c.message)) << c.what;
+  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, c.inputs()), c.message)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +181,7 @@ TEST(BoxStep, SolvesTheBoundedSystemOfEveryProblem) {
   for (std::ptrdiff_t n : {1, 2, 3, 5}) {
     const Batch b(9, n, 20 + n);
     std::vector<Array> in = b.inputs();
-    const auto r = callWith(1, in);
+    const auto r = plugin().call(1, in);
     ASSERT_TRUE(tu::clean(r));
     EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{9, std::size_t(n)}));
     EXPECT_TRUE(tu::sameBits(r.out[0].re(), stepsOf(b))) << "n=" << n;
@@ -207,7 +189,7 @@ TEST(BoxStep, SolvesTheBoundedSystemOfEveryProblem) {
     // Any shape with the right element counts is the same batch.
     in[1] = Array::matrix(9, n * n, b.j);
     in[2] = Array::row(b.x);
-    const auto r2 = callWith(1, in);
+    const auto r2 = plugin().call(1, in);
     ASSERT_TRUE(tu::clean(r2));
     EXPECT_TRUE(tu::sameBits(r2.out[0].re(), r.out[0].re()));
   }
@@ -216,7 +198,7 @@ TEST(BoxStep, SolvesTheBoundedSystemOfEveryProblem) {
 TEST(BoxStep, WorkedExamples) {
   // n = 1 below the lower bound: M = (-1), phi = -1, d = 1.
   std::vector<Array> one = ins(Array::scalar(-5), Array::scalar(3), Array::scalar(0), Array::scalar(-1), Array::scalar(1));
-  auto r = callWith(1, one);
+  auto r = plugin().call(1, one);
   ASSERT_TRUE(tu::clean(r));
   EXPECT_EQ(r.out[0].at(0), 1.0);
 
@@ -224,7 +206,7 @@ TEST(BoxStep, WorkedExamples) {
   std::vector<Array> bound = ins(Array::matrix(1, 3, {-5, 7, -0.5}), Array::matrix(1, 9, std::vector<double>(9, nan)),
                                  Array::matrix(1, 3, {0.5, 0.5, 0.5}), Array::matrix(1, 3, {-1, -1, 0}),
                                  Array::matrix(1, 3, {1, 1, 1}));
-  r = callWith(1, bound);
+  r = plugin().call(1, bound);
   ASSERT_TRUE(tu::clean(r));
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {-(-1 - 0.5), -(1 - 0.5), -(0 - 0.5)}));
 
@@ -232,7 +214,7 @@ TEST(BoxStep, WorkedExamples) {
   std::vector<double> jac = {4, 1, 2, 3}, f = {1, 2};
   std::vector<Array> free = ins(Array::matrix(1, 2, f), Array::matrix(1, 4, jac), Array::matrix(1, 2),
                                 Array::matrix(1, 2, {-inf, -inf}), Array::matrix(1, 2, {inf, inf}));
-  r = callWith(1, free);
+  r = plugin().call(1, free);
   ASSERT_TRUE(tu::clean(r));
   pivotsolve(jac.data(), f.data(), f.data(), 2, 1);
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), f));
@@ -257,7 +239,7 @@ TEST(BoxStep, EmptyBatches) {
   for (auto c : cases) {
     std::vector<Array> in = ins(Array::matrix(c.m, c.n), Array::matrix(0, 0), Array::matrix(c.m, c.n),
                                 Array::matrix(c.m, c.n), Array::matrix(c.m, c.n));
-    const auto r = callWith(1, in);
+    const auto r = plugin().call(1, in);
     ASSERT_TRUE(tu::clean(r)) << c.m << "x" << c.n;
     EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.m, c.n}));
   }
@@ -266,7 +248,7 @@ TEST(BoxStep, EmptyBatches) {
 TEST(BoxStep, ComplexInputsUseTheirRealParts) {
   std::vector<Array> in = ins(Array::complex({1, 1}, {-5}, {100}), Array::complex({1, 1}, {3}, {1}),
                               Array::complex({1, 1}, {0}, {-100}), Array::scalar(-1), Array::scalar(1));
-  const auto r = callWith(1, in);
+  const auto r = plugin().call(1, in);
   ASSERT_TRUE(tu::clean(r));
   EXPECT_EQ(r.out[0].at(0), 1.0);
   EXPECT_FALSE(r.out[0].isComplex());
@@ -274,7 +256,7 @@ TEST(BoxStep, ComplexInputsUseTheirRealParts) {
 
 TEST(BoxStep, NoOutputRequestedStillFillsTheFirstSlot) {
   std::vector<Array> in = ins(Array::scalar(0.5), Array::scalar(2), Array::scalar(0), Array::scalar(-1), Array::scalar(1));
-  const auto r = callWith(0, in);
+  const auto r = plugin().call(0, in);
   ASSERT_TRUE(tu::clean(r));
   ASSERT_EQ(r.out.size(), 1u);
   EXPECT_EQ(r.out[0].at(0), 0.25);

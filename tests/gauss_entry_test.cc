@@ -9,6 +9,8 @@
 namespace {
 
 using th::Array;
+using tu::ErrorCase;
+using tu::ins;
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -16,19 +18,6 @@ const th::Plugin& plugin(const std::string& name) {
   static th::Plugin prob("gaussprob");
   static th::Plugin quant("gaussquant");
   return name == "gaussprob" ? prob : quant;
-}
-
-struct ErrorCase {
-  const char* what;
-  int nlhs;
-  std::vector<Array> (*inputs)();
-  const char* message;
-};
-
-std::vector<Array> ins(Array a) {
-  std::vector<Array> v;
-  v.push_back(std::move(a));
-  return v;
 }
 
 const ErrorCase errorcases[] = {
@@ -61,10 +50,7 @@ class GaussErrors : public ::testing::TestWithParam<std::tuple<const char*, Erro
 
 TEST_P(GaussErrors, EndWithTheirMessage) {
   const auto& [name, c] = GetParam();
-  std::vector<Array> in = c.inputs();
-  std::vector<const Array*> p;
-  for (auto& a : in) p.push_back(&a);
-  EXPECT_TRUE(tu::failsWith(plugin(name).call(c.nlhs, p), c.message)) << name << ": " << c.what;
+  EXPECT_TRUE(tu::failsWith(plugin(name).call(c.nlhs, c.inputs()), c.message)) << name << ": " << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, GaussErrors,

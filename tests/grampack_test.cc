@@ -6,6 +6,7 @@
 namespace {
 
 using th::Array;
+using tu::ErrorCase;
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -14,27 +15,9 @@ const th::Plugin& plugin() {
   return p;
 }
 
-std::vector<Array> ins(Array x, Array m, Array n) {
-  std::vector<Array> v;
-  v.push_back(std::move(x));
-  v.push_back(std::move(m));
-  v.push_back(std::move(n));
-  return v;
-}
+std::vector<Array> ins(Array x, Array m, Array n) { return tu::ins(std::move(x), std::move(m), std::move(n)); }
 std::vector<Array> ins(Array x, double m, double n) { return ins(std::move(x), Array::scalar(m), Array::scalar(n)); }
-
-th::CallResult call(int nlhs, const std::vector<Array>& in) {
-  std::vector<const Array*> p;
-  for (auto& a : in) p.push_back(&a);
-  return plugin().call(nlhs, p);
-}
-
-struct ErrorCase {
-  const char* what;
-  int nlhs;
-  std::vector<Array> (*inputs)();
-  const char* message;
-};
+th::CallResult call(int nlhs, const std::vector<Array>& in) { return plugin().call(nlhs, in); }
 
 class GramPackErrors : public ::testing::TestWithParam<ErrorCase> {};
 

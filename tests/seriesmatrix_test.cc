@@ -9,6 +9,7 @@
 namespace {
 
 using th::Array;
+using tu::ErrorCase;
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -24,31 +25,16 @@ th::CallResult call(double n, double a, double b, const Array& x) {
   return call(Array::scalar(n), Array::scalar(a), Array::scalar(b), x);
 }
 
-struct ErrorCase {
-  const char* what;
-  int nlhs;
-  std::vector<Array> (*inputs)();
-  const char* message;
-};
-
 std::vector<Array> four(Array n, Array a = Array::scalar(0), Array b = Array::scalar(1),
                         Array x = Array::matrix(3, 1, {0.1, 0.2, 0.3})) {
-  std::vector<Array> v;
-  v.push_back(std::move(n));
-  v.push_back(std::move(a));
-  v.push_back(std::move(b));
-  v.push_back(std::move(x));
-  return v;
+  return tu::ins(std::move(n), std::move(a), std::move(b), std::move(x));
 }
 
 class SeriesMatrixErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(SeriesMatrixErrors, EndWithTheirMessage) {
   const ErrorCase& c = GetParam();
-  std::vector<Array> in = c.inputs();
-  std::vector<const Array*> p;
-  for (auto& a : in) p.push_back(&a);
-  const auto r = plugin().call(c.nlhs, p);
+  const auto r = plugin().call(c.nlhs, c.inputs());
   EXPECT_TRUE(tu::failsWith(r, c.message)) << c.what;
   EXPECT_FALSE(r.errorViaMx) << c.what;
 }

@@ -33,25 +33,16 @@ struct ErrorCase {
 // Five inputs, by default a valid call with d = 2, n = (2, 3), K = 2 and one point.
 std::vector<Array> five(Array c = Array::matrix(6, 2), Array x = Array::row({0.5, 0.5}), Array n = Array::row({2, 3}),
                         Array a = Array::row({0, 0}), Array b = Array::row({1, 1})) {
-  std::vector<Array> v;
-  v.push_back(std::move(c));
-  v.push_back(std::move(x));
-  v.push_back(std::move(n));
-  v.push_back(std::move(a));
-  v.push_back(std::move(b));
-  return v;
+  return tu::ins(std::move(c), std::move(x), std::move(n), std::move(a), std::move(b));
 }
 
 class SeriesSumErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(SeriesSumErrors, EndWithTheirMessage) {
   const ErrorCase& c = GetParam();
-  std::vector<Array> in = c.inputs();
-  std::vector<const Array*> p;
-  for (auto& a : in) p.push_back(&a);
   // failsWith also requires a clean end: the truncated n still held when the later size
   // tests fail is the host's to reclaim, and is no fault.
-  const auto r = plugin().call(c.nlhs, p);
+  const auto r = plugin().call(c.nlhs, c.inputs());
   EXPECT_TRUE(tu::failsWith(r, c.message)) << c.what;
   EXPECT_EQ(r.errorViaMx, c.viaMx) << c.what;
 }

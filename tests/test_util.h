@@ -49,6 +49,22 @@ inline ::testing::AssertionResult clean(const th::CallResult& r) {
   return ::testing::AssertionSuccess();
 }
 
+// An argument list of owned arrays.
+template <class... A>
+std::vector<th::Array> ins(A&&... a) {
+  std::vector<th::Array> v;
+  (v.push_back(std::forward<A>(a)), ...);
+  return v;
+}
+
+// A call that must fail: its outputs requested, its inputs, the message it must end with.
+struct ErrorCase {
+  const char* what;
+  int nlhs;
+  std::vector<th::Array> (*inputs)();
+  const char* message;
+};
+
 // A test name made of a case's description: letters and digits, the rest as '_'.
 inline std::string caseName(const std::string& what) {
   std::string s;

@@ -8,6 +8,8 @@
 namespace {
 
 using th::Array;
+using tu::ErrorCase;
+using tu::ins;
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -16,29 +18,7 @@ const th::Plugin& plugin() {
   return p;
 }
 
-std::vector<Array> ins(Array v) {
-  std::vector<Array> a;
-  a.push_back(std::move(v));
-  return a;
-}
-std::vector<Array> ins(Array v, Array mode) {
-  std::vector<Array> a = ins(std::move(v));
-  a.push_back(std::move(mode));
-  return a;
-}
-
-th::CallResult call(int nlhs, const std::vector<Array>& in) {
-  std::vector<const Array*> p;
-  for (auto& a : in) p.push_back(&a);
-  return plugin().call(nlhs, p);
-}
-
-struct ErrorCase {
-  const char* what;
-  int nlhs;
-  std::vector<Array> (*inputs)();
-  const char* message;
-};
+th::CallResult call(int nlhs, const std::vector<Array>& in) { return plugin().call(nlhs, in); }
 
 class TriFillErrors : public ::testing::TestWithParam<ErrorCase> {};
 
