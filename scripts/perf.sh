@@ -21,7 +21,7 @@ cmake --build "$root/build" -j "$(nproc)" > /dev/null
 
 export OPENBLAS_NUM_THREADS=1
 echo "benchmark (a few minutes)"
-"$root/build/bench/numplug_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+"$root/build/bench/numplug_bench" --benchmark_repetitions=3 --benchmark_display_aggregates_only=true \
   --benchmark_min_time=0.2 --benchmark_out="$out/bench.json" --benchmark_out_format=json > "$out/bench.txt"
 echo "Octave timing"
 (cd "$root" && octave-cli --norc --no-gui --quiet \

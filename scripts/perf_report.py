@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes docs/performance.md and docs/performance.png from one run of the benchmark
-program (bench.json, Google Benchmark's JSON with 3 repetitions) and of the Octave script
-(octave.csv and octave.txt), all in the folder given as the first argument.
+program (bench.json, Google Benchmark's JSON with 3 repetitions of each benchmark) and of
+the Octave script (octave.csv and octave.txt), all in the folder given as the first
+argument.
 
-Every ratio is formed from the medians of the same run. Run by scripts/perf.sh."""
+Every ratio is formed from the fastest repetitions of the same run. Run by scripts/perf.sh."""
 import csv
 import datetime
 import json
@@ -22,11 +23,12 @@ src, docs = sys.argv[1], sys.argv[2]
 with open(os.path.join(src, "bench.json")) as f:
     run = json.load(f)
 
-# name -> (median real time in ns per iteration, median time per item in ns or None)
+# name -> (real time in ns per iteration, time per item in ns), each the fastest of the
+# repetitions: on a shared machine the fastest run is the one least disturbed by others.
 unit = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 times = {}
 for b in run["benchmarks"]:
-    if b.get("aggregate_name") != "median":
+    if b.get("run_type") != "iteration":
         continue
     name = b["run_name"]
     per = None
@@ -35,7 +37,10 @@ for b in run["benchmarks"]:
             per = b[key] * 1e9
             break
     real = b["real_time"] * unit[b["time_unit"]]
-    times[name] = (real, per if per is not None else real)
+    if per is None:
+        per = real
+    if name not in times or real < times[name][0]:
+        times[name] = (real, per)
 
 
 def t(name):
@@ -81,7 +86,7 @@ w = md.append
 w("# Performance")
 w("")
 w("Every figure below comes from one run of the benchmark program (`build/bench/numplug_bench`,")
-w("Google Benchmark, the median of 3 repetitions) and one run of the Octave script")
+w("Google Benchmark, the fastest of 3 repetitions) and one run of the Octave script")
 w("(`bench/octave/perf.m`) on the same machine; every ratio is formed within that run, on the")
 w("same data. Reproduce it all with one command (as root it installs the peer libraries):")
 w("")
