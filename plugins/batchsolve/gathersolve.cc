@@ -274,7 +274,6 @@ inline void prefetch(const double* p) {
 #endif
 }
 
-
 // Problem i alone, through pivotsolvework on the scratch.
 void solveone(const double* b, const double* a, double* x, std::ptrdiff_t m, std::ptrdiff_t n,
               std::ptrdiff_t i, double* g, double* v) {
