@@ -1,58 +1,210 @@
-// batchsolve: the kernel on plain arrays, and the plug-in called through the test host on
-// the same data, so the cost of the entry routine shows. Time is reported per problem.
+// batchsolve: the kernel on plain arrays and the plug-in through the test host, beside a
+// loop of LAPACK dgesv (OpenBLAS, one thread), Eigen's PartialPivLU (fixed-size and
+// dynamic) and the memory floor, all on the same batch. Time is reported per problem.
+//
+// Every contender does the whole job from the batch layout: gather problem i from its
+// stride-m positions, solve, scatter the solution into row i of the result.
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "gathersolve.h"
+#include "pivotsolve.h"
 #include "testhost.h"
+
+#if defined(NUMPLUG_PEER_LAPACK)
+#include <lapack.h>
+extern "C" void openblas_set_num_threads(int);
+extern "C" char* openblas_get_corename(void);
+#endif
+#if defined(NUMPLUG_PEER_EIGEN)
+#include <Eigen/Dense>
+#endif
 
 namespace {
 
-std::ptrdiff_t problems(std::ptrdiff_t n) { return n >= 50 ? 2000 : n >= 10 ? 20000 : 100000; }
+const int sizes[] = {2, 3, 4, 6, 8, 16, 32};
 
+std::ptrdiff_t problems(std::ptrdiff_t n) { return n >= 32 ? 5000 : n >= 16 ? 20000 : 100000; }
+
+// A random batch: entries uniform in [-1, 1), so that pivoting exchanges rows as it would
+// on general data (a diagonally dominant batch would never exchange).
 struct Batch {
-  std::vector<double> b, a;
-  Batch(std::ptrdiff_t m, std::ptrdiff_t n) : b(m * n), a(m * n * n) {
-    std::mt19937_64 gen(42);
-    std::uniform_real_distribution<double> d(-1, 1);
-    for (double& v : b) v = d(gen);
-    for (double& v : a) v = d(gen);
-    for (std::ptrdiff_t i = 0; i < m; ++i)
-      for (std::ptrdiff_t j = 0; j < n; ++j) a[i + j * m + j * m * n] += n;
-  }
+  std::ptrdiff_t m, n;
+  std::vector<double> b, a, x;
+  explicit Batch(std::ptrdiff_t n_)
+      : m(problems(n_)), n(n_), b(bu::uniform(m * n, 1000 + n)), a(bu::uniform(m * n * n, 2000 + n)),
+        x(m * n) {}
 };
 
-void BM_gathersolve(benchmark::State& st) {
-  const std::ptrdiff_t n = st.range(0), m = problems(n);
-  Batch p(m, n);
-  std::vector<double> x(m * n), g(n * n), v(n);
-  for (auto _ : st) {
-    gathersolve(p.b.data(), p.a.data(), x.data(), m, n, g.data(), v.data());
-    benchmark::DoNotOptimize(x.data());
-  }
-  st.SetItemsProcessed(st.iterations() * m);
-  st.counters["ns_per_problem"] = benchmark::Counter(double(m) * st.iterations(),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// One batch per order, made on first use and kept for every contender.
+const Batch& batch(std::ptrdiff_t n) {
+  static std::vector<Batch*> made(64, nullptr);
+  if (!made[n]) made[n] = new Batch(n);
+  return *made[n];
 }
 
-void BM_batchsolve_testhost(benchmark::State& st) {
-  static th::Plugin plugin("batchsolve");
-  const std::ptrdiff_t n = st.range(0), m = problems(n);
-  Batch p(m, n);
-  const th::Array B = th::Array::matrix(m, n, p.b);
-  const th::Array A = th::Array::matrix(m, n * n, p.a);
+// The kernel with its vector width capped at W doubles (0: the widest available).
+template <int W>
+void numplug(benchmark::State& st) {
+  const Batch& p = batch(st.range(0));
+  std::vector<double> x(p.m * p.n), g(p.n * p.n * gatherlanes), v(p.n * gatherlanes);
   for (auto _ : st) {
-    auto r = plugin.call(1, {&B, &A});
+    gathersolvewith(W, p.b.data(), p.a.data(), x.data(), p.m, p.n, g.data(), v.data());
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::peritem(st, double(p.m));
+}
+
+// The straightforward kernel this one replaced, kept as the baseline of the changes: each
+// problem gathered on its own and solved by pivotsolve, which takes and frees a working
+// copy of the matrix from the (test) host allocator for every problem.
+void original(benchmark::State& st) {
+  const Batch& p = batch(st.range(0));
+  const std::ptrdiff_t m = p.m, n = p.n, nn = n * n;
+  std::vector<double> x(m * n), g(nn), v(n);
+  for (auto _ : st) {
+    for (std::ptrdiff_t i = 0; i < m; ++i) {
+      for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = p.b[i + j * m];
+      for (std::ptrdiff_t t = 0; t < nn; ++t) g[t] = p.a[i + t * m];
+      pivotsolve(g.data(), v.data(), v.data(), n, 1);
+      for (std::ptrdiff_t j = 0; j < n; ++j) x[i + j * m] = v[j];
+    }
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::peritem(st, double(m));
+}
+
+void plugin(benchmark::State& st) {
+  static th::Plugin plug("batchsolve");
+  const Batch& p = batch(st.range(0));
+  const th::Array B = th::Array::matrix(p.m, p.n, p.b);
+  const th::Array A = th::Array::matrix(p.m, p.n * p.n, p.a);
+  for (auto _ : st) {
+    auto r = plug.call(1, {&B, &A});
     benchmark::DoNotOptimize(r.out.data());
   }
-  st.SetItemsProcessed(st.iterations() * m);
-  st.counters["ns_per_problem"] = benchmark::Counter(double(m) * st.iterations(),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bu::peritem(st, double(p.m));
 }
 
-}  // namespace
+void floor(benchmark::State& st) {
+  const Batch& p = batch(st.range(0));
+  std::vector<double> in(p.a), x(p.m * p.n);
+  in.insert(in.end(), p.b.begin(), p.b.end());
+  for (auto _ : st) bu::streamfloor(in.data(), in.size(), x.data(), x.size());
+  bu::peritem(st, double(p.m));
+}
 
-BENCHMARK(BM_gathersolve)->Arg(2)->Arg(3)->Arg(5)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_batchsolve_testhost)->Arg(2)->Arg(3)->Arg(5)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+#if defined(NUMPLUG_PEER_LAPACK)
+void dgesv(benchmark::State& st) {
+  openblas_set_num_threads(1);
+  const Batch& p = batch(st.range(0));
+  const std::ptrdiff_t m = p.m, n = p.n, nn = n * n;
+  std::vector<double> x(m * n), g(nn), v(n);
+  std::vector<lapack_int> piv(n);
+  const lapack_int ln = static_cast<lapack_int>(n), one = 1;
+  for (auto _ : st) {
+    for (std::ptrdiff_t i = 0; i < m; ++i) {
+      for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = p.b[i + j * m];
+      for (std::ptrdiff_t t = 0; t < nn; ++t) g[t] = p.a[i + t * m];
+      lapack_int info;
+      LAPACK_dgesv(&ln, &one, g.data(), &ln, piv.data(), v.data(), &ln, &info);
+      for (std::ptrdiff_t j = 0; j < n; ++j) x[i + j * m] = v[j];
+    }
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::peritem(st, double(m));
+  st.SetLabel(std::string("OpenBLAS ") + openblas_get_corename() + ", 1 thread");
+}
+#endif
+
+#if defined(NUMPLUG_PEER_EIGEN)
+template <int N>
+void eigenfixed(benchmark::State& st) {
+  const Batch& p = batch(N);
+  const std::ptrdiff_t m = p.m;
+  std::vector<double> x(m * N);
+  Eigen::Matrix<double, N, N> g;
+  Eigen::Matrix<double, N, 1> v, s;
+  Eigen::PartialPivLU<Eigen::Matrix<double, N, N>> lu;
+  for (auto _ : st) {
+    for (std::ptrdiff_t i = 0; i < m; ++i) {
+      for (int j = 0; j < N; ++j) v(j) = p.b[i + j * m];
+      for (int t = 0; t < N * N; ++t) g.data()[t] = p.a[i + t * m];
+      lu.compute(g);
+      s = lu.solve(v);
+      for (int j = 0; j < N; ++j) x[i + j * m] = s(j);
+    }
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::peritem(st, double(m));
+}
+
+void eigendynamic(benchmark::State& st) {
+  const Batch& p = batch(st.range(0));
+  const std::ptrdiff_t m = p.m, n = p.n, nn = n * n;
+  std::vector<double> x(m * n);
+  Eigen::MatrixXd g(n, n);
+  Eigen::VectorXd v(n), s(n);
+  Eigen::PartialPivLU<Eigen::MatrixXd> lu(n);
+  for (auto _ : st) {
+    for (std::ptrdiff_t i = 0; i < m; ++i) {
+      for (std::ptrdiff_t j = 0; j < n; ++j) v(j) = p.b[i + j * m];
+      for (std::ptrdiff_t t = 0; t < nn; ++t) g.data()[t] = p.a[i + t * m];
+      lu.compute(g);
+      s = lu.solve(v);
+      for (std::ptrdiff_t j = 0; j < n; ++j) x[i + j * m] = s(j);
+    }
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::peritem(st, double(m));
+}
+
+template <int N>
+void addeigenfixed() {
+  benchmark::RegisterBenchmark(("batchsolve/eigen_fixed/n:" + std::to_string(N)).c_str(), eigenfixed<N>)
+      ->Unit(benchmark::kMicrosecond);
+}
+#endif
+
+void family(const char* name, void (*fn)(benchmark::State&)) {
+  auto* b = benchmark::RegisterBenchmark((std::string("batchsolve/") + name).c_str(), fn);
+  b->ArgName("n")->Unit(benchmark::kMicrosecond);
+  for (int n : sizes) b->Arg(n);
+}
+
+const bool registered = [] {
+#if defined(NUMPLUG_PEER_LAPACK)
+  openblas_set_num_threads(1);
+#endif
+  family("numplug", numplug<0>);
+  family("original", original);
+  family("numplug_scalar", numplug<1>);
+  family("numplug_sse2", numplug<2>);
+  family("plugin", plugin);
+  family("floor", floor);
+#if defined(NUMPLUG_PEER_LAPACK)
+  family("dgesv", dgesv);
+#endif
+#if defined(NUMPLUG_PEER_EIGEN)
+  addeigenfixed<2>();
+  addeigenfixed<3>();
+  addeigenfixed<4>();
+  addeigenfixed<6>();
+  addeigenfixed<8>();
+  addeigenfixed<16>();
+  addeigenfixed<32>();
+  family("eigen_dynamic", eigendynamic);
+#endif
+  return true;
+}();
+
+}  // namespace

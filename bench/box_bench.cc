@@ -3,8 +3,8 @@
 //  - boundstep (boxstep) and clipnewton (boxclip's step mode, including the copy of fx that
 //    the entry routine makes) against gathersolve (batchsolve) on the same batches, so the
 //    ratio shows what clipping and building the bounded systems add to the solves;
-//  - smoothbox (boxsmooth) with one and with three outputs against a plain loop of sqrt
-//    over the same array, the cheapest pass that does one square root per element.
+//  - smoothbox (boxsmooth) with one and with three outputs against a plain loop making the
+//    same square roots per element (two, the second depending on the first).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "boundstep.h"
+#include "boundsystem.h"
+#include "pivotsolve.h"
 #include "clipnewton.h"
 #include "gathersolve.h"
 #include "smoothbox.h"
@@ -49,7 +51,7 @@ void perProblem(benchmark::State& st, std::ptrdiff_t m) {
 
 void BM_box_gathersolve(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
-  std::vector<double> out(b.m * b.n), g(b.n * b.n), v(b.n);
+  std::vector<double> out(b.m * b.n), g(b.n * b.n * gatherlanes), v(b.n * gatherlanes);
   for (auto _ : st) {
     gathersolve(b.fx.data(), b.j.data(), out.data(), b.m, b.n, g.data(), v.data());
     benchmark::DoNotOptimize(out.data());
@@ -63,6 +65,24 @@ void BM_boundstep(benchmark::State& st) {
   for (auto _ : st) {
     boundstep(b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), d.data(), b.m, b.n, msys.data(),
               v.data());
+    benchmark::DoNotOptimize(d.data());
+  }
+  perProblem(st, b.m);
+}
+
+// boundstep as it was first written, the baseline of its change: the same systems, each
+// solved by pivotsolve, which takes a working copy of msys from the (test) host allocator
+// and frees it for every problem.
+void BM_boundstep_copying(benchmark::State& st) {
+  const Batch b(problems(st.range(0)), st.range(0));
+  std::vector<double> d(b.m * b.n), msys(b.n * b.n), v(b.n);
+  for (auto _ : st) {
+    for (std::ptrdiff_t i = 0; i < b.m; ++i) {
+      boundsystem(i, b.m, b.n, b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), msys.data(),
+                  v.data());
+      pivotsolve(msys.data(), v.data(), v.data(), b.n, 1);
+      for (std::ptrdiff_t j = 0; j < b.n; ++j) d[i + j * b.m] = v[j];
+    }
     benchmark::DoNotOptimize(d.data());
   }
   perProblem(st, b.m);
@@ -109,11 +129,16 @@ void perElement(benchmark::State& st) {
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_sqrtloop(benchmark::State& st) {
+// The square roots smoothbox takes per element with both bounds finite: two, the second
+// depending on the first, as the outer stage depends on the inner one.
+void BM_sqrt2loop(benchmark::State& st) {
   const Field& f = field();
   std::vector<double> out(elements);
   for (auto _ : st) {
-    for (std::size_t p = 0; p < elements; ++p) out[p] = std::sqrt(std::fabs(f.fx[p]));
+    for (std::size_t p = 0; p < elements; ++p) {
+      const double r = std::sqrt(1.0 + std::fabs(f.fx[p]));
+      out[p] = std::sqrt(1.0 + r * std::fabs(f.xu[p]));
+    }
     benchmark::DoNotOptimize(out.data());
   }
   perElement(st);
@@ -137,6 +162,7 @@ void BM_smoothbox(benchmark::State& st) {
 
 BENCHMARK(BM_box_gathersolve)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_boundstep)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_boundstep_copying)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_clipnewton)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_sqrtloop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sqrt2loop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_smoothbox)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);

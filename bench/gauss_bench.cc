@@ -14,6 +14,10 @@
 #include "phieval.h"
 #include "quanteval.h"
 
+#if defined(NUMPLUG_PEER_BOOST)
+#include <boost/math/distributions/normal.hpp>
+#endif
+
 namespace {
 
 constexpr std::size_t count = 10000000;
@@ -92,6 +96,53 @@ void BM_gaussquant(benchmark::State& st) {
   perelement(st);
 }
 
+// The floor of gaussquant's tails: the transcendental calls one tail element makes (one
+// log, one sqrt, four exp), in a plain loop over the same probabilities.
+void BM_quantcalls(benchmark::State& st) {
+  const std::vector<double> p = draw(quantcases[st.range(0)], true, 20 + st.range(0));
+  std::vector<double> y(count);
+  for (auto _ : st) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const double l = std::log(p[k]);
+      const double t = std::sqrt(-2.0 * l);
+      y[k] = std::exp(-t) + std::exp(l) + std::exp(0.5 * l) + std::exp(-0.5 * t);
+    }
+    benchmark::DoNotOptimize(y.data());
+    benchmark::ClobberMemory();
+  }
+  perelement(st);
+}
+
+#if defined(NUMPLUG_PEER_BOOST)
+// Boost.Math's normal distribution on the same data; errors become values, as ours are.
+using quiet = boost::math::policies::policy<boost::math::policies::domain_error<boost::math::policies::ignore_error>,
+                                            boost::math::policies::overflow_error<boost::math::policies::ignore_error>>;
+
+void BM_boost_cdf(benchmark::State& st) {
+  const std::vector<double> x = draw(probcases[st.range(0)], false, 10 + st.range(0));
+  const boost::math::normal_distribution<double, quiet> normal;
+  std::vector<double> p(count);
+  for (auto _ : st) {
+    for (std::size_t k = 0; k < count; ++k) p[k] = boost::math::cdf(normal, x[k]);
+    benchmark::DoNotOptimize(p.data());
+    benchmark::ClobberMemory();
+  }
+  perelement(st);
+}
+
+void BM_boost_quantile(benchmark::State& st) {
+  const std::vector<double> p = draw(quantcases[st.range(0)], true, 20 + st.range(0));
+  const boost::math::normal_distribution<double, quiet> normal;
+  std::vector<double> y(count);
+  for (auto _ : st) {
+    for (std::size_t k = 0; k < count; ++k) y[k] = boost::math::quantile(normal, p[k]);
+    benchmark::DoNotOptimize(y.data());
+    benchmark::ClobberMemory();
+  }
+  perelement(st);
+}
+#endif
+
 }  // namespace
 
 // Arg: 0 all of x in [-12, 12], 1 erfsmall, 2 erfcmid, 3 erfctail.
@@ -100,3 +151,8 @@ BENCHMARK(BM_gaussprob)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 // Arg: 0 all of p in (0, 1), 1 central, 2 tails.
 BENCHMARK(BM_exp_quantargs)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_gaussquant)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_quantcalls)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+#if defined(NUMPLUG_PEER_BOOST)
+BENCHMARK(BM_boost_cdf)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_boost_quantile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+#endif

@@ -19,6 +19,11 @@
 #include "testhost.h"
 #include "unpacktriangle.h"
 
+#if defined(NUMPLUG_PEER_LAPACK)
+extern "C" void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha,
+                       const double* a, const int* lda, const double* beta, double* c, const int* ldc);
+#endif
+
 namespace {
 
 constexpr std::ptrdiff_t kRows = 10000;
@@ -87,6 +92,31 @@ void BM_muladd(benchmark::State& st) {
   perRow(st, m, n);
 }
 
+#if defined(NUMPLUG_PEER_LAPACK)
+// The same job with BLAS: each row gathered into a contiguous m-by-n block, its Gram matrix
+// from one dsyrk call (OpenBLAS, one thread), the diagonal halved and the lower triangle
+// packed into the row of the l-by-h result.
+void BM_dsyrkrows(benchmark::State& st) {
+  const std::ptrdiff_t m = st.range(0), n = st.range(1), h = m * (m + 1) / 2;
+  const std::vector<double> x = randomValues(kRows * m * n, 42);
+  std::vector<double> a(m * n), g(m * m), p(kRows * h);
+  const int im = int(m), in = int(n);
+  const double one = 1.0, zero = 0.0;
+  for (auto _ : st) {
+    for (std::ptrdiff_t i = 0; i < kRows; ++i) {
+      for (std::ptrdiff_t t = 0; t < m * n; ++t) a[t] = x[i + t * kRows];
+      dsyrk_("L", "N", &im, &in, &one, a.data(), &im, &zero, g.data(), &im);
+      std::ptrdiff_t k = 0;
+      for (std::ptrdiff_t c = 0; c < m; ++c)
+        for (std::ptrdiff_t r = c; r < m; ++r, ++k) p[i + k * kRows] = r == c ? 0.5 * g[r + c * m] : g[r + c * m];
+    }
+    benchmark::DoNotOptimize(p.data());
+    benchmark::ClobberMemory();
+  }
+  perRow(st, m, n);
+}
+#endif
+
 void perCall(benchmark::State& st, std::ptrdiff_t l) {
   st.SetBytesProcessed(st.iterations() * l * l * std::int64_t(sizeof(double)));
 }
@@ -132,6 +162,9 @@ void BM_copy(benchmark::State& st) {
 
 BENCHMARK(BM_muladd)->Args({3, 4})->Args({10, 10})->Args({30, 30})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_gramrows)->Args({3, 4})->Args({10, 10})->Args({30, 30})->Unit(benchmark::kMillisecond);
+#if defined(NUMPLUG_PEER_LAPACK)
+BENCHMARK(BM_dsyrkrows)->Args({3, 4})->Args({10, 10})->Args({30, 30})->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_grampack_testhost)->Args({3, 4})->Args({10, 10})->Args({30, 30})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_copy)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_unpacktriangle)->ArgsProduct({{10, 100, 1000}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);

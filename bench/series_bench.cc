@@ -14,6 +14,10 @@
 #include "seriesbasis.h"
 #include "serieseval.h"
 
+#if defined(NUMPLUG_PEER_BOOST)
+#include <boost/math/special_functions/chebyshev.hpp>
+#endif
+
 namespace {
 
 constexpr std::ptrdiff_t kPoints = 1000000;
@@ -116,8 +120,72 @@ void BM_serieseval(benchmark::State& st) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The same job as BM_serieseval with K = 1 written plainly: for every point, a Clenshaw
+// recurrence over the 8 coefficients of the innermost variable for each combination of the
+// outer ones, then over those results for the next variable out.
+double clenshaw(const double* c, int n, double z) {
+  double b1 = 0.0, b2 = 0.0;
+  for (int j = n - 1; j >= 1; --j) {
+    const double b0 = 2.0 * z * b1 - b2 + c[j];
+    b2 = b1;
+    b1 = b0;
+  }
+  return z * b1 - b2 + c[0];
+}
+
+void BM_nestedclenshaw(benchmark::State& st) {
+  const std::ptrdiff_t d = st.range(0), M = 100000;
+  std::ptrdiff_t P = 1;
+  for (std::ptrdiff_t k = 0; k < d; ++k) P *= 8;
+  const std::vector<double> c = uniform(P, 2, -1.0, 1.0);
+  const std::vector<double> x = uniform(M * d, 3, -1.0, 2.0);
+  std::vector<double> v(M), t1(64), t2(8);
+  for (auto _ : st) {
+    for (std::ptrdiff_t i = 0; i < M; ++i) {
+      double z[3];
+      for (std::ptrdiff_t k = 0; k < d; ++k) z[k] = ((2.0 * x[i + k * M] + 1.0) - 2.0) / 3.0;
+      if (d == 1) {
+        v[i] = clenshaw(c.data(), 8, z[0]);
+      } else if (d == 2) {
+        for (int j = 0; j < 8; ++j) t2[j] = clenshaw(c.data() + 8 * j, 8, z[0]);
+        v[i] = clenshaw(t2.data(), 8, z[1]);
+      } else {
+        for (int j = 0; j < 64; ++j) t1[j] = clenshaw(c.data() + 8 * j, 8, z[0]);
+        for (int j = 0; j < 8; ++j) t2[j] = clenshaw(t1.data() + 8 * j, 8, z[1]);
+        v[i] = clenshaw(t2.data(), 8, z[2]);
+      }
+    }
+    benchmark::DoNotOptimize(v.data());
+    benchmark::ClobberMemory();
+  }
+  st.counters["ns_per_point"] = benchmark::Counter(double(M) * st.iterations(),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+#if defined(NUMPLUG_PEER_BOOST)
+// d = 1: Boost.Math's Clenshaw recurrence for one series of 8 coefficients per point.
+void BM_boost_clenshaw(benchmark::State& st) {
+  const std::ptrdiff_t M = 100000;
+  const std::vector<double> c = uniform(8, 2, -1.0, 1.0);
+  const std::vector<double> x = uniform(M, 3, -1.0, 2.0);
+  std::vector<double> v(M);
+  for (auto _ : st) {
+    for (std::ptrdiff_t i = 0; i < M; ++i)
+      v[i] = boost::math::chebyshev_clenshaw_recurrence(c.data(), 8, ((2.0 * x[i] + 1.0) - 2.0) / 3.0);
+    benchmark::DoNotOptimize(v.data());
+    benchmark::ClobberMemory();
+  }
+  st.counters["ns_per_point"] = benchmark::Counter(double(M) * st.iterations(),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+#endif
+
 }  // namespace
 
+BENCHMARK(BM_nestedclenshaw)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+#if defined(NUMPLUG_PEER_BOOST)
+BENCHMARK(BM_boost_clenshaw)->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_seriesbasis)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_memset_same_doubles)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_copy_same_doubles)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);

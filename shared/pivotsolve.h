@@ -20,4 +20,10 @@
 double* pivotsolve(const double* a, const double* bsrc, double* bdst, std::ptrdiff_t n,
                    std::ptrdiff_t k);
 
+// The same solve on a working copy that the caller owns: s holds A (n·n doubles,
+// column-major) and is overwritten by the elimination; b holds the k right-hand sides and
+// receives the solutions. Same arithmetic, same warning, same +Inf fill as pivotsolve, but
+// no allocation: a caller that solves many systems reuses one block for all of them.
+void pivotsolvework(double* s, double* b, std::ptrdiff_t n, std::ptrdiff_t k);
+
 #endif

@@ -2,7 +2,9 @@
 // special values, and the lower tail in relative terms against the C library's long double
 // erfc down to the saturation point.
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "erfapprox.h"
 #include "phieval.h"
@@ -115,6 +117,36 @@ TEST(GaussProb, AccurateAgainstTheLibraryDownToSaturation) {
       ASSERT_LE(std::fabs(upper - (1.0L - t)), 2.3e-16) << "x = " << -x;
       ASSERT_TRUE(lower >= 0.0 && upper <= 1.0);
     }
+  }
+}
+
+// phival chooses between the two signs without branches; the plain form, with the same
+// operations chosen by branches, must give every bit the same, NaN's included.
+double plainphival(double x) {
+  const bool neg = x < 0.0;
+  const double y = neg ? x * -0.7071067811865476 : x * 0.7071067811865476;
+  if (!(y > erfsmallmax)) {
+    const double e = erfsmall(y);
+    return neg ? 0.5 * (1.0 - e) : 0.5 * (1.0 + e);
+  }
+  if (!(y > probmidmax)) {
+    const double w = 0.5 * erfcmid(y);
+    return neg ? w : 1.0 - w;
+  }
+  if (y >= probsatmin) return neg ? 0.0 : 1.0;
+  const double w = 0.5 * erfctail(y);
+  return neg ? w : 1.0 - w;
+}
+
+TEST(GaussProb, SameBitsAsThePlainBranchingForm) {
+  std::mt19937_64 gen(8);
+  std::uniform_real_distribution<double> d(-13.0, 13.0);
+  std::vector<double> xs = {0.0, -0.0, inf, -inf, nan, -nan, erfsmallmax, -erfsmallmax, probmidmax,
+                            -probmidmax, probsatmin, -probsatmin, 1e-310, -1e-310};
+  for (int k = 0; k < 200000; ++k) xs.push_back(d(gen));
+  for (double x : xs) {
+    const double got = phival(x), want = plainphival(x);
+    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "x = " << x;
   }
 }
 

@@ -174,7 +174,9 @@ TEST(SeriesSum, WorkedExamples) {
 TEST(SeriesSum, MatchesStageByStageReductionToTheBit) {
   struct { std::vector<int> n; std::ptrdiff_t K, M; } cases[] = {
       {{1}, 1, 3}, {{5}, 3, 7}, {{6}, 9, 5}, {{2, 3}, 1, 4}, {{8, 8}, 5, 3}, {{3, 1, 4}, 2, 5}, {{4, 3, 2}, 3, 6},
-      {{1, 1}, 2, 2}, {{2, 2, 2, 3}, 2, 3}};
+      {{1, 1}, 2, 2}, {{2, 2, 2, 3}, 2, 3},
+      // One variable with enough points for blocks of points and a remainder.
+      {{8}, 3, 21}, {{1}, 2, 17}, {{2}, 1, 8}};
   std::uint32_t seed = 1;
   for (const auto& c : cases) {
     const std::ptrdiff_t d = static_cast<std::ptrdiff_t>(c.n.size());

@@ -28,11 +28,15 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   double* x = mxGetPr(plhs[OUT_X]);
 
   // With no problems, or problems of order 0, there is nothing to solve, and the other
-  // dimension of B may be huge (0-by-n, or m-by-0: m empty systems would still cost one
-  // allocation each).
+  // dimension of B may be huge (0-by-n, or m-by-0): return before any loop or scratch.
   if (m == 0 || n == 0) return;
-  double* g = numplug_scratch(n * n);
-  double* v = numplug_scratch(n);
+  // The scratch of the whole call, reused for every problem: room for a group of up to
+  // gatherlanes problems side by side. n·n fits: m·n·n is the element count of A and m > 0.
+  std::size_t gcount = 0, vcount = 0;
+  if (!numplug::mulsize(n * n, gatherlanes, &gcount) || !numplug::mulsize(n, gatherlanes, &vcount))
+    mexErrMsgTxt("Out of memory.");
+  double* g = numplug_scratch(gcount);
+  double* v = numplug_scratch(vcount);
   gathersolve(b, a, x, static_cast<std::ptrdiff_t>(m), static_cast<std::ptrdiff_t>(n), g, v);
   mxFree(v);
   mxFree(g);

@@ -14,7 +14,9 @@ void clipnewton(const double* x, const double* xl, const double* xu, double* phi
     // v holds the clipped values of problem i; a free component's is its own function
     // value, so storing all of them back changes only the components at a bound.
     for (std::ptrdiff_t j = 0; j < n; ++j) phi[i + j * m] = v[j];
-    pivotsolve(msys, v, v, n, 1);
+    // boundsystem rebuilds all of msys for every problem, so the solve may work on it in
+    // place: no working copy, no allocation per problem.
+    pivotsolvework(msys, v, n, 1);
     for (std::ptrdiff_t j = 0; j < n; ++j) s[i + j * m] = -v[j];
   }
 }

@@ -45,6 +45,10 @@
 %
 %   Complex inputs are accepted; only their real parts are read.
 %
+%   Memory. One call takes an n-by-n matrix and an n-vector of scratch from the host
+%   allocator and frees them before it returns; each problem's system is built and solved
+%   in place in them, so no allocation happens per problem.
+%
 %   Errors (in the order they are checked):
 %     Five arguments must be passed          not exactly five inputs
 %     BatchSolve produces only one output    more than one output requested

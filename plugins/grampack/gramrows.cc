@@ -17,11 +17,27 @@ void transposecopy(const double* src, double* dst, std::ptrdiff_t rows, std::ptr
 }
 
 void rowgram(const double* v, double* G, std::ptrdiff_t m, std::ptrdiff_t n) {
+  // Column p of G, entries k = p … m−1 (the lower triangle, all that is packed; the entries
+  // above the diagonal are left alone). The sums run side by side over k, each still
+  // adding its products in the order t = 0, 1, …, n−1 from +0, so every sum is the same to
+  // the bit as one taken alone; the inner loop runs over contiguous k, so it vectorises.
+  // Short columns (small m) gain nothing from running side by side: one sum at a time.
+  if (m < 8) {
+    for (std::ptrdiff_t p = 0; p < m; ++p)
+      for (std::ptrdiff_t k = p; k < m; ++k) {
+        double s = 0.0;
+        for (std::ptrdiff_t t = 0; t < n; ++t) s += v[p + t * m] * v[k + t * m];
+        G[p * m + k] = s;
+      }
+    return;
+  }
   for (std::ptrdiff_t p = 0; p < m; ++p) {
-    for (std::ptrdiff_t k = 0; k < m; ++k) {
-      double s = 0.0;
-      for (std::ptrdiff_t t = 0; t < n; ++t) s += v[p + t * m] * v[k + t * m];
-      G[p * m + k] = s;
+    double* g = G + p * m;
+    for (std::ptrdiff_t k = p; k < m; ++k) g[k] = 0.0;
+    for (std::ptrdiff_t t = 0; t < n; ++t) {
+      const double* col = v + t * m;
+      const double vp = col[p];
+      for (std::ptrdiff_t k = p; k < m; ++k) g[k] = g[k] + vp * col[k];
     }
   }
 }

@@ -8,8 +8,9 @@
 void transposecopy(const double* src, double* dst, std::ptrdiff_t rows, std::ptrdiff_t cols);
 
 // v holds one row of X, read as the column-major m-by-n matrix A (A(j, t) = v[j + t·m]).
-// G (m·m, column-major) receives the whole square A·Aᵀ: G[p·m + k] is the sum over
-// t = 0, 1, …, n−1, in that order and starting at +0, of v[p + t·m]·v[k + t·m].
+// G (m·m, column-major) receives the lower triangle of A·Aᵀ, diagonal included: for
+// k ≥ p, G[p·m + k] is the sum over t = 0, 1, …, n−1, in that order and starting at +0,
+// of v[p + t·m]·v[k + t·m]. The entries above the diagonal are not written.
 void rowgram(const double* v, double* G, std::ptrdiff_t m, std::ptrdiff_t n);
 
 // The lower triangle of the column-major m-by-m G, diagonal included, column by column

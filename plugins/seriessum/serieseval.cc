@@ -52,7 +52,36 @@ void serieseval(const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const doubl
                 std::ptrdiff_t d, const int* n, const double* a, const double* b, const int* s, double* w,
                 double* v) {
   const std::ptrdiff_t T = P * K;
-  for (std::ptrdiff_t i = 0; i < M; ++i) {
+  std::ptrdiff_t i = 0;
+  if (d == 1) {
+    // One variable: series col at point i is the one Clenshaw sum of column col of c at
+    // z_i, and the points are independent. Blocks of points run their sums side by side,
+    // each point taking exactly the steps of clenshaw() in its own lane, so that the
+    // latency of one point's chain hides behind the others'. The rest of the points go
+    // through the general loop below, which gives the same values.
+    constexpr std::ptrdiff_t B = 8;
+    const std::ptrdiff_t N = n[0];
+    for (; i + B <= M; i += B) {
+      double z[B], t[B];
+      for (std::ptrdiff_t q = 0; q < B; ++q) {
+        z[q] = ((2.0 * x[i + q] - a[0]) - b[0]) / (b[0] - a[0]);
+        t[q] = 2.0 * z[q];
+      }
+      for (std::ptrdiff_t col = 0; col < K; ++col) {
+        const double* e = c + col * N;
+        double b1[B], b2[B];
+        for (std::ptrdiff_t q = 0; q < B; ++q) b1[q] = b2[q] = 0.0;
+        for (std::ptrdiff_t j = N - 1; j >= 1; --j)
+          for (std::ptrdiff_t q = 0; q < B; ++q) {
+            const double bj = step(t[q], b1[q], b2[q], e[j]);
+            b2[q] = b1[q];
+            b1[q] = bj;
+          }
+        for (std::ptrdiff_t q = 0; q < B; ++q) v[i + q + col * M] = step(z[q], b1[q], b2[q], e[0]);
+      }
+    }
+  }
+  for (; i < M; ++i) {
     // Stage k reads the top S·N values as S groups of N coefficients and writes the sum of
     // group g to w[T - S + g]. The first stage reads c itself, the very values a copy of c
     // in w would hold, which spares a copy of P·K values per point; every later stage reads

@@ -1,0 +1,135 @@
+// batchsolve's kernel against a plain transcription of the solver, on random batches, to
+// the last bit. The kernel eliminates several problems side by side and falls back to one
+// problem at a time around singular matrices; neither may change a result bit or the
+// number of warnings.
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "gathersolve.h"
+#include "pivotsolve.h"
+#include "test_util.h"
+
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+// The solver as documented, one problem, written as plainly as possible: s is A
+// (column-major, overwritten), b the right-hand side. Returns false for a singular matrix,
+// whose solution is all +Inf.
+bool reference(std::vector<double>& s, std::vector<double>& b, std::ptrdiff_t n) {
+  auto S = [&](std::ptrdiff_t r, std::ptrdiff_t c) -> double& { return s[r + c * n]; };
+  for (std::ptrdiff_t r = 0; r < n; ++r) {
+    double w = 0.0;
+    for (std::ptrdiff_t c = 0; c < n; ++c)
+      if (std::fabs(S(r, c)) > w) w = std::fabs(S(r, c));
+    for (std::ptrdiff_t c = 0; c < n; ++c) S(r, c) = S(r, c) / w;
+    b[r] = b[r] / w;
+  }
+  for (std::ptrdiff_t j = 0; j + 1 < n; ++j) {
+    double w = 0.0;
+    std::ptrdiff_t p = j;
+    for (std::ptrdiff_t r = j; r < n; ++r)
+      if (std::fabs(S(r, j)) > w) {
+        w = std::fabs(S(r, j));
+        p = r;
+      }
+    if (w == 0.0) {
+      for (double& e : b) e = inf;
+      return false;
+    }
+    if (p > j) {
+      for (std::ptrdiff_t c = 0; c < n; ++c) std::swap(S(p, c), S(j, c));
+      std::swap(b[p], b[j]);
+    }
+    for (std::ptrdiff_t l = j + 1; l < n; ++l) {
+      const double m = S(l, j) / S(j, j);
+      for (std::ptrdiff_t c = j + 1; c < n; ++c) S(l, c) = S(l, c) - m * S(j, c);
+      b[l] = b[l] - m * b[j];
+    }
+  }
+  for (std::ptrdiff_t i = n - 1; i >= 0; --i) {
+    double acc = b[i];
+    for (std::ptrdiff_t c = i + 1; c < n; ++c) acc = acc - S(i, c) * b[c];
+    b[i] = acc / S(i, i);
+  }
+  return true;
+}
+
+// Kinds of batch: each one reaches a different branch of the solver.
+enum class Kind {
+  Uniform,   // general data: row exchanges on most pivot steps
+  Small,     // entries from {-2, ..., 2}: ties, zero pivots, singular matrices, 0/0
+  Special,   // uniform with zeros, NaN, ±Inf and ±0 sprinkled in
+  Scaled,    // rows scaled from 1e-300 to 1e300: equilibration decides the pivots
+};
+
+std::vector<double> draw(Kind kind, std::size_t count, std::mt19937_64& gen) {
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::uniform_int_distribution<int> small(-2, 2), pick(0, 19), exponent(-300, 300);
+  std::vector<double> v(count);
+  for (double& e : v) {
+    switch (kind) {
+      case Kind::Uniform: e = u(gen); break;
+      case Kind::Small: e = small(gen); break;
+      case Kind::Special: {
+        const double specials[] = {0.0, -0.0, nan, inf, -inf};
+        const int k = pick(gen);
+        e = k < 5 ? specials[k] : u(gen);
+        break;
+      }
+      case Kind::Scaled: e = u(gen) * std::pow(10.0, exponent(gen)); break;
+    }
+  }
+  return v;
+}
+
+TEST(GatherSolve, SameBitsAndWarningsAsThePlainSolver) {
+  std::mt19937_64 gen(20261222);
+  const std::ptrdiff_t orders[] = {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 33};
+  const std::ptrdiff_t counts[] = {1, gatherlanes - 1, gatherlanes, 3 * gatherlanes + 1, 61};
+  for (Kind kind : {Kind::Uniform, Kind::Small, Kind::Special, Kind::Scaled}) {
+    for (std::ptrdiff_t n : orders) {
+      for (std::ptrdiff_t m : counts) {
+        if (m < 1) continue;
+        const std::vector<double> b = draw(kind, m * n, gen), a = draw(kind, m * n * n, gen);
+        std::vector<double> want(m * n);
+        std::size_t singular = 0;
+        for (std::ptrdiff_t i = 0; i < m; ++i) {
+          std::vector<double> s(n * n), v(n);
+          for (std::ptrdiff_t t = 0; t < n * n; ++t) s[t] = a[i + t * m];
+          for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = b[i + j * m];
+          singular += !reference(s, v, n);
+          for (std::ptrdiff_t j = 0; j < n; ++j) want[i + j * m] = v[j];
+        }
+
+        const std::string where = "kind " + std::to_string(int(kind)) + " n=" + std::to_string(n) +
+                                  " m=" + std::to_string(m);
+        // Every vector width the kernel has (a width the processor lacks runs the next
+        // narrower one), and the default choice.
+        for (int width : {0, 1, 2, 4}) {
+          std::vector<double> x(m * n, -7.0), g(n * n * gatherlanes), w(n * gatherlanes);
+          gathersolvewith(width, b.data(), a.data(), x.data(), m, n, g.data(), w.data());
+          EXPECT_TRUE(tu::sameBits(x, want)) << where << " width " << width;
+          EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where << " width " << width;
+          EXPECT_EQ(th::looseAllocations(), 0u) << where;
+        }
+
+        // pivotsolve, problem by problem, agrees with the same transcription.
+        std::vector<double> each(m * n);
+        for (std::ptrdiff_t i = 0; i < m; ++i) {
+          std::vector<double> s(n * n), v(n);
+          for (std::ptrdiff_t t = 0; t < n * n; ++t) s[t] = a[i + t * m];
+          for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = b[i + j * m];
+          pivotsolve(s.data(), v.data(), v.data(), n, 1);
+          for (std::ptrdiff_t j = 0; j < n; ++j) each[i + j * m] = v[j];
+        }
+        EXPECT_TRUE(tu::sameBits(each, want)) << where;
+        EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where;
+      }
+    }
+  }
+}
+
+}  // namespace
