@@ -5,16 +5,7 @@ function boxclip_test()
   % same in both modes and equal to the min/max rule.
   for n = [1 2 4]
     m = 25;
-    x = randn(m, n);
-    xl = x - 1.5 * rand(m, n);
-    xu = x + 1.5 * rand(m, n);
-    xl(rand(m, n) < 0.15) = -Inf;
-    xu(rand(m, n) < 0.15) = Inf;
-    fx = 2 * randn(m, n);
-    J = randn(m, n, n);
-    for i = 1:m
-      J(i, :, :) = reshape(J(i, :, :), n, n) + n * eye(n);
-    end
+    [fx, J, x, xl, xu] = box_batch(m, n);
     [P, S] = boxclip(x, xl, xu, fx, J);
     assert(S, -boxstep(fx, J, x, xl, xu));
     assert(P, min(max(fx, xl - x), xu - x));

@@ -5,7 +5,7 @@ function boxstep_test()
   % inside and above their bounds, some bounds infinite.
   for n = [1 2 3 5]
     m = 30;
-    [fx, J, x, xl, xu] = batch(m, n);
+    [fx, J, x, xl, xu] = box_batch(m, n);
     D = boxstep(fx, J, x, xl, xu);
     assert(size(D), [m n]);
     lo = xl - x;
@@ -68,17 +68,4 @@ function boxstep_test()
   clear ans;
   boxstep(0.5, 2, 0, -1, 1);
   assert(ans, 0.25);
-end
-
-function [fx, J, x, xl, xu] = batch(m, n)
-  x = randn(m, n);
-  xl = x - 1.5 * rand(m, n);
-  xu = x + 1.5 * rand(m, n);
-  xl(rand(m, n) < 0.15) = -Inf;
-  xu(rand(m, n) < 0.15) = Inf;
-  fx = 2 * randn(m, n);
-  J = randn(m, n, n);
-  for i = 1:m
-    J(i, :, :) = reshape(J(i, :, :), n, n) + n * eye(n);
-  end
 end
