@@ -1,0 +1,153 @@
+// Lane arithmetic: groups of doubles moved through vector registers, one IEEE operation
+// per lane, shared by every kernel that works on many independent values side by side.
+#ifndef NUMPLUG_SHARED_LANES_H
+#define NUMPLUG_SHARED_LANES_H
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+// The lane arithmetic below is written once over a vector width W and instantiated for
+// the widths the compiler offers. Every lane of a vector operation is its own IEEE
+// operation, rounded exactly as the scalar one (contraction into fused multiply-adds is
+// off for the whole build), so the width decides how many problems move at once and never
+// a result bit.
+#if defined(__GNUC__) || defined(__clang__)
+#define NUMPLUG_LANES_VECTOR 1
+#define NUMPLUG_INLINE inline __attribute__((always_inline))
+// Everything that passes a wide vector by value is inlined into a caller built for it.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#else
+#define NUMPLUG_LANES_VECTOR 0
+#define NUMPLUG_INLINE inline
+#endif
+#if NUMPLUG_LANES_VECTOR && (defined(__x86_64__) || defined(__i386__))
+#define NUMPLUG_LANES_AVX 1  // a 4-wide form, chosen at run time where the processor has AVX
+#else
+#define NUMPLUG_LANES_AVX 0
+#endif
+
+namespace numplug {
+
+// vec<W>: W doubles operated on together; vec<1> is a plain double.
+template <int W>
+struct vectype;
+template <>
+struct vectype<1> {
+  typedef double type;
+};
+#if NUMPLUG_LANES_VECTOR
+template <>
+struct vectype<2> {
+  typedef double type __attribute__((vector_size(16)));
+  typedef long long bits __attribute__((vector_size(16)));
+  typedef double at __attribute__((vector_size(16), aligned(8), may_alias));  // unaligned
+};
+template <>
+struct vectype<4> {
+  typedef double type __attribute__((vector_size(32)));
+  typedef long long bits __attribute__((vector_size(32)));
+  typedef double at __attribute__((vector_size(32), aligned(8), may_alias));
+};
+#endif
+template <int W>
+using vec = typename vectype<W>::type;
+
+template <int W>
+NUMPLUG_INLINE vec<W> loadvec(const double* p) {
+  return *reinterpret_cast<const typename vectype<W>::at*>(p);
+}
+template <>
+NUMPLUG_INLINE double loadvec<1>(const double* p) {
+  return *p;
+}
+template <int W>
+NUMPLUG_INLINE void storevec(double* p, vec<W> v) {
+  *reinterpret_cast<typename vectype<W>::at*>(p) = v;
+}
+template <>
+NUMPLUG_INLINE void storevec<1>(double* p, double v) {
+  *p = v;
+}
+
+// |v| lane by lane: the sign bit cleared, as fabs does.
+template <int W>
+NUMPLUG_INLINE vec<W> absvec(vec<W> v) {
+  typedef typename vectype<W>::bits bits;
+  return (vec<W>)((bits)v & (bits{} + 0x7fffffffffffffffLL));
+}
+template <>
+NUMPLUG_INLINE double absvec<1>(double v) {
+  return std::fabs(v);
+}
+
+// One value per problem of a group of G problems, G a multiple of W.
+template <int W, int G>
+struct lanes {
+  static constexpr int K = G / W;
+  vec<W> e[K];
+};
+
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> load(const double* p) {
+  lanes<W, G> v;
+  for (int k = 0; k < lanes<W, G>::K; ++k) v.e[k] = loadvec<W>(p + k * W);
+  return v;
+}
+template <int W, int G>
+NUMPLUG_INLINE void store(double* p, const lanes<W, G>& v) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) storevec<W>(p + k * W, v.e[k]);
+}
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> splat(double x) {
+  lanes<W, G> v;
+  for (int k = 0; k < lanes<W, G>::K; ++k) v.e[k] = x - vec<W>{};  // x in every lane (x - +0 is x)
+  return v;
+}
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> operator-(lanes<W, G> a, const lanes<W, G>& b) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) a.e[k] = a.e[k] - b.e[k];
+  return a;
+}
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> operator*(lanes<W, G> a, const lanes<W, G>& b) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) a.e[k] = a.e[k] * b.e[k];
+  return a;
+}
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> operator/(lanes<W, G> a, const lanes<W, G>& b) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) a.e[k] = a.e[k] / b.e[k];
+  return a;
+}
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> magnitude(lanes<W, G> v) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) v.e[k] = absvec<W>(v.e[k]);
+  return v;
+}
+
+// a where a > b, else b. The strict comparison is false for a NaN, so a NaN never wins
+// (this is also exactly the definition of the x86 maximum, which the compiler uses).
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> larger(const lanes<W, G>& a, lanes<W, G> b) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) b.e[k] = a.e[k] > b.e[k] ? a.e[k] : b.e[k];
+  return b;
+}
+// where a > b: x, else y.
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> pickgreater(const lanes<W, G>& a, const lanes<W, G>& b, const lanes<W, G>& x,
+                                    lanes<W, G> y) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = a.e[k] > b.e[k] ? x.e[k] : y.e[k];
+  return y;
+}
+template <int W, int G>
+NUMPLUG_INLINE bool anyzero(const lanes<W, G>& v) {
+  double d[G];
+  std::memcpy(d, v.e, sizeof d);
+  bool any = false;
+  for (std::ptrdiff_t q = 0; q < G; ++q) any |= d[q] == 0.0;
+  return any;
+}
+
+}  // namespace numplug
+
+#endif
