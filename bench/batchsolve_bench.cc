@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench_util.h"
@@ -26,7 +27,7 @@ extern "C" char* openblas_get_corename(void);
 
 namespace {
 
-const int sizes[] = {2, 3, 4, 6, 8, 16, 32};
+const int sizes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 32};
 
 std::ptrdiff_t problems(std::ptrdiff_t n) { return n >= 32 ? 5000 : n >= 16 ? 20000 : 100000; }
 
@@ -58,6 +59,19 @@ void numplug(benchmark::State& st) {
     benchmark::ClobberMemory();
   }
   bu::peritem(st, double(p.m));
+}
+
+// EXPERIMENT: a batch small enough to stay in cache, solved many times.
+void hot(benchmark::State& st) {
+  const std::ptrdiff_t n = st.range(0), m = 256, reps = 100;
+  const std::vector<double> b = bu::uniform(m * n, 1000 + n), a = bu::uniform(m * n * n, 2000 + n);
+  std::vector<double> x(m * n), g(n * n * gatherlanes), v(n * gatherlanes);
+  for (auto _ : st) {
+    for (int r = 0; r < reps; ++r) gathersolve(b.data(), a.data(), x.data(), m, n, g.data(), v.data());
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::peritem(st, double(m * reps));
 }
 
 // The straightforward kernel this one replaced, kept as the baseline of the changes: each
@@ -98,6 +112,51 @@ void floor(benchmark::State& st) {
   in.insert(in.end(), p.b.begin(), p.b.end());
   for (auto _ : st) bu::streamfloor(in.data(), in.size(), x.data(), x.size());
   bu::peritem(st, double(p.m));
+}
+
+// The division floor: the (3n²+3n)/2 true divisions a system needs (n² + n to equilibrate,
+// n(n-1)/2 multipliers, n in back substitution), m systems' worth, timed as a loop of
+// independent divisions over a block that stays in the first-level cache, in the widest
+// vectors the processor has: a divider may take a wider vector in the same time, so a
+// narrower loop would be no floor.
+typedef double div2 __attribute__((vector_size(16)));
+typedef double div4 __attribute__((vector_size(32)));
+typedef double div8 __attribute__((vector_size(64)));
+constexpr std::size_t divblock = 4096;
+template <class V>
+inline void divide(const double* num, const double* den, double* out) {
+  for (std::size_t k = 0; k < divblock; k += sizeof(V) / sizeof(double)) {
+    V a, b;
+    std::memcpy(&a, num + k, sizeof a);
+    std::memcpy(&b, den + k, sizeof b);
+    a = a / b;
+    std::memcpy(out + k, &a, sizeof a);
+  }
+}
+void divide2(const double* num, const double* den, double* out) { divide<div2>(num, den, out); }
+__attribute__((target("avx"))) void divide4(const double* num, const double* den, double* out) {
+  divide<div4>(num, den, out);
+}
+__attribute__((target("avx512f"))) void divide8(const double* num, const double* den, double* out) {
+  divide<div8>(num, den, out);
+}
+
+void divfloor(benchmark::State& st) {
+  const std::ptrdiff_t n = st.range(0), m = problems(n);
+  const std::size_t total = static_cast<std::size_t>(m) * static_cast<std::size_t>((3 * n * n + 3 * n) / 2);
+  const std::vector<double> num = bu::uniform(divblock, 3000 + n, 1.0, 2.0), den = bu::uniform(divblock, 4000 + n, 1.0, 2.0);
+  std::vector<double> out(divblock);
+  const bool avx512 = __builtin_cpu_supports("avx512f"), avx = __builtin_cpu_supports("avx");
+  void (*const divide)(const double*, const double*, double*) = avx512 ? divide8 : avx ? divide4 : divide2;
+  for (auto _ : st) {
+    for (std::size_t done = 0; done < total; done += divblock) {
+      divide(num.data(), den.data(), out.data());
+      benchmark::DoNotOptimize(out.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  bu::peritem(st, double(m));
+  st.SetLabel(avx512 ? "8-wide divisions" : avx ? "4-wide divisions" : "2-wide divisions");
 }
 
 #if defined(NUMPLUG_PEER_LAPACK)
@@ -191,17 +250,19 @@ const bool registered = [] {
   family("numplug_sse2", numplug<2>);
   family("plugin", plugin);
   family("floor", floor);
+  family("divfloor", divfloor);
+  family("hot", hot);
 #if defined(NUMPLUG_PEER_LAPACK)
   family("dgesv", dgesv);
 #endif
 #if defined(NUMPLUG_PEER_EIGEN)
-  addeigenfixed<2>();
-  addeigenfixed<3>();
-  addeigenfixed<4>();
-  addeigenfixed<6>();
-  addeigenfixed<8>();
-  addeigenfixed<16>();
-  addeigenfixed<32>();
+  [](auto... order) { (addeigenfixed<decltype(order)::value>(), ...); }(
+      std::integral_constant<int, 2>{}, std::integral_constant<int, 3>{}, std::integral_constant<int, 4>{},
+      std::integral_constant<int, 5>{}, std::integral_constant<int, 6>{}, std::integral_constant<int, 7>{},
+      std::integral_constant<int, 8>{}, std::integral_constant<int, 9>{}, std::integral_constant<int, 10>{},
+      std::integral_constant<int, 11>{}, std::integral_constant<int, 12>{}, std::integral_constant<int, 13>{},
+      std::integral_constant<int, 14>{}, std::integral_constant<int, 15>{}, std::integral_constant<int, 16>{},
+      std::integral_constant<int, 32>{});
   family("eigen_dynamic", eigendynamic);
 #endif
   return true;

@@ -139,6 +139,34 @@ NUMPLUG_INLINE lanes<W, G> pickgreater(const lanes<W, G>& a, const lanes<W, G>& 
   for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = a.e[k] > b.e[k] ? x.e[k] : y.e[k];
   return y;
 }
+
+// --- Lanes for the group solvers (batchsolve, boxstep, boxclip) ---
+
+// An 8-wide form, chosen at run time where the processor has AVX-512: on processors
+// whose divider is as wide as the vector, it takes a group of 8 problems' divisions in
+// one instruction.
+#if NUMPLUG_LANES_AVX
+#define NUMPLUG_LANES_AVX512 1
+template <>
+struct vectype<8> {
+  typedef double type __attribute__((vector_size(64)));
+  typedef long long bits __attribute__((vector_size(64)));
+  typedef double at __attribute__((vector_size(64), aligned(8), may_alias));
+};
+#else
+#define NUMPLUG_LANES_AVX512 0
+#endif
+
+// where a == b: x, else y.
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> pickequal(const lanes<W, G>& a, const lanes<W, G>& b, const lanes<W, G>& x,
+                                  lanes<W, G> y) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = a.e[k] == b.e[k] ? x.e[k] : y.e[k];
+  return y;
+}
+
+// --- end of the group solvers' lanes ---
+
 template <int W, int G>
 NUMPLUG_INLINE bool anyzero(const lanes<W, G>& v) {
   double d[G];
