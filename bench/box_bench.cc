@@ -61,7 +61,7 @@ void BM_box_gathersolve(benchmark::State& st) {
 
 void BM_boundstep(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
-  std::vector<double> d(b.m * b.n), msys(b.n * b.n), v(b.n);
+  std::vector<double> d(b.m * b.n), msys(b.n * b.n * boundlanes), v(b.n * boundlanes);
   for (auto _ : st) {
     boundstep(b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), d.data(), b.m, b.n, msys.data(),
               v.data());
@@ -90,7 +90,7 @@ void BM_boundstep_copying(benchmark::State& st) {
 
 void BM_clipnewton(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
-  std::vector<double> phi(b.m * b.n), s(b.m * b.n), msys(b.n * b.n), v(b.n);
+  std::vector<double> phi(b.m * b.n), s(b.m * b.n), msys(b.n * b.n * boundlanes), v(b.n * boundlanes);
   for (auto _ : st) {
     std::memcpy(phi.data(), b.fx.data(), phi.size() * sizeof(double));
     clipnewton(b.x.data(), b.xl.data(), b.xu.data(), phi.data(), b.j.data(), s.data(), b.m, b.n, msys.data(),

@@ -157,6 +157,13 @@ struct vectype<8> {
 #define NUMPLUG_LANES_AVX512 0
 #endif
 
+// where a >= b: x, else y (a NaN on either side gives y).
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> pickatleast(const lanes<W, G>& a, const lanes<W, G>& b, const lanes<W, G>& x,
+                                    lanes<W, G> y) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = a.e[k] >= b.e[k] ? x.e[k] : y.e[k];
+  return y;
+}
 // where a == b: x, else y.
 template <int W, int G>
 NUMPLUG_INLINE lanes<W, G> pickequal(const lanes<W, G>& a, const lanes<W, G>& b, const lanes<W, G>& x,

@@ -8,8 +8,8 @@
 // result bits as that problem solved alone.
 //
 // A caller fills the group already equilibrated (each row and its right-hand side divided
-// by the row's largest magnitude, as pivotsolvework does first), reading its problems
-// straight from where they live, then calls laneeliminate for the rest.
+// by the row's largest magnitude, as pivotsolvework does first, laneequilibrate), reading
+// its problems straight from where they live; lanesolvegroup does the rest.
 #ifndef NUMPLUG_SHARED_LANESOLVE_H
 #define NUMPLUG_SHARED_LANESOLVE_H
 
@@ -127,6 +127,54 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
     store(v + i * G, acc / load<W, G>(at(i, i)));
   }
   return true;
+}
+
+// Problems side by side in each group: 8 up to order 16, where 8·n·n doubles still fit the
+// first-level cache, 4 above.
+constexpr std::ptrdiff_t lanegroupmax = 8;
+constexpr std::ptrdiff_t lanegroupsmall = 16;
+inline std::ptrdiff_t lanegroup(std::ptrdiff_t n) { return n <= lanegroupsmall ? 8 : 4; }
+
+// The widest vector, in doubles, allowed by `width` (0: any) that this build and processor
+// have: 8 with AVX-512, 4 with AVX, 2 where the compiler has vectors, else 1.
+inline int lanewidth(int width) {
+#if NUMPLUG_LANES_AVX512
+  if ((width == 0 || width >= 8) && __builtin_cpu_supports("avx512f")) return 8;
+#endif
+#if NUMPLUG_LANES_AVX
+  if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx")) return 4;
+#endif
+#if NUMPLUG_LANES_VECTOR
+  if (width == 0 || width >= 2) return 2;
+#endif
+  (void)width;
+  return 1;
+}
+
+// Solves one group: fill(sw, vw) writes the equilibrated group (laneequilibrate for every
+// row) into sw and vw, laneeliminate does the rest, and the solutions end in v.
+//
+// With the order fixed at compile time the group is worked in arrays of this frame, which
+// the compiler keeps largely in registers once the loops unroll; the scratch s then stays
+// untouched. Returns false when some lane's matrix is singular.
+template <int W, int G, int N, class Fill>
+NUMPLUG_INLINE bool lanesolvegroup(double* s, double* v, std::ptrdiff_t norder, Fill fill) {
+  double sl[N > 0 ? N * N * G : 1], vl[N > 0 ? N * G : 1];
+  double* const sw = N > 0 ? sl : s;
+  double* const vw = N > 0 ? vl : v;
+  fill(sw, vw);
+  const bool ok = laneeliminate<W, G, N>(sw, vw, norder);
+  if (N > 0) std::memcpy(v, vl, sizeof vl);
+  return ok;
+}
+
+// A hint that p will be read soon; nothing where the compiler has no such hint.
+inline void prefetch(const double* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
 }
 
 }  // namespace numplug

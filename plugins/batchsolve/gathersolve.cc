@@ -10,6 +10,8 @@ namespace {
 
 using namespace numplug;
 
+static_assert(gatherlanes == lanegroupmax, "the scratch holds the largest group");
+
 // One group of G problems, i … i+G−1, gathered from the batch and solved side by side
 // (group layout and arithmetic in lanesolve.h): each matrix entry is read from the batch
 // and divided by its row's scale on its way into the scratch s, each right-hand side
@@ -18,27 +20,23 @@ template <int W, int G, int N>
 NUMPLUG_INLINE bool groupsolve(const double* b, const double* a, std::ptrdiff_t m, std::ptrdiff_t norder,
                                std::ptrdiff_t i, double* s, double* v) {
   const std::ptrdiff_t n = N > 0 ? N : norder;
-  double sl[N > 0 ? N * N * G : 1], vl[N > 0 ? N * G : 1];
-  double* const sw = N > 0 ? sl : s;
-  double* const vw = N > 0 ? vl : v;
+  return lanesolvegroup<W, G, N>(s, v, n, [=](double* sw, double* vw) {
 #pragma GCC unroll 16
-  for (std::ptrdiff_t r = 0; r < n; ++r) {
-    const double* row = a + i + r * m;
-    const std::ptrdiff_t step = m * n;  // from one column of A_i to the next
-    laneequilibrate<W, G, N>(sw, vw, n, r, [=](std::ptrdiff_t c) { return load<W, G>(row + c * step); },
-                             load<W, G>(b + i + r * m));
-  }
-  const bool ok = laneeliminate<W, G, N>(sw, vw, n);
-  if (N > 0) std::memcpy(v, vl, sizeof vl);
-  return ok;
+    for (std::ptrdiff_t r = 0; r < n; ++r) {
+      const double* row = a + i + r * m;
+      const std::ptrdiff_t step = m * n;  // from one column of A_i to the next
+      laneequilibrate<W, G, N>(sw, vw, n, r, [=](std::ptrdiff_t c) { return load<W, G>(row + c * step); },
+                               load<W, G>(b + i + r * m));
+    }
+  });
 }
 
 typedef bool (*groupsolver)(const double*, const double*, std::ptrdiff_t, std::ptrdiff_t, std::ptrdiff_t,
                             double*, double*);
 
 // The forms, by vector width; index N = 1 … selectexchange has the order fixed at compile
-// time, index 0 takes it at run time (in groups of 8 up to order 16, of 4 above, where 8
-// would no longer fit the first-level cache).
+// time, index 0 takes it at run time; the wide forms take groups of 4 for the orders above
+// lanegroupsmall.
 template <int N>
 bool plain(const double* b, const double* a, std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s,
            double* v) {
@@ -81,39 +79,26 @@ __attribute__((target("avx512f"))) bool octa(const double* b, const double* a, s
                                              std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
   return groupsolve<8, 8, N>(b, a, m, n, i, s, v);
 }
-__attribute__((target("avx512f"))) bool octawide(const double* b, const double* a, std::ptrdiff_t m,
-                                                 std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
-  return groupsolve<4, 4, 0>(b, a, m, n, i, s, v);
-}
 const groupsolver octaforms[] = {octa<0>, octa<1>, octa<2>, octa<3>, octa<4>, octa<5>, octa<6>, octa<7>, octa<8>};
 #endif
 
-constexpr std::ptrdiff_t smallorder = 16;
-
 // The widest form allowed by `width` (0: any) that this build and processor have.
 groupsolver choose(int width, std::ptrdiff_t n, std::ptrdiff_t* group) {
-  const bool small = n <= smallorder;
+  const bool small = n <= lanegroupsmall;
   const std::ptrdiff_t fixed = n <= selectexchange ? n : 0;
-  *group = small ? 8 : 4;
+  *group = lanegroup(n);
+  switch (lanewidth(width)) {
 #if NUMPLUG_LANES_AVX512
-  if ((width == 0 || width >= 8) && __builtin_cpu_supports("avx512f")) return small ? octaforms[fixed] : octawide;
+    case 8: return small ? octaforms[fixed] : quadwide;
 #endif
 #if NUMPLUG_LANES_AVX
-  if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx")) return small ? quadforms[fixed] : quadwide;
+    case 4: return small ? quadforms[fixed] : quadwide;
 #endif
 #if NUMPLUG_LANES_VECTOR
-  if (width == 0 || width >= 2) return small ? pairforms[fixed] : pairwide;
+    case 2: return small ? pairforms[fixed] : pairwide;
 #endif
-  return small ? plainforms[fixed] : plainwide;
-}
-
-// A hint that p will be read soon; nothing where the compiler has no such hint.
-inline void prefetch(const double* p) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p);
-#else
-  (void)p;
-#endif
+    default: return small ? plainforms[fixed] : plainwide;
+  }
 }
 
 // Problem i alone, through pivotsolvework on the scratch.

@@ -23,8 +23,9 @@ void gathersolve(const double* b, const double* a, double* x, std::ptrdiff_t m, 
                  double* g, double* v);
 
 // gathersolve with the vector width capped at `width` doubles (1: plain scalar code, 2: the
-// 16-byte vectors every target has, 4: 32-byte vectors where the processor has AVX;
-// 0: the widest available, which gathersolve uses). Every form gives the same bits; tests
+// 16-byte vectors every target has, 4: 32-byte vectors where the processor has AVX,
+// 8: 64-byte vectors where it has AVX-512; 0: the widest available, which gathersolve
+// uses). Every form gives the same bits; tests
 // compare them and the benchmark times them.
 void gathersolvewith(int width, const double* b, const double* a, double* x, std::ptrdiff_t m,
                      std::ptrdiff_t n, double* g, double* v);

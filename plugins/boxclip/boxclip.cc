@@ -1,6 +1,7 @@
 // PHI = boxclip(x, xl, xu, fx) and [PHI, S] = boxclip(x, xl, xu, fx, J): function values
 // clipped to their bounds and, given Jacobians, the bounded Newton steps.
 #include "clipnewton.h"
+#include "boundsystem.h"
 #include "plugin.h"
 #include "sizes.h"
 
@@ -56,8 +57,13 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   // dimension of x may be huge (0-by-n, or m-by-0: m empty systems would still cost one
   // allocation each).
   if (m == 0 || n == 0) return;
-  double* msys = numplug_scratch(n * n);
-  double* v = numplug_scratch(n);
+  // The scratch of the whole call, reused for every problem: room for a group of up to
+  // boundlanes systems side by side. n·n fits: m·n·n is the element count of J and m > 0.
+  std::size_t mcount = 0, vcount = 0;
+  if (!numplug::mulsize(n * n, boundlanes, &mcount) || !numplug::mulsize(n, boundlanes, &vcount))
+    mexErrMsgTxt("Out of memory.");
+  double* msys = numplug_scratch(mcount);
+  double* v = numplug_scratch(vcount);
   clipnewton(x, xl, xu, phi, jac, s, static_cast<std::ptrdiff_t>(m), static_cast<std::ptrdiff_t>(n), msys, v);
   mxFree(v);
   mxFree(msys);

@@ -1,6 +1,7 @@
 // D = boxstep(fx, J, x, xl, xu): the bounded Newton systems of m box-constrained problems,
 // built and solved in one call.
 #include "boundstep.h"
+#include "boundsystem.h"
 #include "plugin.h"
 #include "sizes.h"
 
@@ -42,8 +43,13 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   // dimension of fx may be huge (0-by-n, or m-by-0: m empty systems would still cost one
   // allocation each).
   if (m == 0 || n == 0) return;
-  double* msys = numplug_scratch(n * n);
-  double* v = numplug_scratch(n);
+  // The scratch of the whole call, reused for every problem: room for a group of up to
+  // boundlanes systems side by side. n·n fits: m·n·n is the element count of J and m > 0.
+  std::size_t mcount = 0, vcount = 0;
+  if (!numplug::mulsize(n * n, boundlanes, &mcount) || !numplug::mulsize(n, boundlanes, &vcount))
+    mexErrMsgTxt("Out of memory.");
+  double* msys = numplug_scratch(mcount);
+  double* v = numplug_scratch(vcount);
   boundstep(fx, jac, x, xl, xu, d, static_cast<std::ptrdiff_t>(m), static_cast<std::ptrdiff_t>(n), msys, v);
   mxFree(v);
   mxFree(msys);
