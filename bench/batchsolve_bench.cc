@@ -61,19 +61,6 @@ void numplug(benchmark::State& st) {
   bu::peritem(st, double(p.m));
 }
 
-// EXPERIMENT: a batch small enough to stay in cache, solved many times.
-void hot(benchmark::State& st) {
-  const std::ptrdiff_t n = st.range(0), m = 256, reps = 100;
-  const std::vector<double> b = bu::uniform(m * n, 1000 + n), a = bu::uniform(m * n * n, 2000 + n);
-  std::vector<double> x(m * n), g(n * n * gatherlanes), v(n * gatherlanes);
-  for (auto _ : st) {
-    for (int r = 0; r < reps; ++r) gathersolve(b.data(), a.data(), x.data(), m, n, g.data(), v.data());
-    benchmark::DoNotOptimize(x.data());
-    benchmark::ClobberMemory();
-  }
-  bu::peritem(st, double(m * reps));
-}
-
 // The straightforward kernel this one replaced, kept as the baseline of the changes: each
 // problem gathered on its own and solved by pivotsolve, which takes and frees a working
 // copy of the matrix from the (test) host allocator for every problem.
@@ -124,7 +111,7 @@ typedef double div4 __attribute__((vector_size(32)));
 typedef double div8 __attribute__((vector_size(64)));
 constexpr std::size_t divblock = 4096;
 template <class V>
-inline void divide(const double* num, const double* den, double* out) {
+inline __attribute__((always_inline)) void divide(const double* num, const double* den, double* out) {
   for (std::size_t k = 0; k < divblock; k += sizeof(V) / sizeof(double)) {
     V a, b;
     std::memcpy(&a, num + k, sizeof a);
@@ -134,20 +121,31 @@ inline void divide(const double* num, const double* den, double* out) {
   }
 }
 void divide2(const double* num, const double* den, double* out) { divide<div2>(num, den, out); }
+#if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx"))) void divide4(const double* num, const double* den, double* out) {
   divide<div4>(num, den, out);
 }
 __attribute__((target("avx512f"))) void divide8(const double* num, const double* den, double* out) {
   divide<div8>(num, den, out);
 }
+#endif
 
 void divfloor(benchmark::State& st) {
   const std::ptrdiff_t n = st.range(0), m = problems(n);
   const std::size_t total = static_cast<std::size_t>(m) * static_cast<std::size_t>((3 * n * n + 3 * n) / 2);
   const std::vector<double> num = bu::uniform(divblock, 3000 + n, 1.0, 2.0), den = bu::uniform(divblock, 4000 + n, 1.0, 2.0);
   std::vector<double> out(divblock);
-  const bool avx512 = __builtin_cpu_supports("avx512f"), avx = __builtin_cpu_supports("avx");
-  void (*const divide)(const double*, const double*, double*) = avx512 ? divide8 : avx ? divide4 : divide2;
+  void (*divide)(const double*, const double*, double*) = divide2;
+  const char* label = "2-wide divisions";
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("avx512f")) {
+    divide = divide8;
+    label = "8-wide divisions";
+  } else if (__builtin_cpu_supports("avx")) {
+    divide = divide4;
+    label = "4-wide divisions";
+  }
+#endif
   for (auto _ : st) {
     for (std::size_t done = 0; done < total; done += divblock) {
       divide(num.data(), den.data(), out.data());
@@ -156,7 +154,7 @@ void divfloor(benchmark::State& st) {
     }
   }
   bu::peritem(st, double(m));
-  st.SetLabel(avx512 ? "8-wide divisions" : avx ? "4-wide divisions" : "2-wide divisions");
+  st.SetLabel(label);
 }
 
 #if defined(NUMPLUG_PEER_LAPACK)
@@ -248,10 +246,10 @@ const bool registered = [] {
   family("original", original);
   family("numplug_scalar", numplug<1>);
   family("numplug_sse2", numplug<2>);
+  family("numplug_avx", numplug<4>);
   family("plugin", plugin);
   family("floor", floor);
   family("divfloor", divfloor);
-  family("hot", hot);
 #if defined(NUMPLUG_PEER_LAPACK)
   family("dgesv", dgesv);
 #endif

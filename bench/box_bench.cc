@@ -160,9 +160,15 @@ void BM_smoothbox(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_box_gathersolve)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_boundstep)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_boundstep_copying)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_clipnewton)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+// The orders of the solver comparisons: every order where the solver's form changes
+// (fixed orders up to 8, groups of 8 up to 16), and one above.
+void orders(benchmark::internal::Benchmark* b) {
+  for (int n : {2, 3, 4, 5, 6, 8, 10, 12, 16, 20}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_box_gathersolve)->Apply(orders);
+BENCHMARK(BM_boundstep)->Apply(orders);
+BENCHMARK(BM_boundstep_copying)->Apply(orders);
+BENCHMARK(BM_clipnewton)->Apply(orders);
 BENCHMARK(BM_sqrt2loop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_smoothbox)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);

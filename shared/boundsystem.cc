@@ -43,16 +43,15 @@ NUMPLUG_INLINE bool groupsolve(const double* fx, const double* jac, const double
     for (std::ptrdiff_t r = 0; r < n; ++r) {
       const std::ptrdiff_t p = i + r * m;
       const lanes<W, G> f = load<W, G>(fx + p), at = load<W, G>(x + p);
+      const lanes<W, G> dl = load<W, G>(xl + p) - at, du = load<W, G>(xu + p) - at;
       // boundclip lane by lane: lower where f > xl − x fails (NaN included), else upper
       // where f ≥ xu − x, else free.
-      const lanes<W, G> dl = load<W, G>(xl + p) - at, du = load<W, G>(xu + p) - at;
-      const lanes<W, G> phi = pickgreater(f, dl, pickatleast(f, du, du, f), dl);
+      const lanes<W, G> phi = pickbetween(f, dl, du, f, pickgreater(f, dl, du, dl));
       const double* row = jac + p;
       laneequilibrate<W, G, N>(sw, vw, n, r,
                                [=](std::ptrdiff_t c) {
                                  const lanes<W, G> bound = splat<W, G>(c == r ? -1.0 : 0.0);
-                                 return pickgreater(f, dl, pickatleast(f, du, bound, load<W, G>(row + c * step)),
-                                                    bound);
+                                 return pickbetween(f, dl, du, load<W, G>(row + c * step), bound);
                                },
                                phi);
     }
@@ -65,16 +64,16 @@ typedef bool (*groupsolver)(const double*, const double*, const double*, const d
 // The forms, by vector width, as in gathersolve: index N = 1 … selectexchange has the
 // order fixed at compile time, index 0 takes it at run time; the wide forms take groups of
 // 4 for the orders above lanegroupsmall.
-template <int N>
+// Scalar code, where the compiler has no vectors: one form for every order, which keeps
+// the build small; it exchanges rows lane by lane.
 bool plain(const double* fx, const double* jac, const double* x, const double* xl, const double* xu,
            std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
-  return groupsolve<1, 8, N>(fx, jac, x, xl, xu, m, n, i, s, v);
+  return groupsolve<1, 8, 0>(fx, jac, x, xl, xu, m, n, i, s, v);
 }
 bool plainwide(const double* fx, const double* jac, const double* x, const double* xl, const double* xu,
                std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
   return groupsolve<1, 4, 0>(fx, jac, x, xl, xu, m, n, i, s, v);
 }
-const groupsolver plainforms[] = {plain<0>, plain<1>, plain<2>, plain<3>, plain<4>, plain<5>, plain<6>, plain<7>, plain<8>};
 #if NUMPLUG_LANES_VECTOR
 template <int N>
 bool pair(const double* fx, const double* jac, const double* x, const double* xl, const double* xu,
@@ -99,29 +98,21 @@ __attribute__((target("avx"))) bool quadwide(const double* fx, const double* jac
 }
 const groupsolver quadforms[] = {quad<0>, quad<1>, quad<2>, quad<3>, quad<4>, quad<5>, quad<6>, quad<7>, quad<8>};
 #endif
-#if NUMPLUG_LANES_AVX512
-template <int N>
-__attribute__((target("avx512f"))) bool octa(const double* fx, const double* jac, const double* x, const double* xl, const double* xu,
-          std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
-  return groupsolve<8, 8, N>(fx, jac, x, xl, xu, m, n, i, s, v);
-}
-const groupsolver octaforms[] = {octa<0>, octa<1>, octa<2>, octa<3>, octa<4>, octa<5>, octa<6>, octa<7>, octa<8>};
-#endif
 
 groupsolver choose(int width, std::ptrdiff_t n) {
   const bool small = n <= lanegroupsmall;
   const std::ptrdiff_t fixed = n <= selectexchange ? n : 0;
   switch (lanewidth(width)) {
-#if NUMPLUG_LANES_AVX512
-    case 8: return small ? octaforms[fixed] : quadwide;
-#endif
 #if NUMPLUG_LANES_AVX
+    // No 8-wide form here: the compiler turns the two comparisons of the bound rule on
+    // 8-wide lanes into scalar code, which costs more than the wider division saves.
+    case 8:
     case 4: return small ? quadforms[fixed] : quadwide;
 #endif
 #if NUMPLUG_LANES_VECTOR
     case 2: return small ? pairforms[fixed] : pairwide;
 #endif
-    default: return small ? plainforms[fixed] : plainwide;
+    default: return small ? plain : plainwide;
   }
 }
 
@@ -149,8 +140,17 @@ void boundsolve(int width, const double* fx, const double* jac, const double* x,
   for (; i + group <= m; i += group) {
     // As in gathersolve: the entries of a group a few groups ahead are requested while
     // this one is solved, the Jacobian's n·n streams being more than the hardware follows.
-    if (i + ahead < m)
+    if (i + ahead < m) {
       for (std::ptrdiff_t t = 0; t < nn; ++t) prefetch(jac + i + ahead + t * m);
+      for (std::ptrdiff_t j = 0; j < n; ++j) {
+        const std::ptrdiff_t p = i + ahead + j * m;
+        prefetch(fx + p);
+        prefetch(x + p);
+        prefetch(xl + p);
+        prefetch(xu + p);
+        prefetch(out + p);
+      }
+    }
     // The function values are read by the solve, so the clipped ones are written only
     // after it, from the same rule.
     if (solve(fx, jac, x, xl, xu, m, n, i, msys, v)) {

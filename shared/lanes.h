@@ -157,11 +157,12 @@ struct vectype<8> {
 #define NUMPLUG_LANES_AVX512 0
 #endif
 
-// where a >= b: x, else y (a NaN on either side gives y).
+// where a > lo and not a >= hi: x, else y (a NaN a, lo or hi counts as not greater and
+// not at least, as the comparisons themselves do).
 template <int W, int G>
-NUMPLUG_INLINE lanes<W, G> pickatleast(const lanes<W, G>& a, const lanes<W, G>& b, const lanes<W, G>& x,
-                                    lanes<W, G> y) {
-  for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = a.e[k] >= b.e[k] ? x.e[k] : y.e[k];
+NUMPLUG_INLINE lanes<W, G> pickbetween(const lanes<W, G>& a, const lanes<W, G>& lo, const lanes<W, G>& hi,
+                                    const lanes<W, G>& x, lanes<W, G> y) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = (a.e[k] > lo.e[k]) & ((a.e[k] >= hi.e[k]) == 0) ? x.e[k] : y.e[k];
   return y;
 }
 // where a == b: x, else y.

@@ -26,18 +26,23 @@ namespace numplug {
 // column.
 constexpr std::ptrdiff_t selectexchange = 8;
 
-// Row r of a group equilibrated on its way in: entry c of the row is read at src(c), the
-// right-hand side at rhs; the row's largest magnitude (strictly larger replaces, from +0,
-// so a NaN never counts) divides every entry into s and the right-hand side into v.
+// Row r of a group equilibrated on its way in: entry c of the row is src(c), the
+// right-hand side rhs; the row's largest magnitude (strictly larger replaces, from +0, so a
+// NaN never counts) divides every entry into s and the right-hand side into v. src is
+// called once per entry.
 template <int W, int G, int N, class Src>
 NUMPLUG_INLINE void laneequilibrate(double* s, double* v, std::ptrdiff_t norder, std::ptrdiff_t r, Src src,
                                     lanes<W, G> rhs) {
   const std::ptrdiff_t n = N > 0 ? N : norder;
   lanes<W, G> w = splat<W, G>(0.0);
 #pragma GCC unroll 16
-  for (std::ptrdiff_t c = 0; c < n; ++c) w = larger(magnitude(src(c)), w);
+  for (std::ptrdiff_t c = 0; c < n; ++c) {
+    const lanes<W, G> e = src(c);
+    store(s + (r + c * n) * G, e);
+    w = larger(magnitude(e), w);
+  }
 #pragma GCC unroll 16
-  for (std::ptrdiff_t c = 0; c < n; ++c) store(s + (r + c * n) * G, src(c) / w);
+  for (std::ptrdiff_t c = 0; c < n; ++c) store(s + (r + c * n) * G, load<W, G>(s + (r + c * n) * G) / w);
   store(v + r * G, rhs / w);
 }
 

@@ -37,17 +37,16 @@ typedef bool (*groupsolver)(const double*, const double*, std::ptrdiff_t, std::p
 // The forms, by vector width; index N = 1 … selectexchange has the order fixed at compile
 // time, index 0 takes it at run time; the wide forms take groups of 4 for the orders above
 // lanegroupsmall.
-template <int N>
+// Scalar code, where the compiler has no vectors: one form for every order, which keeps
+// the build small; it exchanges rows lane by lane.
 bool plain(const double* b, const double* a, std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s,
            double* v) {
-  return groupsolve<1, 8, N>(b, a, m, n, i, s, v);
+  return groupsolve<1, 8, 0>(b, a, m, n, i, s, v);
 }
 bool plainwide(const double* b, const double* a, std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s,
                double* v) {
   return groupsolve<1, 4, 0>(b, a, m, n, i, s, v);
 }
-const groupsolver plainforms[] = {plain<0>, plain<1>, plain<2>, plain<3>, plain<4>,
-                                  plain<5>, plain<6>, plain<7>, plain<8>};
 #if NUMPLUG_LANES_VECTOR
 template <int N>
 bool pair(const double* b, const double* a, std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s,
@@ -97,7 +96,7 @@ groupsolver choose(int width, std::ptrdiff_t n, std::ptrdiff_t* group) {
 #if NUMPLUG_LANES_VECTOR
     case 2: return small ? pairforms[fixed] : pairwide;
 #endif
-    default: return small ? plainforms[fixed] : plainwide;
+    default: return small ? plain : plainwide;
   }
 }
 
