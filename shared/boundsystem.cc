@@ -32,10 +32,11 @@ static_assert(boundlanes == lanegroupmax, "the scratch holds the largest group")
 // into the group as pivotsolvework does, a bound row by its scale 1. Every lane reads its
 // Jacobian row, also where the component sits at a bound and the row is then dropped by
 // the select: the read is within the batch and no value of it reaches a result.
+// When phiout is given, the clipped values are also stored there, in batch layout.
 template <int W, int G, int N>
 NUMPLUG_INLINE bool groupsolve(const double* fx, const double* jac, const double* x, const double* xl,
-                               const double* xu, std::ptrdiff_t m, std::ptrdiff_t norder, std::ptrdiff_t i,
-                               double* s, double* v) {
+                               const double* xu, double* phiout, std::ptrdiff_t m, std::ptrdiff_t norder,
+                               std::ptrdiff_t i, double* s, double* v) {
   const std::ptrdiff_t n = N > 0 ? N : norder;
   return lanesolvegroup<W, G, N>(s, v, n, [=](double* sw, double* vw) {
     const std::ptrdiff_t step = m * n;  // from one column of a Jacobian to the next
@@ -47,6 +48,7 @@ NUMPLUG_INLINE bool groupsolve(const double* fx, const double* jac, const double
       // boundclip lane by lane: lower where f > xl − x fails (NaN included), else upper
       // where f ≥ xu − x, else free.
       const lanes<W, G> phi = pickbetween(f, dl, du, f, pickgreater(f, dl, du, dl));
+      if (phiout) store(phiout + p, phi);
       const double* row = jac + p;
       laneequilibrate<W, G, N>(sw, vw, n, r,
                                [=](std::ptrdiff_t c) {
@@ -59,7 +61,7 @@ NUMPLUG_INLINE bool groupsolve(const double* fx, const double* jac, const double
 }
 
 typedef bool (*groupsolver)(const double*, const double*, const double*, const double*, const double*,
-                            std::ptrdiff_t, std::ptrdiff_t, std::ptrdiff_t, double*, double*);
+                            double*, std::ptrdiff_t, std::ptrdiff_t, std::ptrdiff_t, double*, double*);
 
 // The forms, by vector width, as in gathersolve: index N = 1 … selectexchange has the
 // order fixed at compile time, index 0 takes it at run time; the wide forms take groups of
@@ -67,46 +69,55 @@ typedef bool (*groupsolver)(const double*, const double*, const double*, const d
 // Scalar code, where the compiler has no vectors: one form for every order, which keeps
 // the build small; it exchanges rows lane by lane.
 bool plain(const double* fx, const double* jac, const double* x, const double* xl, const double* xu,
-           std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
-  return groupsolve<1, 8, 0>(fx, jac, x, xl, xu, m, n, i, s, v);
+           double* phiout, std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
+  return groupsolve<1, 8, 0>(fx, jac, x, xl, xu, phiout, m, n, i, s, v);
 }
 bool plainwide(const double* fx, const double* jac, const double* x, const double* xl, const double* xu,
-               std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
-  return groupsolve<1, 4, 0>(fx, jac, x, xl, xu, m, n, i, s, v);
+               double* phiout, std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
+  return groupsolve<1, 4, 0>(fx, jac, x, xl, xu, phiout, m, n, i, s, v);
 }
 #if NUMPLUG_LANES_VECTOR
 template <int N>
 bool pair(const double* fx, const double* jac, const double* x, const double* xl, const double* xu,
-          std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
-  return groupsolve<2, 8, N>(fx, jac, x, xl, xu, m, n, i, s, v);
+          double* phiout, std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
+  return groupsolve<2, 8, N>(fx, jac, x, xl, xu, phiout, m, n, i, s, v);
 }
 bool pairwide(const double* fx, const double* jac, const double* x, const double* xl, const double* xu,
-              std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
-  return groupsolve<2, 4, 0>(fx, jac, x, xl, xu, m, n, i, s, v);
+              double* phiout, std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
+  return groupsolve<2, 4, 0>(fx, jac, x, xl, xu, phiout, m, n, i, s, v);
 }
 const groupsolver pairforms[] = {pair<0>, pair<1>, pair<2>, pair<3>, pair<4>, pair<5>, pair<6>, pair<7>, pair<8>};
 #endif
 #if NUMPLUG_LANES_AVX
 template <int N>
 __attribute__((target("avx"))) bool quad(const double* fx, const double* jac, const double* x, const double* xl, const double* xu,
-          std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
-  return groupsolve<4, 8, N>(fx, jac, x, xl, xu, m, n, i, s, v);
+          double* phiout, std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
+  return groupsolve<4, 8, N>(fx, jac, x, xl, xu, phiout, m, n, i, s, v);
 }
 __attribute__((target("avx"))) bool quadwide(const double* fx, const double* jac, const double* x, const double* xl, const double* xu,
-              std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
-  return groupsolve<4, 4, 0>(fx, jac, x, xl, xu, m, n, i, s, v);
+              double* phiout, std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
+  return groupsolve<4, 4, 0>(fx, jac, x, xl, xu, phiout, m, n, i, s, v);
 }
 const groupsolver quadforms[] = {quad<0>, quad<1>, quad<2>, quad<3>, quad<4>, quad<5>, quad<6>, quad<7>, quad<8>};
+#endif
+#if NUMPLUG_LANES_AVX512
+template <int N>
+__attribute__((target("avx512f"), flatten)) bool octa(const double* fx, const double* jac, const double* x,
+                                                      const double* xl, const double* xu, double* phiout,
+                                                      std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
+  return groupsolve<8, 8, N>(fx, jac, x, xl, xu, phiout, m, n, i, s, v);
+}
+const groupsolver octaforms[] = {octa<0>, octa<1>, octa<2>, octa<3>, octa<4>, octa<5>, octa<6>, octa<7>, octa<8>};
 #endif
 
 groupsolver choose(int width, std::ptrdiff_t n) {
   const bool small = n <= lanegroupsmall;
   const std::ptrdiff_t fixed = n <= selectexchange ? n : 0;
   switch (lanewidth(width)) {
+#if NUMPLUG_LANES_AVX512
+    case 8: return small ? octaforms[fixed] : quadwide;
+#endif
 #if NUMPLUG_LANES_AVX
-    // No 8-wide form here: the compiler turns the two comparisons of the bound rule on
-    // 8-wide lanes into scalar code, which costs more than the wider division saves.
-    case 8:
     case 4: return small ? quadforms[fixed] : quadwide;
 #endif
 #if NUMPLUG_LANES_VECTOR
@@ -151,19 +162,19 @@ void boundsolve(int width, const double* fx, const double* jac, const double* x,
         prefetch(out + p);
       }
     }
-    // The function values are read by the solve, so the clipped ones are written only
-    // after it, from the same rule.
-    if (solve(fx, jac, x, xl, xu, m, n, i, msys, v)) {
+    // The clipped values of the group are parked in its rows of out until the solve has
+    // succeeded: clipped may be fx itself, which a group solved again problem by problem
+    // must still find unclipped.
+    if (solve(fx, jac, x, xl, xu, clipped ? out : nullptr, m, n, i, msys, v)) {
       for (std::ptrdiff_t j = 0; j < n; ++j) {
         const std::ptrdiff_t p = i + j * m;
         const double* d = v + j * group;
+        if (clipped) std::memcpy(clipped + p, out + p, group * sizeof(double));
         if (negate) {
           for (std::ptrdiff_t q = 0; q < group; ++q) out[p + q] = -d[q];
         } else {
           std::memcpy(out + p, d, group * sizeof(double));
         }
-        if (clipped)
-          for (std::ptrdiff_t q = 0; q < group; ++q) boundclip(fx[p + q], x[p + q], xl[p + q], xu[p + q], &clipped[p + q]);
       }
     } else {
       for (std::ptrdiff_t q = 0; q < group; ++q)

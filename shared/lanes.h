@@ -173,6 +173,34 @@ NUMPLUG_INLINE lanes<W, G> pickequal(const lanes<W, G>& a, const lanes<W, G>& b,
   return y;
 }
 
+#if NUMPLUG_LANES_AVX512
+// The selects of 8-wide lanes through the mask registers: the compiler's own lowering of
+// these conditionals leaves the vectors for scalar code in places, the intrinsics never
+// do. Same comparisons, same lanes picked. Not forced inline: a form built for AVX-512
+// takes them in by flattening (the helpers between it and them have no target of their own).
+}  // namespace numplug
+#include <immintrin.h>
+namespace numplug {
+template <int G>
+__attribute__((target("avx512f"))) inline lanes<8, G> pickgreater(const lanes<8, G>& a, const lanes<8, G>& b,
+                                                                  const lanes<8, G>& x, lanes<8, G> y) {
+  for (int k = 0; k < lanes<8, G>::K; ++k)
+    y.e[k] = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(a.e[k], b.e[k], _CMP_GT_OQ), y.e[k], x.e[k]);
+  return y;
+}
+template <int G>
+__attribute__((target("avx512f"))) inline lanes<8, G> pickbetween(const lanes<8, G>& a, const lanes<8, G>& lo,
+                                                                  const lanes<8, G>& hi, const lanes<8, G>& x,
+                                                                  lanes<8, G> y) {
+  for (int k = 0; k < lanes<8, G>::K; ++k) {
+    const __mmask8 between = _mm512_cmp_pd_mask(a.e[k], lo.e[k], _CMP_GT_OQ) &
+                             static_cast<__mmask8>(~_mm512_cmp_pd_mask(a.e[k], hi.e[k], _CMP_GE_OQ));
+    y.e[k] = _mm512_mask_blend_pd(between, y.e[k], x.e[k]);
+  }
+  return y;
+}
+#endif
+
 // --- end of the group solvers' lanes ---
 
 template <int W, int G>

@@ -74,7 +74,7 @@ const groupsolver quadforms[] = {quad<0>, quad<1>, quad<2>, quad<3>, quad<4>, qu
 
 #if NUMPLUG_LANES_AVX512
 template <int N>
-__attribute__((target("avx512f"))) bool octa(const double* b, const double* a, std::ptrdiff_t m,
+__attribute__((target("avx512f"), flatten)) bool octa(const double* b, const double* a, std::ptrdiff_t m,
                                              std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
   return groupsolve<8, 8, N>(b, a, m, n, i, s, v);
 }
