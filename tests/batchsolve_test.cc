@@ -8,24 +8,15 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
+using tu::Errors;
 using tu::ins;
-const double inf = std::numeric_limits<double>::infinity();
+using tu::inf;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("batchsolve");
-  return p;
-}
-
-class BatchSolveErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(BatchSolveErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, c.inputs()), c.message)) << c.what;
-}
+const th::Plugin& plugin() { return tu::plugin("batchsolve"); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Checks, BatchSolveErrors,
-    ::testing::Values(
+    BatchSolve, Errors,
+    ::testing::ValuesIn(tu::errorsOf("batchsolve", {
         ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Two arguments must be passed"},
         ErrorCase{"one input", 1, [] { return ins(Array::scalar(1)); }, "Two arguments must be passed"},
         ErrorCase{"three inputs", 1,
@@ -49,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Inputs are not compatible"},
         // 1·65536·65536 wraps to 0 in 32 bits; taken exactly it matches no empty A.
         ErrorCase{"oversized product", 1, [] { return ins(Array::matrix(1, 65536), Array::matrix(0, 0)); },
-                  "Inputs are not compatible"}),
+                  "Inputs are not compatible"}})),
     tu::ByWhat());
 
 // Problems laid out in the batch layout, solved one by one with the solver itself.

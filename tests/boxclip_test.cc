@@ -8,14 +8,12 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
+using tu::Errors;
 using tu::ins;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("boxclip");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("boxclip"); }
 
 // A valid step-mode call for m = 2, n = 2 with one argument replaced.
 std::vector<Array> valid(int replace = -1, Array with = Array()) {
@@ -25,18 +23,11 @@ std::vector<Array> valid(int replace = -1, Array with = Array()) {
   return v;
 }
 
-class BoxClipErrors : public ::testing::TestWithParam<ErrorCase> {};
-
 // failsWith also requires a clean end: no fault, so nothing read that is not double and
 // full, and output 1 of the late Jacobian check reclaimed by the host.
-TEST_P(BoxClipErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, c.inputs()), c.message)) << c.what;
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Checks, BoxClipErrors,
-    ::testing::Values(
+    BoxClip, Errors,
+    ::testing::ValuesIn(tu::errorsOf("boxclip", {
         ErrorCase{"three inputs", 1, [] { auto v = valid(); v.resize(3); return v; },
                   "Four or five arguments must be passed"},
         ErrorCase{"six inputs", 1, [] { auto v = valid(); v.push_back(Array::scalar(1)); return v; },
@@ -70,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"single J", 2, [] { return valid(4, Array::of(th::Class::Single, {2, 4})); },
                   "Input arguments of inproper type"},
         ErrorCase{"sparse J", 2, [] { return valid(4, Array::matrix(2, 4).sparse()); },
-                  "Input arguments of inproper type"}),
+                  "Input arguments of inproper type"}})),
     tu::ByWhat());
 
 // PHI starts as a copy of fx; a complex fx must not lend it its imaginary part.

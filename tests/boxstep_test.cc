@@ -11,14 +11,12 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
+using tu::Errors;
 using tu::ins;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("boxstep");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("boxstep"); }
 
 // ---- boundclip ----------------------------------------------------------------------------
 
@@ -88,16 +86,9 @@ std::vector<Array> valid(int replace = -1, Array with = Array()) {
   return v;
 }
 
-class BoxStepErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(BoxStepErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, c.inputs()), c.message)) << c.what;
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Checks, BoxStepErrors,
-    ::testing::Values(
+    BoxStep, Errors,
+    ::testing::ValuesIn(tu::errorsOf("boxstep", {
         ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Five arguments must be passed"},
         ErrorCase{"four inputs", 1, [] { auto v = valid(); v.pop_back(); return v; }, "Five arguments must be passed"},
         ErrorCase{"six inputs", 1, [] { auto v = valid(); v.push_back(Array::scalar(1)); return v; },
@@ -132,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"sparse x", 1, [] { return valid(2, Array::matrix(2, 2).sparse()); },
                   "Input arguments of inproper type"},
         ErrorCase{"sparse xu", 1, [] { return valid(4, Array::matrix(2, 2).sparse()); },
-                  "Input arguments of inproper type"}),
+                  "Input arguments of inproper type"}})),
     tu::ByWhat());
 
 // A random batch with components below, inside and above their bounds.

@@ -10,17 +10,14 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
+using tu::Errors;
+using tu::inf;
 using tu::ins;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::nan;
+using tu::plugin;
 
-const th::Plugin& plugin(const std::string& name) {
-  static th::Plugin prob("gaussprob");
-  static th::Plugin quant("gaussquant");
-  return name == "gaussprob" ? prob : quant;
-}
-
-const ErrorCase errorcases[] = {
+// The same checks and messages in both plug-ins.
+const std::vector<ErrorCase> errorcases = {
     {"no input", 1, [] { return std::vector<Array>{}; }, "Not enough input arguments."},
     {"no input, two outputs", 2, [] { return std::vector<Array>{}; }, "Not enough input arguments."},
     {"two inputs", 1, [] { auto v = ins(Array::scalar(1)); v.push_back(Array::scalar(2)); return v; },
@@ -46,20 +43,10 @@ const ErrorCase errorcases[] = {
     {"complex", 1, [] { return ins(Array::complex({1, 2}, {0.5, 0.2}, {0, 1})); }, "X must be real."},
 };
 
-class GaussErrors : public ::testing::TestWithParam<std::tuple<const char*, ErrorCase>> {};
-
-TEST_P(GaussErrors, EndWithTheirMessage) {
-  const auto& [name, c] = GetParam();
-  EXPECT_TRUE(tu::failsWith(plugin(name).call(c.nlhs, c.inputs()), c.message)) << name << ": " << c.what;
-}
-
-INSTANTIATE_TEST_SUITE_P(Checks, GaussErrors,
-                         ::testing::Combine(::testing::Values("gaussprob", "gaussquant"),
-                                            ::testing::ValuesIn(errorcases)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param)) + "_" +
-                                  tu::caseName(std::get<1>(info.param).what);
-                         });
+INSTANTIATE_TEST_SUITE_P(GaussProb, Errors, ::testing::ValuesIn(tu::errorsOf("gaussprob", errorcases)),
+                         tu::ByWhat());
+INSTANTIATE_TEST_SUITE_P(GaussQuant, Errors, ::testing::ValuesIn(tu::errorsOf("gaussquant", errorcases)),
+                         tu::ByWhat());
 
 double quantelement(double p) { return quantval(p, inf, nan); }
 

@@ -7,31 +7,22 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::Errors;
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("grampack");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("grampack"); }
 
 std::vector<Array> ins(Array x, Array m, Array n) { return tu::ins(std::move(x), std::move(m), std::move(n)); }
 std::vector<Array> ins(Array x, double m, double n) { return ins(std::move(x), Array::scalar(m), Array::scalar(n)); }
 th::CallResult call(int nlhs, const std::vector<Array>& in) { return plugin().call(nlhs, in); }
 
-class GramPackErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(GramPackErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  EXPECT_TRUE(tu::failsWith(call(c.nlhs, c.inputs()), c.message)) << c.what;
-}
-
 const char* const kRangeM = "m must be finite and within the 32-bit integer range";
 const char* const kRangeN = "n must be finite and within the 32-bit integer range";
 
 INSTANTIATE_TEST_SUITE_P(
-    Checks, GramPackErrors,
-    ::testing::Values(
+    GramPack, Errors,
+    ::testing::ValuesIn(tu::errorsOf("grampack", {
         ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Three arguments must be passed"},
         ErrorCase{"two inputs", 1,
                   [] { auto v = ins(Array::scalar(1), 1, 1); v.pop_back(); return v; },
@@ -90,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Output would have too many elements"},
         // 2^31 packed values for one row: more than the host grants, refused cleanly.
         ErrorCase{"scratch past the allocator", 1, [] { return ins(Array::matrix(1, 0), 65536, 0); },
-                  "Out of memory."}),
+                  "Out of memory."}})),
     tu::ByWhat());
 
 // A row of P by the documented formulas, the sums spelt out in their order.

@@ -10,13 +10,11 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::Errors;
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("seriesmatrix");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("seriesmatrix"); }
 
 th::CallResult call(const Array& n, const Array& a, const Array& b, const Array& x, int nlhs = 1) {
   return plugin().call(nlhs, {&n, &a, &b, &x});
@@ -30,18 +28,9 @@ std::vector<Array> four(Array n, Array a = Array::scalar(0), Array b = Array::sc
   return tu::ins(std::move(n), std::move(a), std::move(b), std::move(x));
 }
 
-class SeriesMatrixErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(SeriesMatrixErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  const auto r = plugin().call(c.nlhs, c.inputs());
-  EXPECT_TRUE(tu::failsWith(r, c.message)) << c.what;
-  EXPECT_FALSE(r.errorViaMx) << c.what;
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Checks, SeriesMatrixErrors,
-    ::testing::Values(
+    SeriesMatrix, Errors,
+    ::testing::ValuesIn(tu::errorsOf("seriesmatrix", {
         ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Four arguments must be passed"},
         ErrorCase{"three inputs", 1, [] { auto v = four(Array::scalar(2)); v.pop_back(); return v; },
                   "Four arguments must be passed"},
@@ -80,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Valid, but 1000·(2^31 - 1) doubles are more than any host grants.
         ErrorCase{"result too large", 1,
                   [] { return four(Array::scalar(2147483647.0), Array::scalar(0), Array::scalar(1), Array::matrix(1000, 1)); },
-                  "Out of memory."}),
+                  "Out of memory."}})),
     tu::ByWhat());
 
 // The documented recurrence, one row at a time, straight from its definition.

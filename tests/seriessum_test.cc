@@ -10,25 +10,16 @@
 namespace {
 
 using th::Array;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::ErrorCase;
+using tu::Errors;
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("seriessum");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("seriessum"); }
 
 th::CallResult call(const Array& c, const Array& x, const Array& n, const Array& a, const Array& b, int nlhs = 1) {
   return plugin().call(nlhs, {&c, &x, &n, &a, &b});
 }
-
-struct ErrorCase {
-  const char* what;
-  int nlhs;
-  std::vector<Array> (*inputs)();
-  const char* message;
-  bool viaMx;  // reported through mxErrMsgTxt
-};
 
 // Five inputs, by default a valid call with d = 2, n = (2, 3), K = 2 and one point.
 std::vector<Array> five(Array c = Array::matrix(6, 2), Array x = Array::row({0.5, 0.5}), Array n = Array::row({2, 3}),
@@ -36,20 +27,11 @@ std::vector<Array> five(Array c = Array::matrix(6, 2), Array x = Array::row({0.5
   return tu::ins(std::move(c), std::move(x), std::move(n), std::move(a), std::move(b));
 }
 
-class SeriesSumErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(SeriesSumErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  // failsWith also requires a clean end: the truncated n still held when the later size
-  // tests fail is the host's to reclaim, and is no fault.
-  const auto r = plugin().call(c.nlhs, c.inputs());
-  EXPECT_TRUE(tu::failsWith(r, c.message)) << c.what;
-  EXPECT_EQ(r.errorViaMx, c.viaMx) << c.what;
-}
-
+// A clean end includes the truncated n still held when the later size checks fail: it is
+// the host's to reclaim, and no fault.
 INSTANTIATE_TEST_SUITE_P(
-    Checks, SeriesSumErrors,
-    ::testing::Values(
+    SeriesSum, Errors,
+    ::testing::ValuesIn(tu::errorsOf("seriessum", {
         ErrorCase{"four inputs", 1, [] { auto v = five(); v.pop_back(); return v; }, "Not enough input arguments.", false},
         ErrorCase{"six inputs", 1, [] { auto v = five(); v.push_back(Array::scalar(1)); return v; },
                   "Too many input arguments.", false},
@@ -122,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"d = 0 needs one row of c", 1,
                   [] { return five(Array::matrix(2, 3), Array::matrix(4, 0), Array::matrix(0, 0), Array::matrix(0, 0),
                                    Array::matrix(1, 0)); },
-                  "c has improper number of rows", true}),
+                  "c has improper number of rows", true}})),
     tu::ByWhat());
 
 // A Clenshaw sum in the documented order.

@@ -6,15 +6,30 @@
 
 #include <cctype>
 #include <cmath>
-#include <string>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "testhost.h"
 
 namespace tu {
+
+inline constexpr double inf = std::numeric_limits<double>::infinity();
+inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+inline const char* const singular = "Backslash: Matrix is singular to working precision.";
+
+// The built plug-in of this name, opened once and kept for the whole run.
+inline const th::Plugin& plugin(const std::string& name) {
+  static std::map<std::string, std::unique_ptr<th::Plugin>> open;
+  std::unique_ptr<th::Plugin>& p = open[name];
+  if (!p) p = std::make_unique<th::Plugin>(name);
+  return *p;
+}
 
 inline std::uint64_t bits(double v) {
   std::uint64_t b;
@@ -57,13 +72,29 @@ std::vector<th::Array> ins(A&&... a) {
   return v;
 }
 
-// A call that must fail: its outputs requested, its inputs, the message it must end with.
+// A call that must fail: its outputs requested, its inputs, the message it must end with and
+// whether the message comes through mxErrMsgTxt rather than mexErrMsgTxt; the plug-in is
+// filled in by errorsOf.
 struct ErrorCase {
   const char* what;
   int nlhs;
   std::vector<th::Array> (*inputs)();
   const char* message;
+  bool viaMx = false;
+  const char* plugin = "";
 };
+
+// The cases of one plug-in's checks, for INSTANTIATE_TEST_SUITE_P(Name, tu::Errors,
+// ::testing::ValuesIn(tu::errorsOf("name", {...})), tu::ByWhat()).
+inline std::vector<ErrorCase> errorsOf(const char* plugin, std::vector<ErrorCase> cases) {
+  for (ErrorCase& c : cases) c.plugin = plugin;
+  return cases;
+}
+
+// Every case must end with its message, through its error operation, and cleanly: no fault,
+// so nothing read that is not double and full, no scratch or array left to the host that it
+// would not reclaim (errors_test.cc holds the test).
+class Errors : public ::testing::TestWithParam<ErrorCase> {};
 
 // A test name made of a case's description: letters and digits, the rest as '_'.
 inline std::string caseName(const std::string& what) {

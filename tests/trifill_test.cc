@@ -9,29 +9,20 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
+using tu::Errors;
 using tu::ins;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("trifill");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("trifill"); }
 
 th::CallResult call(int nlhs, const std::vector<Array>& in) { return plugin().call(nlhs, in); }
-
-class TriFillErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(TriFillErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  EXPECT_TRUE(tu::failsWith(call(c.nlhs, c.inputs()), c.message)) << c.what;
-}
 
 const char* const kImproper = "Input vector is of improper size.";
 
 INSTANTIATE_TEST_SUITE_P(
-    Checks, TriFillErrors,
-    ::testing::Values(
+    TriFill, Errors,
+    ::testing::ValuesIn(tu::errorsOf("trifill", {
         ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Not enough input arguments."},
         ErrorCase{"three inputs", 1,
                   [] { auto v = ins(Array::scalar(1), Array::scalar(1)); v.push_back(Array::scalar(1)); return v; },
@@ -61,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"0-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(0, 0)); },
                   "Mode must not be empty."},
         ErrorCase{"1-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(1, 0)); },
-                  "Mode must not be empty."}),
+                  "Mode must not be empty."}})),
     tu::ByWhat());
 
 // Matrices below are written row by row, as they print.
