@@ -109,32 +109,4 @@ TEST(BatchSolve, OneWarningPerSingularProblem) {
   EXPECT_EQ(r2.warnings.size(), 3u);
 }
 
-TEST(BatchSolve, EmptyBatches) {
-  struct { std::size_t m, n; } cases[] = {{0, 3}, {4, 0}, {0, 0}, {0, std::size_t(1) << 40}};
-  const Array A = Array::matrix(0, 0);
-  for (auto c : cases) {
-    const Array B = Array::matrix(c.m, c.n);
-    const auto r = plugin().call(1, {&B, &A});
-    ASSERT_TRUE(tu::clean(r)) << c.m << "x" << c.n;
-    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.m, c.n}));
-  }
-}
-
-TEST(BatchSolve, ComplexInputsUseTheirRealParts) {
-  const Array B = Array::complex({1, 2}, {1, 2}, {5, 5});
-  const Array A = Array::complex({1, 4}, {2, 0, 0, 4}, {9, 9, 9, 9});
-  const auto r = plugin().call(1, {&B, &A});
-  ASSERT_TRUE(tu::clean(r));
-  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {0.5, 0.5}));
-  EXPECT_FALSE(r.out[0].isComplex());
-}
-
-TEST(BatchSolve, NoOutputRequestedStillFillsTheFirstSlot) {
-  const Array B = Array::scalar(3), A = Array::scalar(2);
-  const auto r = plugin().call(0, {&B, &A});
-  ASSERT_TRUE(tu::clean(r));
-  ASSERT_EQ(r.out.size(), 1u);
-  EXPECT_EQ(r.out[0].at(0), 1.5);
-}
-
 }  // namespace

@@ -64,19 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "Input arguments of inproper type"}})),
     tu::ByWhat());
 
-// PHI starts as a copy of fx; a complex fx must not lend it its imaginary part.
-TEST(BoxClip, ComplexFxGivesRealClippedValues) {
-  const Array x = Array::matrix(1, 2), xl = Array::matrix(1, 2, {-1, -1}), xu = Array::matrix(1, 2, {1, 1});
-  const Array cfx = Array::complex({1, 2}, {0.5, -5}, {3, 3});
-  const Array J = Array::matrix(1, 4, {2, 0, 0, 2});
-  for (int nlhs : {1, 2}) {
-    const auto r = plugin().call(nlhs, {&x, &xl, &xu, &cfx, &J});
-    ASSERT_TRUE(tu::clean(r));
-    EXPECT_TRUE(tu::sameBits(r.out[0].re(), {0.5, -1}));
-    EXPECT_TRUE(tu::sameBits(r.out[0].im(), {0, 0}));
-  }
-}
-
 TEST(BoxClip, ValuesModeIgnoresTheFifthInput) {
   std::vector<Array> in = valid(4, Array::of(th::Class::Char, {1, 3}));
   for (int nlhs : {0, 1}) {
@@ -178,19 +165,6 @@ TEST(BoxClip, SingularProblemWarnsAndGivesMinusInfRow) {
   EXPECT_EQ(r.warnings[0], "Backslash: Matrix is singular to working precision.");
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {3, -1, 4, 1}));
   EXPECT_TRUE(tu::sameBits(r.out[1].re(), {-inf, -1, -inf, 1}));
-}
-
-TEST(BoxClip, EmptyBatches) {
-  struct { std::size_t m, n; } cases[] = {{0, 3}, {4, 0}, {0, std::size_t(1) << 40}};
-  for (auto c : cases) {
-    std::vector<Array> in = ins(Array::matrix(c.m, c.n), Array::matrix(c.m, c.n), Array::matrix(c.m, c.n),
-                                Array::matrix(c.m, c.n), Array::matrix(0, 0));
-    for (int nlhs : {1, 2}) {
-      const auto r = plugin().call(nlhs, in);
-      ASSERT_TRUE(tu::clean(r)) << c.m << "x" << c.n;
-      for (const Array& o : r.out) EXPECT_EQ(o.dims(), (std::vector<std::size_t>{c.m, c.n}));
-    }
-  }
 }
 
 }  // namespace

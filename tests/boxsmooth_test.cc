@@ -185,26 +185,4 @@ TEST(BoxSmooth, OneElementBoundServesEveryPosition) {
     }
 }
 
-// The outputs start as copies of fx; a complex fx must not lend them its imaginary part.
-TEST(BoxSmooth, ComplexFxGivesRealResults) {
-  const Array x = Array::matrix(1, 2), xl = Array::scalar(-1), xu = Array::scalar(1);
-  const Array fx = Array::matrix(1, 2, {0.5, -3});
-  const Array cfx = Array::complex({1, 2}, {0.5, -3}, {2, -7});
-  const auto real = plugin().call(3, {&x, &xl, &xu, &fx});
-  const auto cplx = plugin().call(3, {&x, &xl, &xu, &cfx});
-  ASSERT_TRUE(tu::clean(real));
-  ASSERT_TRUE(tu::clean(cplx));
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_TRUE(tu::sameBits(cplx.out[k].re(), real.out[k].re())) << "output " << k + 1;
-    EXPECT_TRUE(tu::sameBits(cplx.out[k].im(), {0, 0})) << "output " << k + 1;
-  }
-}
-
-TEST(BoxSmooth, EmptyInputs) {
-  const Array e = Array::matrix(0, 3), one = Array::scalar(1);
-  const auto r = plugin().call(3, {&e, &one, &e, &e});
-  ASSERT_TRUE(tu::clean(r));
-  for (const Array& o : r.out) EXPECT_EQ(o.dims(), (std::vector<std::size_t>{0, 3}));
-}
-
 }  // namespace

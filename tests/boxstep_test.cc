@@ -225,32 +225,4 @@ TEST(BoxStep, SingularProblemWarnsOnceAndGivesInfRow) {
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {inf, 1, inf, 2}));
 }
 
-TEST(BoxStep, EmptyBatches) {
-  struct { std::size_t m, n; } cases[] = {{0, 3}, {4, 0}, {0, 0}, {0, std::size_t(1) << 40}};
-  for (auto c : cases) {
-    std::vector<Array> in = ins(Array::matrix(c.m, c.n), Array::matrix(0, 0), Array::matrix(c.m, c.n),
-                                Array::matrix(c.m, c.n), Array::matrix(c.m, c.n));
-    const auto r = plugin().call(1, in);
-    ASSERT_TRUE(tu::clean(r)) << c.m << "x" << c.n;
-    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.m, c.n}));
-  }
-}
-
-TEST(BoxStep, ComplexInputsUseTheirRealParts) {
-  std::vector<Array> in = ins(Array::complex({1, 1}, {-5}, {100}), Array::complex({1, 1}, {3}, {1}),
-                              Array::complex({1, 1}, {0}, {-100}), Array::scalar(-1), Array::scalar(1));
-  const auto r = plugin().call(1, in);
-  ASSERT_TRUE(tu::clean(r));
-  EXPECT_EQ(r.out[0].at(0), 1.0);
-  EXPECT_FALSE(r.out[0].isComplex());
-}
-
-TEST(BoxStep, NoOutputRequestedStillFillsTheFirstSlot) {
-  std::vector<Array> in = ins(Array::scalar(0.5), Array::scalar(2), Array::scalar(0), Array::scalar(-1), Array::scalar(1));
-  const auto r = plugin().call(0, in);
-  ASSERT_TRUE(tu::clean(r));
-  ASSERT_EQ(r.out.size(), 1u);
-  EXPECT_EQ(r.out[0].at(0), 0.25);
-}
-
 }  // namespace

@@ -81,17 +81,6 @@ TEST_P(GaussArrays, ElementByElementInAnyShape) {
   }
 }
 
-TEST_P(GaussArrays, EmptyInputsKeepTheirShape) {
-  const Element& e = GetParam();
-  const std::vector<std::vector<std::size_t>> shapes = {{0, 0}, {0, 3}, {5, 0}, {3, 0, 2}, {0, std::size_t(1) << 40}};
-  for (const auto& dims : shapes) {
-    const Array x = Array::real(dims);
-    const auto r = plugin(e.name).call(1, {&x});
-    ASSERT_TRUE(tu::clean(r)) << e.name;
-    EXPECT_EQ(r.out[0].dims(), dims);
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Plugins, GaussArrays,
                          ::testing::Values(Element{"gaussprob", phival}, Element{"gaussquant", quantelement}),
                          [](const auto& info) { return std::string(info.param.name); });

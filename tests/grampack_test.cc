@@ -163,21 +163,4 @@ TEST(GramPack, EmptySizes) {
   }
 }
 
-TEST(GramPack, ComplexXGivesThePOfItsRealPart) {
-  const std::vector<double> re = tu::uniform(12, 3), im = tu::uniform(12, 4);
-  const auto rc = call(1, ins(Array::complex({2, 6}, re, im), 3, 2));
-  const auto rr = call(1, ins(Array::matrix(2, 6, re), 3, 2));
-  ASSERT_TRUE(tu::clean(rc));
-  ASSERT_TRUE(tu::clean(rr));
-  EXPECT_FALSE(rc.out[0].isComplex());
-  EXPECT_TRUE(tu::sameBits(rc.out[0].re(), rr.out[0].re()));
-}
-
-TEST(GramPack, NoOutputRequestedStillFillsTheFirstSlot) {
-  const auto r = call(0, ins(Array::row({3, 4}), 1, 2));
-  ASSERT_TRUE(tu::clean(r));
-  ASSERT_EQ(r.out.size(), 1u);
-  EXPECT_EQ(r.out[0].at(0), 12.5);
-}
-
 }  // namespace

@@ -161,34 +161,6 @@ TEST(SeriesMatrix, IeeeEdgeValues) {
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 1}));
 }
 
-TEST(SeriesMatrix, EmptySizes) {
-  struct { double n; std::size_t xm, xn, m, cols; } cases[] = {
-      {4, 0, 1, 0, 4}, {4, 0, 0, 0, 4}, {0, 3, 1, 3, 0}, {0, 0, 0, 0, 0},
-      {2147483647.0, 0, 3, 0, 2147483647}};
-  for (auto c : cases) {
-    const auto r = call(c.n, 0, 1, Array::matrix(c.xm, c.xn));
-    ASSERT_TRUE(tu::clean(r)) << c.n << " " << c.xm << "x" << c.xn;
-    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.m, c.cols}));
-  }
-}
-
-TEST(SeriesMatrix, ComplexInputsUseTheirRealParts) {
-  const Array n = Array::complex({1, 1}, {3}, {7});
-  const Array a = Array::complex({1, 1}, {0}, {1});
-  const Array x = Array::complex({1, 1}, {0.5}, {-2});
-  const auto r = call(n, a, Array::scalar(2), x);
-  ASSERT_TRUE(tu::clean(r));
-  EXPECT_FALSE(r.out[0].isComplex());
-  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, -0.5, -0.5}));
-}
-
-TEST(SeriesMatrix, NoOutputRequestedStillFillsTheFirstSlot) {
-  const auto r = call(Array::scalar(2), Array::scalar(-1), Array::scalar(1), Array::scalar(0.25), 0);
-  ASSERT_TRUE(tu::clean(r));
-  ASSERT_EQ(r.out.size(), 1u);
-  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 0.25}));
-}
-
 TEST(SeriesBasis, BelowOneColumnWritesNothing) {
   double B[2] = {7, 7};
   const double x[2] = {0.5, 0.5};

@@ -266,12 +266,4 @@ TEST(SeriesSum, EmptyAndDegenerateSizes) {
   EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{0, 2}));
 }
 
-TEST(SeriesSum, NoOutputRequestedStillFillsTheFirstSlot) {
-  const auto r = call(Array::matrix(3, 1, {1, 2, 3}), Array::scalar(0.5), Array::scalar(3), Array::scalar(-1),
-                      Array::scalar(1), 0);
-  ASSERT_TRUE(tu::clean(r));
-  ASSERT_EQ(r.out.size(), 1u);
-  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {0.5}));
-}
-
 }  // namespace

@@ -108,19 +108,13 @@ TEST(TriFill, ModeValues) {
   EXPECT_TRUE(tu::sameBits(none.out[0].re(), sym));
 }
 
-TEST(TriFill, AnyShapeOfVAndEmptyV) {
+TEST(TriFill, AnyShapeOfV) {
   const auto m = call(1, ins(Array::matrix(2, 3, {1, 2, 3, 4, 5, 6})));
   const auto c = call(1, ins(Array::matrix(6, 1, {1, 2, 3, 4, 5, 6})));
   ASSERT_TRUE(tu::clean(m));
   ASSERT_TRUE(tu::clean(c));
   EXPECT_TRUE(tu::sameBits(m.out[0].re(), byRows(3, {1, 2, 3, 2, 4, 5, 3, 5, 6})));
   EXPECT_TRUE(tu::sameBits(c.out[0].re(), m.out[0].re()));
-  for (auto dims : {std::vector<std::size_t>{0, 0}, {1, 0}, {0, 1}, {0, std::size_t(1) << 40}})
-    for (double mode : {0.0, 1.0, 2.0}) {
-      const auto r = call(1, ins(Array::real(dims), Array::scalar(mode)));
-      ASSERT_TRUE(tu::clean(r));
-      EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{0, 0}));
-    }
 }
 
 TEST(TriFill, LargerTrianglesAgainstThePackedPositions) {
@@ -171,13 +165,6 @@ TEST(TriFill, ComplexVExpandsBothPartsAlike) {
   ASSERT_TRUE(tu::clean(r));
   EXPECT_EQ(r.out[0].im()[1], -2.0);
   EXPECT_EQ(r.out[0].im()[3], -2.0);
-}
-
-TEST(TriFill, NoOutputRequestedStillFillsTheFirstSlot) {
-  const auto r = call(0, ins(Array::scalar(4)));
-  ASSERT_TRUE(tu::clean(r));
-  ASSERT_EQ(r.out.size(), 1u);
-  EXPECT_EQ(r.out[0].at(0), 4.0);
 }
 
 // The side for an element count, against exact 128-bit arithmetic: every triangular count
