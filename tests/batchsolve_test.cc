@@ -1,5 +1,4 @@
 // batchsolve through the test host: checks and messages, batch layout, warnings, sizes.
-#include <limits>
 
 #include "pivotsolve.h"
 #include "test_util.h"
@@ -47,14 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<double> solveEach(const std::vector<double>& b, const std::vector<double>& a, std::ptrdiff_t m,
                               std::ptrdiff_t n) {
   std::vector<double> x(m * n);
-  for (std::ptrdiff_t i = 0; i < m; ++i) {
-    std::vector<double> g(n * n), v(n);
-    for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = b[i + j * m];
-    for (std::ptrdiff_t j = 0; j < n; ++j)
-      for (std::ptrdiff_t k = 0; k < n; ++k) g[j + k * n] = a[i + j * m + k * m * n];
-    pivotsolve(g.data(), v.data(), v.data(), n, 1);
-    for (std::ptrdiff_t j = 0; j < n; ++j) x[i + j * m] = v[j];
-  }
+  batch::solveeach(b.data(), a.data(), x.data(), m, n,
+                   [](double* s, double* v, std::ptrdiff_t n) { pivotsolve(s, v, v, n, 1); });
   th::takeLooseWarnings();
   return x;
 }
@@ -85,7 +78,7 @@ TEST(BatchSolve, SingularProblemWarnsOnceAndGivesInfRow) {
   const auto r = plugin().call(1, {&B, &A});
   ASSERT_TRUE(tu::clean(r));
   ASSERT_EQ(r.warnings.size(), 1u);
-  EXPECT_EQ(r.warnings[0], "Backslash: Matrix is singular to working precision.");
+  EXPECT_EQ(r.warnings[0], tu::singular);
   const auto x = r.out[0].re();
   EXPECT_EQ(x[0], inf);
   EXPECT_EQ(x[2], inf);

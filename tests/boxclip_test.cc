@@ -1,6 +1,5 @@
 // boxclip through the test host: both modes, the step against boxstep's result, the late
 // Jacobian check, checks and messages.
-#include <limits>
 
 #include "test_util.h"
 
@@ -108,21 +107,13 @@ TEST(BoxClip, RuleHoldsInBothModes) {
 }
 
 TEST(BoxClip, StepIsMinusBoxStepAndValuesMatchBothModes) {
-  static th::Plugin boxstep("boxstep");
+  const th::Plugin& boxstep = tu::plugin("boxstep");
   for (std::ptrdiff_t n : {1, 2, 4}) {
     const std::ptrdiff_t m = 11;
     const std::size_t um = m, un = n;
-    const std::vector<double> x = tu::uniform(m * n, 70 + n), lo = tu::uniform(m * n, 80 + n, 0, 1.5),
-                              hi = tu::uniform(m * n, 90 + n, 0, 1.5), f = tu::uniform(m * n, 60 + n, -2, 2);
-    std::vector<double> xl(m * n), xu(m * n), j = tu::uniform(m * n * n, 50 + n);
-    for (std::ptrdiff_t p = 0; p < m * n; ++p) {
-      xl[p] = x[p] - lo[p];
-      xu[p] = x[p] + hi[p];
-    }
-    for (std::ptrdiff_t i = 0; i < m; ++i)
-      for (std::ptrdiff_t r = 0; r < n; ++r) j[i + r * m + r * m * n] += n;
-    const Array X = Array::matrix(um, un, x), XL = Array::matrix(um, un, xl), XU = Array::matrix(um, un, xu),
-                F = Array::matrix(um, un, f), J = Array::real({um, un, un}, j);
+    const batch::Box b(m, n, 50 + n);
+    const Array X = Array::matrix(um, un, b.x), XL = Array::matrix(um, un, b.xl), XU = Array::matrix(um, un, b.xu),
+                F = Array::matrix(um, un, b.fx), J = Array::real({um, un, un}, b.j);
     const auto s = plugin().call(2, {&X, &XL, &XU, &F, &J});
     const auto v = plugin().call(1, {&X, &XL, &XU, &F});
     const auto d = boxstep.call(1, {&F, &J, &X, &XL, &XU});
@@ -162,7 +153,7 @@ TEST(BoxClip, SingularProblemWarnsAndGivesMinusInfRow) {
   const auto r = plugin().call(2, {&x, &xl, &xu, &fx, &jac});
   ASSERT_TRUE(tu::clean(r));
   ASSERT_EQ(r.warnings.size(), 1u);
-  EXPECT_EQ(r.warnings[0], "Backslash: Matrix is singular to working precision.");
+  EXPECT_EQ(r.warnings[0], tu::singular);
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {3, -1, 4, 1}));
   EXPECT_TRUE(tu::sameBits(r.out[1].re(), {-inf, -1, -inf, 1}));
 }

@@ -1,7 +1,6 @@
 // The pair functions and the semismooth transform on plain arrays, and boxsmooth through
 // the test host.
 #include <cmath>
-#include <limits>
 
 #include "smoothbox.h"
 #include "test_util.h"

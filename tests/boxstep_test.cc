@@ -1,7 +1,6 @@
 // The bound rule and the bounded Newton system on plain arrays, and boxstep through the
 // test host: checks and messages, batch layout, warnings, sizes.
 #include <algorithm>
-#include <limits>
 
 #include "boundsystem.h"
 #include "pivotsolve.h"
@@ -126,30 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "Input arguments of inproper type"}})),
     tu::ByWhat());
 
-// A random batch with components below, inside and above their bounds.
-struct Batch {
-  std::ptrdiff_t m, n;
-  std::vector<double> fx, j, x, xl, xu;
-  Batch(std::ptrdiff_t m_, std::ptrdiff_t n_, std::uint32_t seed)
-      : m(m_), n(n_), fx(tu::uniform(m * n, seed, -2, 2)), j(tu::uniform(m * n * n, seed + 1)),
-        x(tu::uniform(m * n, seed + 2)), xl(m * n), xu(m * n) {
-    const std::vector<double> lo = tu::uniform(m * n, seed + 3, 0, 1.5), hi = tu::uniform(m * n, seed + 4, 0, 1.5);
-    for (std::ptrdiff_t p = 0; p < m * n; ++p) {
-      xl[p] = x[p] - lo[p];
-      xu[p] = x[p] + hi[p];
-    }
-    for (std::ptrdiff_t i = 0; i < m; ++i)
-      for (std::ptrdiff_t r = 0; r < n; ++r) j[i + r * m + r * m * n] += n;
-  }
-  std::vector<Array> inputs() const {
-    const std::size_t um = m, un = n;
-    return ins(Array::matrix(um, un, fx), Array::real({um, un, un}, j), Array::matrix(um, un, x),
-               Array::matrix(um, un, xl), Array::matrix(um, un, xu));
-  }
-};
+// A random batch's arguments in their natural shapes.
+std::vector<Array> inputs(const batch::Box& b) {
+  const std::size_t um = b.m, un = b.n;
+  return ins(Array::matrix(um, un, b.fx), Array::real({um, un, un}, b.j), Array::matrix(um, un, b.x),
+             Array::matrix(um, un, b.xl), Array::matrix(um, un, b.xu));
+}
 
 // The step of every problem, from systems built here with the clip written as min/max.
-std::vector<double> stepsOf(const Batch& b) {
+std::vector<double> stepsOf(const batch::Box& b) {
   const std::ptrdiff_t m = b.m, n = b.n;
   std::vector<double> d(m * n);
   for (std::ptrdiff_t i = 0; i < m; ++i) {
@@ -170,8 +154,8 @@ std::vector<double> stepsOf(const Batch& b) {
 
 TEST(BoxStep, SolvesTheBoundedSystemOfEveryProblem) {
   for (std::ptrdiff_t n : {1, 2, 3, 5}) {
-    const Batch b(9, n, 20 + n);
-    std::vector<Array> in = b.inputs();
+    const batch::Box b(9, n, 20 + n);
+    std::vector<Array> in = inputs(b);
     const auto r = plugin().call(1, in);
     ASSERT_TRUE(tu::clean(r));
     EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{9, std::size_t(n)}));
@@ -221,7 +205,7 @@ TEST(BoxStep, SingularProblemWarnsOnceAndGivesInfRow) {
   const auto r = plugin().call(1, {&fx, &jac, &x, &xl, &xu});
   ASSERT_TRUE(tu::clean(r));
   ASSERT_EQ(r.warnings.size(), 1u);
-  EXPECT_EQ(r.warnings[0], "Backslash: Matrix is singular to working precision.");
+  EXPECT_EQ(r.warnings[0], tu::singular);
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {inf, 1, inf, 2}));
 }
 

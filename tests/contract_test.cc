@@ -145,13 +145,16 @@ TEST_P(ComplexInputs, AreReadByTheirRealParts) {
   ASSERT_TRUE(tu::clean(z));
   ASSERT_TRUE(tu::clean(x));
   ASSERT_EQ(z.out.size(), x.out.size());
-  if (!c.first.empty()) EXPECT_TRUE(tu::sameBits(z.out[0].re(), c.first));
+  if (!c.first.empty()) {
+    EXPECT_TRUE(tu::sameBits(z.out[0].re(), c.first));
+  }
   for (std::size_t k = 0; k < z.out.size(); ++k) {
     EXPECT_TRUE(tu::sameBits(z.out[k].re(), x.out[k].re())) << "output " << k + 1;
-    if (k < c.copies)
+    if (k < c.copies) {
       EXPECT_TRUE(tu::sameBits(z.out[k].im(), std::vector<double>(z.out[k].numel(), 0.0))) << "output " << k + 1;
-    else
+    } else {
       EXPECT_FALSE(z.out[k].isComplex()) << "output " << k + 1;
+    }
   }
 }
 

@@ -1,6 +1,5 @@
 // gaussprob and gaussquant through the test host: the checks and their messages in order,
 // outputs shaped like the input, and every element the element function of its input.
-#include <limits>
 
 #include "phieval.h"
 #include "quanteval.h"

@@ -1,5 +1,4 @@
 // grampack through the test host: checks and messages, worked rows, layout, sizes.
-#include <limits>
 
 #include "test_util.h"
 

@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <random>
@@ -40,8 +39,8 @@ using th::Class;
 using Dims = std::vector<std::size_t>;
 using Rng = std::mt19937_64;
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::inf;
+using tu::nan;
 // What the test host's allocator ends a call with when a request is beyond its limit.
 const char* const kOutOfMemory = "Out of memory.";
 

@@ -1,14 +1,13 @@
 // The shared solver on plain arrays (the test host supplies its allocator and warning).
-#include <limits>
 
 #include "pivotsolve.h"
 #include "test_util.h"
 
 namespace {
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
-const char* singular = "Backslash: Matrix is singular to working precision.";
+using tu::inf;
+using tu::nan;
+using tu::singular;
 
 struct Case {
   const char* what;

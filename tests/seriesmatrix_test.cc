@@ -1,7 +1,6 @@
 // seriesmatrix through the test host: checks and messages, the documented values, the
 // recurrence against a row-at-a-time transcription, IEEE edge values and sizes.
 #include <cmath>
-#include <limits>
 
 #include "seriesbasis.h"
 #include "test_util.h"

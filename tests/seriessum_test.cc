@@ -2,7 +2,6 @@
 // documented values, the coefficient layout against stage-by-stage reductions, edge values
 // and sizes.
 #include <cmath>
-#include <limits>
 
 #include "serieseval.h"
 #include "test_util.h"

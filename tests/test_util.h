@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_util.h"
 #include "testhost.h"
 
 namespace tu {
@@ -110,13 +111,8 @@ struct ByWhat {
   }
 };
 
-inline std::vector<double> uniform(std::size_t n, std::uint32_t seed, double lo = -1.0, double hi = 1.0) {
-  std::mt19937_64 gen(seed);
-  std::uniform_real_distribution<double> d(lo, hi);
-  std::vector<double> v(n);
-  for (double& x : v) x = d(gen);
-  return v;
-}
+// Uniform values in [lo, hi) from their own seed.
+using batch::uniform;
 
 }  // namespace tu
 

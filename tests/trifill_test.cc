@@ -206,7 +206,7 @@ TEST(TriFillSide, EveryTriangularCount) {
 
 // A row of grampack's result expanded by trifill is the Gram matrix with halved diagonal.
 TEST(TriFill, ExpandsGramPackRows) {
-  static th::Plugin grampack("grampack");
+  const th::Plugin& grampack = tu::plugin("grampack");
   const std::ptrdiff_t l = 4, m = 5, n = 3;
   const std::vector<double> x = tu::uniform(l * m * n, 21);
   const Array X = Array::matrix(l, m * n, x), M = Array::scalar(m), N = Array::scalar(n);
