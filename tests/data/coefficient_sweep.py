@@ -23,7 +23,7 @@ import sys
 import tempfile
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-FILTER = "GaussProb*:GaussQuant*:ErfApprox*:GaussPinned*:GaussEntry*"
+FILTER = "*Gauss*:*ErfApprox*"
 STRUCTURAL = {0.0, 0.5, 1.0, 2.0}
 LITERAL = re.compile(r"(?<![\w.])(\d+\.\d*(?:[eE][-+]?\d+)?|\d+[eE][-+]?\d+)(?![\w.])")
 

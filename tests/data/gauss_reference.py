@@ -244,6 +244,23 @@ def search():
         return pool.map(searchone, range(len(perturbations())))
 
 
+# The range boundaries, and the arguments within 8 units in the last place of each: a boundary
+# moved by one unit in the last place alters a result only next to it, if anywhere.
+BOUNDARIES = [("prob", b / C["rsqrt2"]) for b in (0.46875, 5.656854249492381, 8.3)] + [
+    ("quant", (1.0 + 0.7) / 2.0), ("quant", (1.0 - 0.7) / 2.0)]
+
+
+def boundarywitnesses():
+    out = []
+    for kind, x0 in BOUNDARIES:
+        xs = [x0]
+        for _ in range(8):
+            xs = [nextdown(xs[0])] + xs + [nextup(xs[-1])]
+        signs = (1.0, -1.0) if kind == "prob" else (1.0,)
+        out += [(kind, sg * x) for sg in signs for x in xs]
+    return out
+
+
 def pinned():
     found = search()
     res = results(NPINNED)
@@ -251,7 +268,7 @@ def pinned():
     print("// The bits of every result on each grid (see the generator for how its points are")
     print("// formed), and witnesses: for every change of one coefficient or constant by one unit")
     print("// in the last place that alters a result on grids of %d points, up to %d of the" % (NSEARCH, NWITNESS))
-    print("// arguments whose results it alters.")
+    print("// arguments whose results it alters; and the arguments next to every range boundary.")
     print("constexpr int gausspinnedn = %d;" % NPINNED)
     for name, kind, how, lo, hi in GRIDS:
         print("const std::uint64_t %s_bits[] = {" % name)
@@ -274,6 +291,9 @@ def pinned():
         for kind, x in hits[::step][:NWITNESS]:
             r = fn_of(kind)(x)
             print('    {"%s", %s, %r, 0x%016xu},' % (label, "true" if kind == "prob" else "false", x, bits(r)))
+    for kind, x in boundarywitnesses():
+        r = fn_of(kind)(x)
+        print('    {"a range boundary", %s, %r, 0x%016xu},' % ("true" if kind == "prob" else "false", x, bits(r)))
     print("};")
 
 
