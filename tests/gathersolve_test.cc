@@ -14,7 +14,8 @@ namespace {
 using tu::inf;
 using tu::nan;
 
-// The solver as documented, one problem, written as plainly as possible: s is A
+// The solver, one problem, written as plainly as possible (equilibrate the rows, eliminate
+// with partial pivoting, substitute back, in that order of operations): s is A
 // (column-major, overwritten), b the right-hand side. Returns false for a singular matrix,
 // whose solution is all +Inf.
 bool reference(double* s, double* b, std::ptrdiff_t n) {

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Out of memory."}})),
     tu::ByWhat());
 
-// A row of P by the documented formulas, the sums spelt out in their order.
+// A row of P from the definition of the Gram matrix, the sums spelt out in their order.
 struct RowCase {
   const char* what;
   double m, n;

@@ -5,7 +5,7 @@
 // NaN, infinite or outside the 32-bit range).
 //
 // Every call must return normally or end with one of the plug-in's own messages; a valid
-// call must return outputs of the sizes the function documents. Any contract fault the test
+// call must return outputs of the sizes its interface file gives. Any contract fault the test
 // host sees (scratch left allocated, an input written, a slot written past those allowed, a
 // read of non-double or sparse data) fails the test, and in the sanitizer build so does any
 // read or write outside an array.
@@ -169,7 +169,7 @@ Dims shapeOf(Rng& g, std::size_t n) {
 
 // ---- The functions ------------------------------------------------------------------------
 
-// A valid call: the arguments, the outputs requested and the sizes the function documents.
+// A valid call: the arguments, the outputs requested and the sizes the outputs must have.
 struct Call {
   std::vector<Arg> args;
   int nlhs = 1;
@@ -499,7 +499,7 @@ std::string judge(const Interface& f, const Call& c, const th::CallResult& r) {
       std::ostringstream s;
       s << "output " << k + 1 << " is ";
       for (std::size_t d : r.out[k].dims()) s << d << " ";
-      s << "where the call documents ";
+      s << "where the call must give ";
       for (std::size_t d : c.out[k]) s << d << " ";
       return s.str();
     }

@@ -1,4 +1,4 @@
-// seriesmatrix through the test host: checks and messages, the documented values, the
+// seriesmatrix through the test host: checks and messages, worked values, the
 // recurrence against a row-at-a-time transcription, IEEE edge values and sizes.
 #include <cmath>
 
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Out of memory."}})),
     tu::ByWhat());
 
-// The documented recurrence, one row at a time, straight from its definition.
+// The recurrence T_{j+1} = 2z·T_j − T_{j−1}, one row at a time, straight from its definition.
 std::vector<double> rowByRow(const std::vector<double>& x, std::ptrdiff_t m, std::ptrdiff_t n, double a, double b) {
   std::vector<double> B(m * n);
   for (std::ptrdiff_t i = 0; i < m; ++i) {

@@ -1,5 +1,5 @@
 // seriessum through the test host: checks, messages and the error operation they use, the
-// documented values, the coefficient layout against stage-by-stage reductions, edge values
+// worked values, the coefficient layout against stage-by-stage reductions, edge values
 // and sizes.
 #include <cmath>
 
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "c has improper number of rows", true}})),
     tu::ByWhat());
 
-// A Clenshaw sum in the documented order.
+// A Clenshaw sum, from the highest coefficient down, in the plug-in's order of operations.
 double clenshaw(const double* e, std::ptrdiff_t n, double z) {
   const double t = 2.0 * z;
   double b1 = 0.0, b2 = 0.0;

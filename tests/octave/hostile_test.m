@@ -8,9 +8,10 @@ function hostile_test(ncalls, seed, names, index)
 %   With NUMPLUG_HOSTILE_VERBOSE=1 every call is printed before it is made.
 %
 %   Every call must return outputs of double class, one per output requested (with none
-%   requested, ans), of the documented sizes when the arguments are valid, or end with one
-%   of the function's own messages; nothing but the documented warning may be printed. A
-%   failure prints the seed, the index and the call itself so that it can be replayed.
+%   requested, ans), of the sizes plugins/NAME/interface.txt gives when the arguments are
+%   valid, or end with one of the function's own messages listed there; nothing but its own
+%   warning may be printed. A failure prints the seed, the index and the call itself so that
+%   it can be replayed. Every plug-in of plugins/LIST is called; docs/testing.md tells more.
   if nargin < 1 || isempty(ncalls), ncalls = envnum('NUMPLUG_HOSTILE_CALLS', 3000); end
   if nargin < 2 || isempty(seed), seed = envnum('NUMPLUG_HOSTILE_SEED', 20261222); end
   if nargin < 3 || isempty(names)
@@ -124,7 +125,7 @@ function [wrong, failed] = try_call(f, args, nout, dims)
     wrong = sprintf('the call took %.1f s', toc(t0));
     return;
   end
-  % Only the documented warning may appear, once per line.
+  % Only the function's own warning may appear, once per line.
   lines = strsplit(text, "\n");
   lines = lines(! cellfun(@isempty, lines));
   for k = 1:numel(lines)
@@ -139,7 +140,7 @@ function [wrong, failed] = try_call(f, args, nout, dims)
       return;
     end
     if ! isempty(dims) && ! isequal(size(out{k}), dims{k})
-      wrong = sprintf('output %d is %s where the call documents %s', k, ...
+      wrong = sprintf('output %d is %s where the call must give %s', k, ...
                       mat2str(size(out{k})), mat2str(dims{k}));
       return;
     end
@@ -149,7 +150,7 @@ end
 % ---- Valid calls --------------------------------------------------------------------------
 
 % A valid call made by the generator of the function's interface file: the arguments, the
-% outputs requested and the documented size of each output that is filled.
+% outputs requested and the size each filled output must have.
 function [args, nout, dims] = generate_call(f)
   st = struct('v', struct(), 'args', {{}}, 'dims', {{}});
   for k = 1:numel(f.program)
