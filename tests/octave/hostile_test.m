@@ -56,7 +56,7 @@ function nfail = run(fns, ncalls, seed, index, verbose)
       try
         [args, nout, dims] = generate_call(f);
         if rand() >= 0.25
-          for k = 1:randi(3)
+          for k = 1:pick(3)
             [args, nout] = mutate(f, args, nout);
           end
           dims = [];
@@ -175,7 +175,8 @@ function st = run_statement(s, st)
     case 'draw'
       n = 1;
       if numel(s.e) > 2, n = s.e{3}(st.v); end
-      st.v.(s.var) = randi([s.e{1}(st.v), s.e{2}(st.v)], 1, n);
+      lo = s.e{1}(st.v);
+      st.v.(s.var) = lo + floor(rand(1, n) * (s.e{2}(st.v) - lo + 1));
     case 'chance'
       n = 1;
       if numel(s.e) > 1, n = s.e{2}(st.v); end
@@ -185,7 +186,7 @@ function st = run_statement(s, st)
       if numel(s.e) > 0, n = s.e{1}(st.v); end
       st.v.(s.var) = data([1 n]);
     case 'pick'
-      st.v.(s.var) = s.list(randi(numel(s.list)));
+      st.v.(s.var) = s.list(pick(numel(s.list)));
     case 'let'
       st.v.(s.var) = s.e{1}(st.v);
     case 'arg'
@@ -228,15 +229,15 @@ end
 
 % Changes the call in one way a user could get wrong.
 function [args, nout] = mutate(f, args, nout)
-  k = randi(max(numel(args), 1));
+  k = pick(max(numel(args), 1));
   have = ! isempty(args);
-  switch randi(11)
+  switch pick(11)
     case 1
-      nout = randi([0 4]);
+      nout = pick(5) - 1;
     case 2                                  % one input dropped
       if have, args(k) = []; end
     case 3                                  % one input more, anywhere
-      p = randi(numel(args) + 1);
+      p = pick(numel(args) + 1);
       args = [args(1:p - 1), {any_arg()}, args(p:end)];
     case 4                                  % another class, same dimensions
       if have, args{k} = to_class(args{k}, random_class()); end
@@ -268,22 +269,22 @@ function [args, nout] = mutate(f, args, nout)
     case 9                                  % empty, with a huge other dimension
       if have
         huge = [2^31, 2^32 + 1, 2^40];
-        d = [0, huge(randi(3))];
+        d = [0, huge(pick(3))];
         if rand() < 0.5, d = fliplr(d); end
-        if rand() < 0.3, d = [0, huge(randi(3)), 2]; end
+        if rand() < 0.3, d = [0, huge(pick(3)), 2]; end
         args{k} = like(args{k}, zeros(d));
       end
     case 10                                 % empty
       if have
         shapes = {[0 0], [1 0], [0 1], [0 3]};
-        args{k} = like(args{k}, zeros(shapes{randi(4)}));
+        args{k} = like(args{k}, zeros(shapes{pick(4)}));
       end
     otherwise                               % a size or mode argument set to a special value
       if ! isempty(f.sizeargs) && rand() < 0.8
-        k = f.sizeargs(randi(numel(f.sizeargs)));
+        k = f.sizeargs(pick(numel(f.sizeargs)));
       end
       if k <= numel(args) && isa(args{k}, 'double') && ! isempty(args{k}) && ! issparse(args{k})
-        args{k}(randi(numel(args{k}))) = size_value();
+        args{k}(pick(numel(args{k}))) = size_value();
       end
   end
 end
@@ -304,7 +305,7 @@ end
 function c = random_class()
   classes = {'single', 'int8', 'uint8', 'int16', 'uint16', 'int32', 'uint32', 'int64', ...
              'uint64', 'logical', 'char', 'cell', 'struct', 'function_handle'};
-  c = classes{randi(numel(classes))};
+  c = classes{pick(numel(classes))};
 end
 
 % The same dimensions in another class.
@@ -319,35 +320,42 @@ function v = to_class(v, cls)
     case 'struct'
       v = struct('v', num2cell(zeros(d)));
     case 'char'
-      v = char(randi([97 122], d));
+      v = char(97 + floor(26 * rand(d)));
     case 'logical'
       v = rand(d) < 0.5;
     otherwise
-      v = cast(randi([0 9], d), cls);
+      v = cast(floor(10 * rand(d)), cls);
   end
 end
 
 function v = any_arg()
   shapes = {[1 1], [0 0], [1 3], [3 1], [2 2], [2 1 2], [0 5]};
-  v = data(shapes{randi(numel(shapes))});
+  v = data(shapes{pick(numel(shapes))});
   if rand() < 0.3, v = to_class(v, random_class()); end
 end
 
 % ---- Random pieces ------------------------------------------------------------------------
+
+% n integers drawn from 1 … k (one by default); randi checks its arguments at a cost that
+% would dominate the run.
+function r = pick(k, n)
+  if nargin < 2, n = 1; end
+  r = 1 + floor(k * rand(n, 1));
+end
 
 % Data values: mostly ordinary, sometimes the values where arithmetic goes special.
 function v = data(d)
   v = 6 * rand(d) - 3;
   special = [0, -0, NaN, Inf, -Inf, 1e300, -1e300, 1e-310, 1, -1];
   hit = rand(d) < 0.1;
-  v(hit) = special(randi(numel(special), nnz(hit), 1));
+  v(hit) = special(pick(numel(special), nnz(hit)));
 end
 
 % A size or mode value as a careless or hostile caller passes it.
 function v = size_value()
   values = [0.5, 2.9, -0.7, -1, -3, 0, -0, NaN, Inf, -Inf, 2^31 - 1, 2^31, 2^32, 2^32 + 1, ...
             1e300, -2^31, -2^31 - 1, 65536, 46341, 1e10];
-  v = values(randi(numel(values)));
+  v = values(pick(numel(values)));
 end
 
 % A shape whose first dimension is m, with m*k elements in all.
@@ -357,18 +365,18 @@ end
 
 % A shape with exactly n elements: a row, a column, or a matrix or 3-d array that divides n.
 function d = shape_of(n)
-  switch randi(4)
+  switch pick(4)
     case 1, d = [1 n];
     case 2, d = [n 1];
     case 3
       d = [n 1];
-      for r = randi([2 4]):-1:2
+      for r = 1 + pick(3):-1:2
         if mod(n, r) == 0, d = [r, n / r]; break; end
       end
     otherwise
       if n == 0
         shapes = {[0 0], [0 3], [2 0 2]};
-        d = shapes{randi(3)};
+        d = shapes{pick(3)};
         return;
       end
       d = [1 n];
