@@ -8,6 +8,7 @@ namespace {
 using th::Array;
 using tu::ErrorCase;
 using tu::Errors;
+using tu::msg;
 using tu::ins;
 using tu::inf;
 using tu::nan;
@@ -24,43 +25,44 @@ std::vector<Array> valid(int replace = -1, Array with = Array()) {
 
 // failsWith also requires a clean end: no fault, so nothing read that is not double and
 // full, and output 1 of the late Jacobian check reclaimed by the host.
+// msg(k): message k of plugins/boxclip/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
     BoxClip, Errors,
     ::testing::ValuesIn(tu::errorsOf("boxclip", {
         ErrorCase{"three inputs", 1, [] { auto v = valid(); v.resize(3); return v; },
-                  "Four or five arguments must be passed"},
+                  msg(1)},
         ErrorCase{"six inputs", 1, [] { auto v = valid(); v.push_back(Array::scalar(1)); return v; },
-                  "Four or five arguments must be passed"},
-        ErrorCase{"three outputs", 3, [] { return valid(); }, "BatchSolve produces at most two outputs"},
+                  msg(1)},
+        ErrorCase{"three outputs", 3, [] { return valid(); }, msg(2)},
         ErrorCase{"char x", 2, [] { return valid(0, Array::of(th::Class::Char, {2, 2})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse xl", 1, [] { return valid(1, Array::matrix(2, 2).sparse()); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"two outputs without a Jacobian", 2, [] { auto v = valid(); v.pop_back(); return v; },
-                  "Must pass a Jacobian to compute the newton step"},
-        ErrorCase{"xl size", 1, [] { return valid(1, Array::matrix(2, 3)); }, "xl is of improper size"},
-        ErrorCase{"xu size", 2, [] { return valid(2, Array::matrix(0, 0)); }, "xu is of improper size"},
-        ErrorCase{"fx size", 1, [] { return valid(3, Array::matrix(1, 5)); }, "fx is of improper size"},
+                  msg(4)},
+        ErrorCase{"xl size", 1, [] { return valid(1, Array::matrix(2, 3)); }, msg(5)},
+        ErrorCase{"xu size", 2, [] { return valid(2, Array::matrix(0, 0)); }, msg(6)},
+        ErrorCase{"fx size", 1, [] { return valid(3, Array::matrix(1, 5)); }, msg(7)},
         ErrorCase{"sizes before the class of fx", 1,
                   [] { auto v = valid(3, Array::of(th::Class::Single, {2, 2})); v[2] = Array::scalar(0); return v; },
-                  "xu is of improper size"},
+                  msg(6)},
         // Inputs 3 to 5 are refused before anything reads them.
         ErrorCase{"char xu", 1, [] { return valid(2, Array::of(th::Class::Char, {2, 2})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"int8 fx", 1, [] { return valid(3, Array::of(th::Class::Int8, {4, 1})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse fx", 2, [] { return valid(3, Array::matrix(2, 2).sparse()); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         // After output 1 is in its slot.
-        ErrorCase{"J one element short", 2, [] { return valid(4, Array::matrix(2, 3)); }, "Inputs are not compatible"},
+        ErrorCase{"J one element short", 2, [] { return valid(4, Array::matrix(2, 3)); }, msg(8)},
         ErrorCase{"oversized product", 2,
                   [] { return ins(Array::matrix(1, 65536), Array::matrix(1, 65536), Array::matrix(1, 65536),
                                   Array::matrix(1, 65536), Array::matrix(0, 0)); },
-                  "Inputs are not compatible"},
+                  msg(8)},
         ErrorCase{"single J", 2, [] { return valid(4, Array::of(th::Class::Single, {2, 4})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse J", 2, [] { return valid(4, Array::matrix(2, 4).sparse()); },
-                  "Input arguments of inproper type"}})),
+                  msg(3)}})),
     tu::ByWhat());
 
 TEST(BoxClip, ValuesModeIgnoresTheFifthInput) {

@@ -10,6 +10,7 @@ namespace {
 using th::Array;
 using tu::ErrorCase;
 using tu::Errors;
+using tu::msg;
 using tu::inf;
 using tu::nan;
 
@@ -119,32 +120,33 @@ std::vector<Array> four(int replace = -1, Array with = Array()) {
   return in;
 }
 
+// msg(k): message k of plugins/boxsmooth/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
     BoxSmooth, Errors,
     ::testing::ValuesIn(tu::errorsOf("boxsmooth", {
         ErrorCase{"three inputs", 1, [] { auto v = four(); v.pop_back(); return v; },
-                  "4 input arguments must be passed"},
+                  msg(1)},
         ErrorCase{"five inputs", 1, [] { auto v = four(); v.push_back(Array::scalar(1)); return v; },
-                  "4 input arguments must be passed"},
+                  msg(1)},
         ErrorCase{"char x", 1, [] { return four(0, Array::of(th::Class::Char, {2, 2})); },
-                  "All inputs must be full matrices"},
+                  msg(2)},
         ErrorCase{"sparse xl", 1, [] { return four(1, Array::matrix(2, 2).sparse()); },
-                  "All inputs must be full matrices"},
+                  msg(2)},
         ErrorCase{"single xu", 1, [] { return four(2, Array::of(th::Class::Single, {2, 2})); },
-                  "All inputs must be full matrices"},
+                  msg(2)},
         ErrorCase{"logical fx, before the output count", 4,
                   [] { return four(3, Array::of(th::Class::Logical, {2, 2})); },
-                  "All inputs must be full matrices"},
+                  msg(2)},
         ErrorCase{"four outputs", 4, [] { return four(); },
-                  "Only three output arguments are produced"},
+                  msg(3)},
         ErrorCase{"two lower bounds", 1, [] { return four(1, Array::matrix(1, 2)); },
-                  "Lower bound matrix is improperly specified"},
+                  msg(4)},
         ErrorCase{"empty lower bound", 1, [] { return four(1, Array::matrix(0, 0)); },
-                  "Lower bound matrix is improperly specified"},
+                  msg(4)},
         ErrorCase{"five upper bounds", 1, [] { return four(2, Array::matrix(5, 1)); },
-                  "Upper bound matrix is improperly specified"},
+                  msg(5)},
         ErrorCase{"fx of one element", 1, [] { return four(3, Array::scalar(1)); },
-                  "Function value matrix is improperly specified"}})),
+                  msg(6)}})),
     tu::ByWhat());
 
 TEST(BoxSmooth, OutputsAreMadeOnRequestInTheShapeOfFx) {

@@ -11,6 +11,7 @@ namespace {
 using th::Array;
 using tu::ErrorCase;
 using tu::Errors;
+using tu::msg;
 using tu::ins;
 using tu::inf;
 using tu::nan;
@@ -85,44 +86,45 @@ std::vector<Array> valid(int replace = -1, Array with = Array()) {
   return v;
 }
 
+// msg(k): message k of plugins/boxstep/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
     BoxStep, Errors,
     ::testing::ValuesIn(tu::errorsOf("boxstep", {
-        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Five arguments must be passed"},
-        ErrorCase{"four inputs", 1, [] { auto v = valid(); v.pop_back(); return v; }, "Five arguments must be passed"},
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
+        ErrorCase{"four inputs", 1, [] { auto v = valid(); v.pop_back(); return v; }, msg(1)},
         ErrorCase{"six inputs", 1, [] { auto v = valid(); v.push_back(Array::scalar(1)); return v; },
-                  "Five arguments must be passed"},
-        ErrorCase{"two outputs", 2, [] { return valid(); }, "BatchSolve produces only one output"},
+                  msg(1)},
+        ErrorCase{"two outputs", 2, [] { return valid(); }, msg(2)},
         ErrorCase{"char fx", 1, [] { return valid(0, Array::of(th::Class::Char, {2, 2})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"single J", 1, [] { return valid(1, Array::of(th::Class::Single, {2, 4})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse J", 1, [] { return valid(1, Array::real({2, 4}).sparse()); },
-                  "Input arguments of inproper type"},
-        ErrorCase{"J one element short", 1, [] { return valid(1, Array::matrix(2, 3)); }, "Inputs are not compatible"},
+                  msg(3)},
+        ErrorCase{"J one element short", 1, [] { return valid(1, Array::matrix(2, 3)); }, msg(4)},
         // 1·65536·65536 wraps to 0 in 32 bits; taken exactly it matches no empty J.
         ErrorCase{"oversized product", 1,
                   [] { return ins(Array::matrix(1, 65536), Array::matrix(0, 0), Array::matrix(1, 65536),
                                   Array::matrix(1, 65536), Array::matrix(1, 65536)); },
-                  "Inputs are not compatible"},
-        ErrorCase{"x size", 1, [] { return valid(2, Array::matrix(1, 3)); }, "x is of improper size"},
-        ErrorCase{"xl size", 1, [] { return valid(3, Array::matrix(5, 1)); }, "xl is of improper size"},
-        ErrorCase{"xu size", 1, [] { return valid(4, Array::matrix(0, 0)); }, "xu is of improper size"},
+                  msg(4)},
+        ErrorCase{"x size", 1, [] { return valid(2, Array::matrix(1, 3)); }, msg(5)},
+        ErrorCase{"xl size", 1, [] { return valid(3, Array::matrix(5, 1)); }, msg(6)},
+        ErrorCase{"xu size", 1, [] { return valid(4, Array::matrix(0, 0)); }, msg(7)},
         ErrorCase{"sizes before the class of x", 1,
                   [] { auto v = valid(2, Array::of(th::Class::Char, {2, 2})); v[3] = Array::scalar(0); return v; },
-                  "xl is of improper size"},
+                  msg(6)},
         // Inputs 3 to 5 are refused before anything reads them; the test host faults on a
         // read of non-double or sparse data, which failsWith reports.
         ErrorCase{"char x", 1, [] { return valid(2, Array::of(th::Class::Char, {2, 2})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"int32 xl", 1, [] { return valid(3, Array::of(th::Class::Int32, {4, 1})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"logical xu", 1, [] { return valid(4, Array::of(th::Class::Logical, {2, 2})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse x", 1, [] { return valid(2, Array::matrix(2, 2).sparse()); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse xu", 1, [] { return valid(4, Array::matrix(2, 2).sparse()); },
-                  "Input arguments of inproper type"}})),
+                  msg(3)}})),
     tu::ByWhat());
 
 // A random batch's arguments in their natural shapes.

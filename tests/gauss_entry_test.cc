@@ -10,36 +10,38 @@ namespace {
 using th::Array;
 using tu::ErrorCase;
 using tu::Errors;
+using tu::msg;
 using tu::inf;
 using tu::ins;
 using tu::nan;
 using tu::plugin;
 
-// The same checks and messages in both plug-ins.
+// The same checks and messages in both plug-ins; msg(k): message k of the plug-in's
+// plugins/NAME/interface.txt, which lists them in check order.
 const std::vector<ErrorCase> errorcases = {
-    {"no input", 1, [] { return std::vector<Array>{}; }, "Not enough input arguments."},
-    {"no input, two outputs", 2, [] { return std::vector<Array>{}; }, "Not enough input arguments."},
+    {"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
+    {"no input, two outputs", 2, [] { return std::vector<Array>{}; }, msg(1)},
     {"two inputs", 1, [] { auto v = ins(Array::scalar(1)); v.push_back(Array::scalar(2)); return v; },
-     "Too many input arguments."},
+     msg(2)},
     {"two char inputs", 2,
      [] { auto v = ins(Array::of(th::Class::Char, {1, 1})); v.push_back(Array::scalar(2)); return v; },
-     "Too many input arguments."},
-    {"two outputs", 2, [] { return ins(Array::scalar(0.5)); }, "Too many output arguments."},
+     msg(2)},
+    {"two outputs", 2, [] { return ins(Array::scalar(0.5)); }, msg(3)},
     {"two outputs, char input", 2, [] { return ins(Array::of(th::Class::Char, {1, 3})); },
-     "Too many output arguments."},
+     msg(3)},
     {"char", 1, [] { return ins(Array::of(th::Class::Char, {1, 3})); },
-     "Function not defined for variables of input class"},
+     msg(4)},
     {"single", 1, [] { return ins(Array::of(th::Class::Single, {2, 2})); },
-     "Function not defined for variables of input class"},
+     msg(4)},
     {"logical", 1, [] { return ins(Array::of(th::Class::Logical, {1, 1})); },
-     "Function not defined for variables of input class"},
+     msg(4)},
     {"cell", 0, [] { return ins(Array::of(th::Class::Cell, {1, 1})); },
-     "Function not defined for variables of input class"},
+     msg(4)},
     {"sparse", 1, [] { return ins(Array::scalar(0.5).sparse()); },
-     "Function not defined for variables of input class"},
+     msg(4)},
     {"sparse complex", 1, [] { return ins(Array::complex({1, 1}, {0.5}, {1}).sparse()); },
-     "Function not defined for variables of input class"},
-    {"complex", 1, [] { return ins(Array::complex({1, 2}, {0.5, 0.2}, {0, 1})); }, "X must be real."},
+     msg(4)},
+    {"complex", 1, [] { return ins(Array::complex({1, 2}, {0.5, 0.2}, {0, 1})); }, msg(5)},
 };
 
 INSTANTIATE_TEST_SUITE_P(GaussProb, Errors, ::testing::ValuesIn(tu::errorsOf("gaussprob", errorcases)),

@@ -10,6 +10,7 @@ namespace {
 using th::Array;
 using tu::ErrorCase;
 using tu::Errors;
+using tu::msg;
 using tu::inf;
 using tu::nan;
 
@@ -27,48 +28,49 @@ std::vector<Array> four(Array n, Array a = Array::scalar(0), Array b = Array::sc
   return tu::ins(std::move(n), std::move(a), std::move(b), std::move(x));
 }
 
+// msg(k): message k of plugins/seriesmatrix/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
     SeriesMatrix, Errors,
     ::testing::ValuesIn(tu::errorsOf("seriesmatrix", {
-        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Four arguments must be passed"},
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
         ErrorCase{"three inputs", 1, [] { auto v = four(Array::scalar(2)); v.pop_back(); return v; },
-                  "Four arguments must be passed"},
+                  msg(1)},
         ErrorCase{"five inputs", 1, [] { auto v = four(Array::scalar(2)); v.push_back(Array::scalar(1)); return v; },
-                  "Four arguments must be passed"},
-        ErrorCase{"two outputs", 2, [] { return four(Array::scalar(2)); }, "seriesmatrix produces only one output"},
+                  msg(1)},
+        ErrorCase{"two outputs", 2, [] { return four(Array::scalar(2)); }, msg(2)},
         ErrorCase{"outputs before class", 2, [] { return four(Array::of(th::Class::Char, {1, 1})); },
-                  "seriesmatrix produces only one output"},
+                  msg(2)},
         ErrorCase{"char n", 1, [] { return four(Array::of(th::Class::Char, {1, 1})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"logical b", 1,
                   [] { return four(Array::scalar(2), Array::scalar(0), Array::of(th::Class::Logical, {1, 1})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse x", 1,
                   [] { return four(Array::scalar(2), Array::scalar(0), Array::scalar(1), Array::scalar(0.5).sparse()); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"single x after a bad n", 1,  // the class of all four is tested before any size
                   [] { return four(Array::row({1, 2}), Array::scalar(0), Array::scalar(1), Array::of(th::Class::Single, {2, 1})); },
-                  "Input arguments of inproper type"},
-        ErrorCase{"1-by-2 n", 1, [] { return four(Array::row({2, 3})); }, "n, a and b must be scalars"},
-        ErrorCase{"empty a", 1, [] { return four(Array::scalar(2), Array::matrix(0, 0)); }, "n, a and b must be scalars"},
+                  msg(3)},
+        ErrorCase{"1-by-2 n", 1, [] { return four(Array::row({2, 3})); }, msg(4)},
+        ErrorCase{"empty a", 1, [] { return four(Array::scalar(2), Array::matrix(0, 0)); }, msg(4)},
         ErrorCase{"2-by-1 b", 1, [] { return four(Array::scalar(2), Array::scalar(0), Array::matrix(2, 1)); },
-                  "n, a and b must be scalars"},
-        ErrorCase{"NaN n", 1, [] { return four(Array::scalar(nan)); }, "n must not be NaN"},
-        ErrorCase{"infinite n", 1, [] { return four(Array::scalar(inf)); }, "n must lie in the 32-bit integer range"},
-        ErrorCase{"-Inf n", 1, [] { return four(Array::scalar(-inf)); }, "n must lie in the 32-bit integer range"},
-        ErrorCase{"n = 2^31", 1, [] { return four(Array::scalar(2147483648.0)); }, "n must lie in the 32-bit integer range"},
-        ErrorCase{"n = -1", 1, [] { return four(Array::scalar(-1)); }, "n must not be negative"},
-        ErrorCase{"n = -2^31", 1, [] { return four(Array::scalar(-2147483648.0)); }, "n must not be negative"},
+                  msg(4)},
+        ErrorCase{"NaN n", 1, [] { return four(Array::scalar(nan)); }, msg(5)},
+        ErrorCase{"infinite n", 1, [] { return four(Array::scalar(inf)); }, msg(6)},
+        ErrorCase{"-Inf n", 1, [] { return four(Array::scalar(-inf)); }, msg(6)},
+        ErrorCase{"n = 2^31", 1, [] { return four(Array::scalar(2147483648.0)); }, msg(6)},
+        ErrorCase{"n = -1", 1, [] { return four(Array::scalar(-1)); }, msg(7)},
+        ErrorCase{"n = -2^31", 1, [] { return four(Array::scalar(-2147483648.0)); }, msg(7)},
         ErrorCase{"5-by-0 points", 1,
                   [] { return four(Array::scalar(3), Array::scalar(0), Array::scalar(1), Array::matrix(5, 0)); },
-                  "x has rows but no column of points"},
+                  msg(8)},
         ErrorCase{"5-by-0 points, n = 0", 1,
                   [] { return four(Array::scalar(0), Array::scalar(0), Array::scalar(1), Array::matrix(5, 0)); },
-                  "x has rows but no column of points"},
+                  msg(8)},
         // Valid, but 1000·(2^31 - 1) doubles are more than any host grants.
         ErrorCase{"result too large", 1,
                   [] { return four(Array::scalar(2147483647.0), Array::scalar(0), Array::scalar(1), Array::matrix(1000, 1)); },
-                  "Out of memory."}})),
+                  msg(9)}})),
     tu::ByWhat());
 
 // The recurrence T_{j+1} = 2z·T_j − T_{j−1}, one row at a time, straight from its definition.

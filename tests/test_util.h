@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "batch_util.h"
+#include "interface.h"
 #include "testhost.h"
 
 namespace tu {
@@ -73,6 +74,32 @@ std::vector<th::Array> ins(A&&... a) {
   return v;
 }
 
+// Message k (from 1) of a plug-in: the k-th message line of plugins/NAME/interface.txt,
+// which lists them in check order. A message that is not there reads as a text no call
+// gives, so that the case fails and says why.
+inline std::string message(const std::string& plugin, int k) {
+  static std::map<std::string, std::vector<std::string>> read;
+  auto it = read.find(plugin);
+  if (it == read.end()) {
+    std::vector<std::string> m;
+    try {
+      m = iface::readInterface(plugin).messages;
+    } catch (const std::exception& e) {
+      m.clear();
+    }
+    it = read.emplace(plugin, m).first;
+  }
+  if (k < 1 || std::size_t(k) > it->second.size())
+    return "(no message " + std::to_string(k) + " in plugins/" + plugin + "/interface.txt)";
+  return it->second[k - 1];
+}
+
+// A message by its place in the plug-in's list, as a case names it: msg(4).
+struct Msg {
+  int k;
+};
+constexpr Msg msg(int k) { return Msg{k}; }
+
 // A call that must fail: its outputs requested, its inputs, the message it must end with and
 // whether the message comes through mxErrMsgTxt rather than mexErrMsgTxt; the plug-in is
 // filled in by errorsOf.
@@ -80,10 +107,12 @@ struct ErrorCase {
   const char* what;
   int nlhs;
   std::vector<th::Array> (*inputs)();
-  const char* message;
+  Msg message;
   bool viaMx = false;
   const char* plugin = "";
 };
+
+inline void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.plugin << ": " << c.what; }
 
 // The cases of one plug-in's checks, for INSTANTIATE_TEST_SUITE_P(Name, tu::Errors,
 // ::testing::ValuesIn(tu::errorsOf("name", {...})), tu::ByWhat()).

@@ -10,6 +10,7 @@ namespace {
 using th::Array;
 using tu::ErrorCase;
 using tu::Errors;
+using tu::msg;
 using tu::ins;
 using tu::inf;
 using tu::nan;
@@ -18,41 +19,42 @@ const th::Plugin& plugin() { return tu::plugin("trifill"); }
 
 th::CallResult call(int nlhs, const std::vector<Array>& in) { return plugin().call(nlhs, in); }
 
-const char* const kImproper = "Input vector is of improper size.";
+const tu::Msg kImproper = tu::msg(7);
 
+// msg(k): message k of plugins/trifill/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
     TriFill, Errors,
     ::testing::ValuesIn(tu::errorsOf("trifill", {
-        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Not enough input arguments."},
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
         ErrorCase{"three inputs", 1,
                   [] { auto v = ins(Array::scalar(1), Array::scalar(1)); v.push_back(Array::scalar(1)); return v; },
-                  "Too many input arguments."},
-        ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1)); }, "Too many output arguments."},
+                  msg(2)},
+        ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1)); }, msg(3)},
         ErrorCase{"outputs before class", 2, [] { return ins(Array::of(th::Class::Char, {1, 1})); },
-                  "Too many output arguments."},
+                  msg(3)},
         ErrorCase{"char V", 1, [] { return ins(Array::of(th::Class::Char, {1, 3})); },
-                  "Function 'trifill' not defined for variables of input class"},
+                  msg(4)},
         ErrorCase{"logical V", 1, [] { return ins(Array::of(th::Class::Logical, {1, 1})); },
-                  "Function 'trifill' not defined for variables of input class"},
+                  msg(4)},
         ErrorCase{"sparse V", 1, [] { return ins(Array::row({1, 2, 3}).sparse()); },
-                  "Input vector must be full, not sparse."},
+                  msg(5)},
         ErrorCase{"3-D V of six elements", 1, [] { return ins(Array::real({1, 3, 2})); },
-                  "Input arguments must be 2-D."},
+                  msg(6)},
         ErrorCase{"N = 2", 1, [] { return ins(Array::row({1, 2})); }, kImproper},
         ErrorCase{"N = 4", 1, [] { return ins(Array::matrix(2, 2)); }, kImproper},
         ErrorCase{"N = 5", 1, [] { return ins(Array::matrix(5, 1)); }, kImproper},
         ErrorCase{"N = 7", 1, [] { return ins(Array::row({1, 2, 3, 4, 5, 6, 7})); }, kImproper},
         ErrorCase{"size before mode", 1, [] { return ins(Array::row({1, 2}), Array::matrix(0, 0)); }, kImproper},
         ErrorCase{"char mode", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Char, {1, 1})); },
-                  "Mode must be of class double."},
+                  msg(9)},
         ErrorCase{"int32 mode", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Int32, {1, 1})); },
-                  "Mode must be of class double."},
+                  msg(9)},
         ErrorCase{"sparse mode", 1, [] { return ins(Array::scalar(1), Array::scalar(1).sparse()); },
-                  "Mode must be full, not sparse."},
+                  msg(10)},
         ErrorCase{"0-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(0, 0)); },
-                  "Mode must not be empty."},
+                  msg(11)},
         ErrorCase{"1-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(1, 0)); },
-                  "Mode must not be empty."}})),
+                  msg(11)}})),
     tu::ByWhat());
 
 // Matrices below are written row by row, as they print.
