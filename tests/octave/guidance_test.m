@@ -148,6 +148,27 @@ function guidance_test()
   assert(any(diff(gaussquant(p)) < 0));
   assert(all(diff(-sqrt(2) * erfcinv(2 * p)) >= 0));
 
+  % seriesmatrix far from 0: the map of b misses 1 and the high degrees drift; shifting
+  % the points by a maps both ends exactly.
+  a = 1e6 + 0.1; b = 1e6 + 1.3;
+  xs = linspace(a, b, 7)';
+  B1 = seriesmatrix(200, a, b, xs);
+  B2 = seriesmatrix(200, 0, b - a, xs - a);
+  assert(B1(end, 2), 1.0000000000970128);
+  assert(abs(B1(end, 200) - 1) > 3e-6);
+  assert(B2([1 end], :), [(-1) .^ (0:199); ones(1, 200)]);
+
+  % erfc keeps the lower tail to about x = -38.5.
+  assert(0.5 * erfc(38.4 / sqrt(2)) > 0 && 0.5 * erfc(38.5 / sqrt(2)) == 0);
+
+  % The README's quick start, run as printed: every ">> " line, and what it prints.
+  readme = fileread(fullfile(root, 'README.md'));
+  start = strfind(readme, '## Quick start');
+  block = regexp(readme(start:end), '```matlab\n(.*?)```', 'tokens', 'once'){1};
+  [cmds, want] = session(block);
+  got = run_session(cmds);
+  assert(strtrim(got), strtrim(want));
+
   % The examples of the help texts, run as printed.
   v = run_example(root, 'plugins/batchsolve/batchsolve.m');
   assert(v.X(1, :)', [2 1; 1 3] \ [3; 4], 1e-15);
@@ -227,5 +248,20 @@ function v = evaluate(code__)
   v = struct();
   for k__ = 1:numel(names__)
     v.(names__{k__}) = eval(names__{k__});
+  end
+end
+
+function [cmds, printed] = session(block)
+  % The commands (lines after ">> ") and the printed text (all other lines) of a session.
+  lines = strsplit(block, "\n", "CollapseDelimiters", false);
+  iscmd = strncmp(lines, '>> ', 3);
+  cmds = cellfun(@(s) s(4:end), lines(iscmd), 'UniformOutput', false);
+  printed = strjoin(lines(~iscmd), "\n");
+end
+
+function out__ = run_session(cmds__)
+  out__ = '';
+  for k__ = 1:numel(cmds__)
+    out__ = [out__, evalc(cmds__{k__})];
   end
 end
