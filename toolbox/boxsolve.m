@@ -13,8 +13,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %
 %   Sign convention. To minimise q(x) over the box, pass f = -grad q(x): at a minimiser
 %   the gradient points into the box at an active bound. For q = 0.5*x'*Q*x - c'*x this
-%   is f = c - Q*x, with the Jacobian -Q. Passing +grad q instead finds the points where
-%   the box constraints would hold for -q: wrong answers without any warning.
+%   is f = c - Q*x, with the Jacobian -Q. Passing +grad q instead solves the conditions
+%   of maximising q over the box: wrong answers without any warning.
 %
 %   Method. Each iteration takes, for every problem still running, the Newton step of a
 %   residual function phi whose zeros are the solutions, then halves the step until
@@ -54,9 +54,11 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %   them, and the singular-matrix warnings of the plug-ins are not shown (FLAG -2 says
 %   it). Test FLAG (all(FLAG == 1)) before using X.
 %
-%   Limits. On a monotone problem (J + J' positive semidefinite, as for a convex
-%   quadratic program) with regular Newton systems the method converges from any
-%   starting point, ending with the exact active set and a residual at rounding level.
+%   Limits. On thousands of random convex quadratic programs (n from 2 to 10, some
+%   bounds infinite; the test boxsolve_test of the source tree) both forms converge on
+%   every problem and agree with qp to 1e-10, the min/max form ending with the exact
+%   active set and a residual at rounding level. That is what to expect of a monotone
+%   problem (J + J' positive semidefinite) with regular Newton systems, but no proof.
 %   On a non-monotone problem (say a non-convex q) there may be several solutions or
 %   none: boxsolve then finds the one its starting point leads to, or stops with
 %   FLAG = -1 at a point where norm(phi) cannot be decreased along the Newton step
