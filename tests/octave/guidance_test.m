@@ -19,6 +19,15 @@ function guidance_test()
     assert(X(i, :)', want, 1e-12 * norm(want));
   end
   assert(max(max(abs(batchsolve(B, S) - X))) > 0.1);
+  assert(batchsolve(b.', permute(S, [3 1 2])).', X.');
+  % The same for a stack of Jacobians in boxstep: the permuted stack is the batch built
+  % problem by problem.
+  Jb = zeros(m, n, n);
+  for i = 1:m
+    Jb(i, :, :) = S(:, :, i);
+  end
+  x = randn(m, n);
+  assert(boxstep(B, permute(S, [3 1 2]), x, x - 1, x + 1), boxstep(B, Jb, x, x - 1, x + 1));
 
   % What is and is not reported as singular, and the recipe that finds the rows. Rows:
   % regular; first column zero (warned, +Inf); zero last pivot (not warned, Inf); zero
