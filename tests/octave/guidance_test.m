@@ -185,8 +185,10 @@ function guidance_test()
   want = [0 0.2; 1 0.1; 0.5 0];
   v = run_example(root, 'plugins/boxstep/boxstep.m');
   assert(v.x, want, 1e-15);
+  assert(v.xs, want, 1e-15);
   v = run_example(root, 'plugins/boxclip/boxclip.m');
   assert(v.x, want, 1e-15);
+  assert(v.xs, want, 1e-15);
   assert(v.flag, [1; 1; 1]);
   v = run_example(root, 'plugins/boxsmooth/boxsmooth.m');
   assert([v.phi; v.g; v.h], [0 0 0; 0 1 0; 1 0 1]);
