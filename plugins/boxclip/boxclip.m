@@ -96,5 +96,5 @@
 %     x        % [0 0.2; 1 0.1; 0.5 0]
 %   BOXSOLVE runs the same method with stopping tests and a flag per problem:
 %     [xs, ~, flag] = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1)  % the same x
-
+%
 %   See also BOXSOLVE, BOXSTEP, BOXSMOOTH, BATCHSOLVE.

@@ -71,5 +71,5 @@
 %     fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));  % f = -grad q, J
 %     [x, res, flag] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'smooth')
 %     % x = [0 0.2; 1 0.1; 0.5 0] to within 1e-12, flag = [1; 1; 1]
-
+%
 %   See also BOXSOLVE, BOXCLIP, BOXSTEP, BATCHSOLVE.

@@ -91,5 +91,5 @@
 %   Without the halving (t = 1 throughout) problems 1 and 2 never converge: their x2
 %   jumps between 0 and 1 for ever. BOXSOLVE runs the same method with stopping tests:
 %     xs = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1)     % the same x
-
+%
 %   See also BOXSOLVE, BOXCLIP, BOXSMOOTH, BATCHSOLVE.

@@ -241,13 +241,14 @@ function v = run_example(root, file)
   % The code lines of the example in the help block of FILE (its lines indented by five
   % or more, between "Example" and "See also"), run in a workspace of their own.
   text = fileread(fullfile(root, file));
-  lines = strsplit(text, "\n");
+  lines = strsplit(text, "\n", "CollapseDelimiters", false);
   start = find(strncmp(lines, '%', 1), 1);
   lines = lines(start:end);
   lines = lines(1:find(~strncmp(lines, '%', 1), 1) - 1);
   lines = cellfun(@(s) s(2:end), lines, 'UniformOutput', false);
   first = find(strncmp(strtrim(lines), 'Example', 7), 1);
   last = find(strncmp(strtrim(lines), 'See also', 8), 1);
+  assert(~isempty(first) && ~isempty(last), '%s: no Example and See also in the help', file);
   code = lines(first + 1:last - 1);
   code = code(strncmp(code, '     ', 5));
   v = evaluate(strjoin(code, "\n"));
