@@ -63,7 +63,10 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %   none: boxsolve then finds the one its starting point leads to, or stops with
 %   FLAG = -1 at a point where norm(phi) cannot be decreased along the Newton step
 %   (a local minimum of norm(phi) that is no solution), or with FLAG = -2 where a
-%   Newton system is singular. Restarting such a problem from another X0 can help. The
+%   Newton system is singular. Restarting such a problem from another X0 can help. In
+%   the smooth form a point where f = 0 exactly at a finite bound has no derivative
+%   (BOXSMOOTH gives NaN there): a problem solved there converges, but one whose
+%   iterate lands there before it is solved stops with FLAG = -2. The
 %   tolerance is relative to the starting residual: scale f so that its entries are of
 %   order one, or set 'Tol'.
 %
@@ -224,11 +227,16 @@ function [f, J] = evaluate(fun, x, m, n)
 end
 
 function res = residual(smooth, x, xl, xu, f)
-  % Norm of phi for every row; NaN where phi has a NaN.
+  % Norm of phi for every row; NaN where phi has a NaN. The smooth transform is NaN at a
+  % zero pair (f = 0 exactly at a finite bound), where the transform itself is 0: such a
+  % component is solved, as the min/max value 0 shows, and counts as 0.
+  clipped = boxclip(x, xl, xu, f);
   if smooth
     phi = boxsmooth(x, xl, xu, f);
+    solved = isnan(phi) & clipped == 0;
+    phi(solved) = 0;
   else
-    phi = boxclip(x, xl, xu, f);
+    phi = clipped;
   end
   res = sqrt(sum(phi .^ 2, 2));
 end

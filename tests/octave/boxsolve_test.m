@@ -106,6 +106,15 @@ function boxsolve_test()
   [~, ~, flag, iter] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'smooth', ...
                                 'Tol', 1e-3, 'MaxIter', 2);
   assert([flag, iter], [0 2; 0 2; 0 2]);
+  % f = -x on [0, 1]: x = 0 solves it with f = 0 at the bound, where the smooth transform
+  % has no value (NaN); starting there, or from inside, both forms converge.
+  for form = {'minmax', 'smooth'}
+    [x, res, flag] = boxsolve(@(x) deal(-x, -ones(size(x))), [0; 0.5], 0, 1, 'Form', form{1});
+    assert(flag, [1; 1]);
+    assert(x(1), 0);
+    assert(res(1), 0);
+    assert(abs(x(2)) < 1e-12);
+  end
   [x, res, flag] = boxsolve(@(x) deal(zeros(0, 2), zeros(0, 2, 2)), zeros(0, 2), 0, 1);
   assert(size(x), [0 2]);
   assert(size(res), [0 1]);
