@@ -1,5 +1,6 @@
 // P = grampack(X, m, n): for every row of X, read as an m-by-n matrix A, the lower triangle
 // of A·Aᵀ with its diagonal halved, packed column by column into the matching row of P.
+#include <cmath>
 #include <cstdint>
 
 #include "gramrows.h"
@@ -20,10 +21,12 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   if (mxGetNumberOfElements(prhs[IN_N]) != 1) mexErrMsgTxt("n must be a scalar");
 
   std::int32_t m32 = 0, n32 = 0;
-  if (!numplug::toint32(mxGetPr(prhs[IN_M])[0], &m32))
-    mexErrMsgTxt("m must be finite and within the 32-bit integer range");
-  if (!numplug::toint32(mxGetPr(prhs[IN_N])[0], &n32))
-    mexErrMsgTxt("n must be finite and within the 32-bit integer range");
+  const double mvalue = mxGetPr(prhs[IN_M])[0];
+  const double nvalue = mxGetPr(prhs[IN_N])[0];
+  if (std::isnan(mvalue)) mexErrMsgTxt("m must not be NaN");
+  if (!numplug::toint32(mvalue, &m32)) mexErrMsgTxt("m must lie in the 32-bit integer range");
+  if (std::isnan(nvalue)) mexErrMsgTxt("n must not be NaN");
+  if (!numplug::toint32(nvalue, &n32)) mexErrMsgTxt("n must lie in the 32-bit integer range");
 
   // m·n is taken exactly (two 32-bit factors always fit in 64 bits), so a product that
   // would wrap in 32 bits cannot match the columns of X by accident. A negative product
@@ -37,7 +40,7 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   const std::size_t m = static_cast<std::size_t>(m32), n = static_cast<std::size_t>(n32);
   const std::size_t h = m * (m + 1) / 2;  // below 2^61 for any 32-bit m
   std::size_t lh = 0;
-  if (!numplug::mulsize(l, h, &lh) || lh > numplug::maxcount) mexErrMsgTxt("Output would have too many elements");
+  if (!numplug::mulsize(l, h, &lh) || lh > numplug::maxcount) mexErrMsgTxt("Output would have too many elements.");
 
   // No rows or an empty triangle: nothing to compute, and no scratch is taken (X may be
   // 0-by-m·n with an m whose m-by-m Gram matrix could not be allocated).

@@ -33,7 +33,7 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   if (m > 0 && mxGetNumberOfElements(prhs[IN_X]) == 0) mexErrMsgTxt("x has rows but no column of points");
   std::size_t entries;
   if (!numplug::mulsize(m, static_cast<std::size_t>(n), &entries) || entries > numplug::maxcount)
-    mexErrMsgTxt("Out of memory.");
+    mexErrMsgTxt("Output would have too many elements.");
 
   const double a = *mxGetPr(prhs[IN_A]);
   const double b = *mxGetPr(prhs[IN_B]);

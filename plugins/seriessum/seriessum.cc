@@ -35,8 +35,8 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   const double* nvalues = mxGetPr(prhs[IN_N]);
   for (std::size_t k = 0; k < d; ++k) {
     std::int32_t v = 0;
-    if (std::isnan(nvalues[k])) mexErrMsgTxt("n must not contain NaN");
-    if (!numplug::toint32(nvalues[k], &v)) mexErrMsgTxt("n must lie in the 32-bit integer range");
+    if (std::isnan(nvalues[k])) mexErrMsgTxt("each element of n must not be NaN");
+    if (!numplug::toint32(nvalues[k], &v)) mexErrMsgTxt("each element of n must lie in the 32-bit integer range");
     if (v < 1) mexErrMsgTxt("each element of n must be 1 or more");
     nk[k] = v;
   }
@@ -57,7 +57,7 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   if (work && (!numplug::mulsize(P, K, &PK) || PK > static_cast<std::size_t>(INT32_MAX)))
     mexErrMsgTxt("c has more than 2147483647 elements");
   std::size_t MK;
-  if (!numplug::mulsize(M, K, &MK) || MK > numplug::maxcount) mexErrMsgTxt("Out of memory.");
+  if (!numplug::mulsize(M, K, &MK) || MK > numplug::maxcount) mexErrMsgTxt("Output would have too many elements.");
 
   plhs[OUT_V] = mxCreateDoubleMatrix(M, K, mxREAL);
   if (work) {
