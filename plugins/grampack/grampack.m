@@ -33,9 +33,11 @@
 %     m must be a scalar                     numel(m) is not 1
 %     n must be a scalar                     numel(n) is not 1
 %     m must not be NaN                      m is NaN
-%     m must lie in the 32-bit integer range m is infinite, or beyond -2^31 .. 2^31-1
+%     m must lie in the 32-bit integer range
+%                                            m is infinite, or beyond -2^31 .. 2^31-1
 %     n must not be NaN                      n is NaN
-%     n must lie in the 32-bit integer range likewise for n
+%     n must lie in the 32-bit integer range
+%                                            likewise for n
 %     Inputs are incompatible                size(X, 2) differs from m*n
 %     m must not be negative                 m < 0 (with m*n matching size(X, 2))
 %     n must not be negative                 n < 0 (likewise)

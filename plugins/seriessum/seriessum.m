@@ -55,7 +55,8 @@
 %     c has improper number of rows        size(c, 1) differs from P = prod(fix(n))
 %     c has more than 2147483647 elements  with points and series to evaluate, P*K beyond
 %                                          the 32-bit range
-%     Output would have too many elements. M*K beyond what can be addressed
+%     Output would have too many elements.
+%                                          M*K beyond what can be addressed
 %   The elements of n are checked one after another, the first offending one deciding.
 %
 %   Example:
