@@ -8,8 +8,8 @@
 %   A = reshape(X(i,:), m, n): columns 1..m of X form the first column of A, columns
 %   m+1..2m the second, and so on. A stack S of l matrices, S(:,:,i) m-by-n, becomes X
 %   with  X = reshape(S, m*n, l).'  (not reshape(S, l, m*n), which mixes the matrices).
-%   A complex X is accepted without a word; only its real part is read, so the result is
-%   A*A.' of the real part, not A*A'.
+%   A complex X is accepted without a word; only its real part is read, so the result
+%   is that of real(A)*real(A)', not of A*A'.
 %   m and n are double scalars, truncated toward zero (2.9 acts as 2).
 %   P is l-by-h, h = m*(m+1)/2, real:
 %     G(r,c) = sum over t of A(r,t)*A(c,t)  for r ~= c,
