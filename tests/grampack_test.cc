@@ -17,8 +17,9 @@ std::vector<Array> ins(Array x, Array m, Array n) { return tu::ins(std::move(x),
 std::vector<Array> ins(Array x, double m, double n) { return ins(std::move(x), Array::scalar(m), Array::scalar(n)); }
 th::CallResult call(int nlhs, const std::vector<Array>& in) { return plugin().call(nlhs, in); }
 
-const tu::Msg kRangeM = tu::msg(6);
-const tu::Msg kRangeN = tu::msg(7);
+const tu::Msg kRangeM = tu::msg(7);
+const tu::Msg kRangeN = tu::msg(9);
+const tu::Msg kNanM = tu::msg(6);
 
 // msg(k): message k of plugins/grampack/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
@@ -56,33 +57,34 @@ INSTANTIATE_TEST_SUITE_P(
                   msg(4)},
         ErrorCase{"n of two", 1, [] { return ins(Array::scalar(1), Array::scalar(1), Array::matrix(2, 1)); },
                   msg(5)},
-        ErrorCase{"NaN m", 1, [] { return ins(Array::scalar(1), nan, 1); }, kRangeM},
+        ErrorCase{"NaN m", 1, [] { return ins(Array::scalar(1), nan, 1); }, kNanM},
         ErrorCase{"Inf m", 1, [] { return ins(Array::scalar(1), inf, 1); }, kRangeM},
         ErrorCase{"m of 2^31", 1, [] { return ins(Array::scalar(1), 2147483648.0, 1); }, kRangeM},
         ErrorCase{"m below -2^31", 1, [] { return ins(Array::scalar(1), -2147483649.0, 1); }, kRangeM},
-        ErrorCase{"m before n", 1, [] { return ins(Array::scalar(1), nan, nan); }, kRangeM},
+        ErrorCase{"m before n", 1, [] { return ins(Array::scalar(1), nan, nan); }, kNanM},
+        ErrorCase{"NaN n", 1, [] { return ins(Array::scalar(1), 1, nan); }, msg(8)},
         ErrorCase{"-Inf n", 1, [] { return ins(Array::scalar(1), 1, -inf); }, kRangeN},
         ErrorCase{"n of 1e10", 1, [] { return ins(Array::scalar(1), 1, 1e10); }, kRangeN},
-        ErrorCase{"one column short", 1, [] { return ins(Array::matrix(2, 5), 3, 2); }, msg(8)},
-        ErrorCase{"truncated m", 1, [] { return ins(Array::matrix(2, 9), 2.9, 3.2); }, msg(8)},
+        ErrorCase{"one column short", 1, [] { return ins(Array::matrix(2, 5), 3, 2); }, msg(10)},
+        ErrorCase{"truncated m", 1, [] { return ins(Array::matrix(2, 9), 2.9, 3.2); }, msg(10)},
         // 65536·65536 wraps to 0 in 32 bits; taken exactly it matches no empty row.
         ErrorCase{"product past 32 bits", 1, [] { return ins(Array::matrix(1, 0), 65536, 65536); },
-                  msg(8)},
-        ErrorCase{"negative product", 1, [] { return ins(Array::matrix(1, 6), -2, 3); }, msg(8)},
+                  msg(10)},
+        ErrorCase{"negative product", 1, [] { return ins(Array::matrix(1, 6), -2, 3); }, msg(10)},
         ErrorCase{"negative m and n matching", 1, [] { return ins(Array::matrix(1, 6), -2, -3); },
-                  msg(9)},
-        ErrorCase{"negative m, n = 0", 1, [] { return ins(Array::matrix(3, 0), -3, 0); }, msg(9)},
-        ErrorCase{"negative n, m = 0", 1, [] { return ins(Array::matrix(3, 0), 0, -5); }, msg(10)},
+                  msg(11)},
+        ErrorCase{"negative m, n = 0", 1, [] { return ins(Array::matrix(3, 0), -3, 0); }, msg(11)},
+        ErrorCase{"negative n, m = 0", 1, [] { return ins(Array::matrix(3, 0), 0, -5); }, msg(12)},
         // h = m(m+1)/2 is about 2^61 here, past any array: refused before scratch is taken.
         ErrorCase{"huge triangle", 1, [] { return ins(Array::matrix(1, 0), 2147483647, 0); },
-                  msg(11)},
+                  msg(13)},
         // l·h = 2^40 · (2^20·(2^20+1)/2) does not fit in 64 bits.
         ErrorCase{"rows times triangle past 64 bits", 1,
                   [] { return ins(Array::matrix(std::size_t(1) << 40, 0), 1048576, 0); },
-                  msg(11)},
+                  msg(13)},
         // 2^31 packed values for one row: more than the host grants, refused cleanly.
         ErrorCase{"scratch past the allocator", 1, [] { return ins(Array::matrix(1, 0), 65536, 0); },
-                  msg(12)}})),
+                  msg(14)}})),
     tu::ByWhat());
 
 // A row of P from the definition of the Gram matrix, the sums spelt out in their order.

@@ -105,7 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"d = 0 needs one row of c", 1,
                   [] { return five(Array::matrix(2, 3), Array::matrix(4, 0), Array::matrix(0, 0), Array::matrix(0, 0),
                                    Array::matrix(1, 0)); },
-                  msg(12), true}})),
+                  msg(12), true},
+        // 2^62 points without coordinates (d = 0) and one series: the M-by-K result cannot be
+        // addressed, refused before it is created.
+        ErrorCase{"result past what can be addressed", 1,
+                  [] { return five(Array::matrix(1, 1), Array::matrix(std::size_t(1) << 62, 0), Array::matrix(0, 0),
+                                   Array::matrix(0, 0), Array::matrix(1, 0)); },
+                  msg(14), false}})),
     tu::ByWhat());
 
 // A Clenshaw sum, from the highest coefficient down, in the plug-in's order of operations.

@@ -45,8 +45,8 @@
 %     Arguments must be real.              an input that is complex (each input is tested
 %                                          for both, in turn, before the next)
 %     n has improper dimension             numel(n) differs from d = size(x, 2)
-%     n must not contain NaN               an element of n is NaN
-%     n must lie in the 32-bit integer range
+%     each element of n must not be NaN    an element of n is NaN
+%     each element of n must lie in the 32-bit integer range
 %                                          an element of n is infinite, or truncates
 %                                          outside -2147483648 ... 2147483647
 %     each element of n must be 1 or more  an element of n truncates to 0 or less
@@ -55,6 +55,8 @@
 %     c has improper number of rows        size(c, 1) differs from P = prod(fix(n))
 %     c has more than 2147483647 elements  with points and series to evaluate, P*K beyond
 %                                          the 32-bit range
+%     Output would have too many elements.
+%                                          M*K beyond what can be addressed
 %   The elements of n are checked one after another, the first offending one deciding.
 %
 %   Example:
