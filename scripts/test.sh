@@ -46,7 +46,7 @@ tests() {
   # A failed test's status line, then its output up to the next status line.
   awk '/^ *[0-9]+\/[0-9]+ Test +#/ { show = ($0 ~ /\*\*\*/ && $0 !~ /Disabled|Skipped/) }
        /^[0-9]+% tests passed/ { show = 0 }
-       show' "$out"
+       show && !/^ *Start +[0-9]+: /' "$out"
   local line total nfail nskip ndisabled
   line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1 || true)"
   if [ -z "$line" ]; then

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Valid, but 1000·(2^31 - 1) doubles are more than any host grants.
         ErrorCase{"result too large", 1,
                   [] { return four(Array::scalar(2147483647.0), Array::scalar(0), Array::scalar(1), Array::matrix(1000, 1)); },
-                  msg(9)}})),
+                  msg(10)}})),
     tu::ByWhat());
 
 // The recurrence T_{j+1} = 2z·T_j − T_{j−1}, one row at a time, straight from its definition.
