@@ -73,6 +73,7 @@ void BM_probcalls(benchmark::State& st) {
       calls.divs += 3;
     }
   }
+  calls.ready();
   for (auto _ : st) calls.run();
   perelement(st, "gaussprob", "floor_calls");
 }
@@ -129,6 +130,7 @@ void BM_quantcalls(benchmark::State& st) {
       calls.divs += 1 + (!(y > quantmidmax) ? 1 : y < quantsatmin ? 3 : 0);
     }
   }
+  calls.ready();
   for (auto _ : st) calls.run();
   perelement(st, "gaussquant", "floor_calls");
 }

@@ -82,10 +82,15 @@ function perf(outfile, reps, quick)
   for k = 1:rows(calls)
     calls{k, 2}(10);
   end
+  s = nan(rows(calls), reps);
   for r = 1:reps * (N > 0)
     for k = randperm(rows(calls))
-      tic; calls{k, 2}(N); s = toc / N;
-      lines{end + 1} = sprintf('call\t%s\t%d\t%.6g', calls{k, 1}, r, s);
+      tic; calls{k, 2}(N); s(k, r) = toc / N;
+    end
+  end
+  for k = 1:rows(calls) * (N > 0)
+    for r = 1:reps
+      lines{end + 1} = sprintf('call\t%s\t%d\t%.6g', calls{k, 1}, r, s(k, r));
     end
   end
 
