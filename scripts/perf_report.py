@@ -26,6 +26,7 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
+import matplotlib.ticker  # noqa: E402
 
 src, docs = sys.argv[1], sys.argv[2]
 with open(os.path.join(src, "bench.json")) as f:
@@ -106,19 +107,22 @@ def sizes_upto(limit):
     return lambda c: c.startswith("n = ") and 2 <= int(c.split("= ")[1]) <= limit
 
 
+# The last field is the short name the plot gives the ratio.
 goals = [
     ("batchsolve ≤ 0.5 × Eigen's fixed-size PartialPivLU, per problem", "batchsolve", "ours", "eigen_fixed",
-     sizes_upto(16), 0.5),
+     sizes_upto(16), 0.5, "batchsolve / Eigen fixed"),
     ("batchsolve within 3× its floor (the larger of the division and memory floors)", "batchsolve", "ours",
-     ("floor_division", "floor_memory"), sizes_upto(8), 3.0),
-    ("boxstep within 1.3× batchsolve per problem, same m and n", "box", "boxstep", "batchsolve", lambda c: True, 1.3),
+     ("floor_division", "floor_memory"), sizes_upto(8), 3.0, "batchsolve / its floor"),
+    ("boxstep within 1.3× batchsolve per problem, same m and n", "box", "boxstep", "batchsolve", lambda c: True, 1.3,
+     "boxstep / batchsolve"),
     ("boxclip (step) within 1.3× batchsolve per problem, same m and n", "box", "boxclip", "batchsolve",
-     lambda c: True, 1.3),
+     lambda c: True, 1.3, "boxclip / batchsolve"),
     ("gaussprob within 1.5× its floor of calls, mixed data", "gaussprob", "ours", "floor_calls",
-     lambda c: c == "mixed", 1.5),
+     lambda c: c == "mixed", 1.5, "gaussprob / floor of calls"),
     ("gaussquant within 1.5× its floor of calls, mixed data", "gaussquant", "ours", "floor_calls",
-     lambda c: c == "mixed", 1.5),
-    ("boxsmooth within 2× a two-square-root loop", "boxsmooth", "ours", "floor_two_sqrt", lambda c: True, 2.0),
+     lambda c: c == "mixed", 1.5, "gaussquant / floor of calls"),
+    ("boxsmooth within 2× a two-square-root loop", "boxsmooth", "ours", "floor_two_sqrt", lambda c: True, 2.0,
+     "boxsmooth / two-sqrt loop"),
 ]
 
 # --- per group: the title, what one item is, and the ratio columns (numerator, denominator)
@@ -207,7 +211,7 @@ w("")
 w("| goal | case | figure | limit | met |")
 w("|---|---|---|---|---|")
 goalrows = []
-for text, group, num, den, which, limit in goals:
+for text, group, num, den, which, limit, short in goals:
     for kase in cases.get(group, {}):
         if not which(kase):
             continue
@@ -222,7 +226,7 @@ for text, group, num, den, which, limit in goals:
         else:
             met = "no"
         w(f"| {text} | {kase} | {fmtspread(r)} | ≤ {limit:g} | {met} |")
-        goalrows.append((text, kase, s, limit))
+        goalrows.append((short, kase, s, limit))
 w("")
 
 # --- group tables
@@ -417,32 +421,38 @@ ax1.grid(True, which="both", alpha=0.3)
 ax1.legend()
 
 labels, meds, errs, lims = [], [], [], []
-for text, kase, s, limit in goalrows:
+for short, kase, s, limit in goalrows:
     if s is None:
         continue
-    short = text.split(" within")[0].split(" ≤")[0]
     labels.append(f"{short}, {kase}")
     meds.append(s[0])
     errs.append((s[0] - s[1], s[2] - s[0]))
     lims.append(limit)
 ys = list(range(len(labels)))
-ax2.barh(ys, meds, xerr=[[e[0] for e in errs], [e[1] for e in errs]], color="tab:blue", capsize=3,
-         label="ratio (median, smallest–largest)")
-ax2.scatter(lims, ys, marker="|", s=300, color="tab:red", zorder=3, label="goal")
+colours = ["tab:green" if m <= l else "tab:orange" for m, l in zip(meds, lims)]
+ax2.barh(ys, meds, xerr=[[e[0] for e in errs], [e[1] for e in errs]], color=colours, capsize=3)
+ax2.scatter(lims, ys, marker="|", s=300, color="k", zorder=3, label="the goal's limit")
+ax2.barh([0], [0], color="tab:green", label="met (median)")
+ax2.barh([0], [0], color="tab:orange", label="not met")
 ax2.set_yticks(ys)
 ax2.set_yticklabels(labels, fontsize=10)
 ax2.invert_yaxis()
 ax2.axvline(1.0, color="k", lw=1)
-ax2.set_xlabel("ratio to the goal's reference (1 = equal)")
+ax2.set_xscale("log")
+ax2.xaxis.set_major_locator(matplotlib.ticker.FixedLocator([0.25, 0.5, 1, 1.5, 2, 3, 5, 10]))
+ax2.xaxis.set_major_formatter(matplotlib.ticker.FormatStrFormatter("%g"))
+ax2.xaxis.set_minor_formatter(matplotlib.ticker.NullFormatter())
+ax2.set_xlabel("time ratio (log scale), median with smallest–largest")
 ax2.set_title("The goals: each ratio and its limit")
-ax2.grid(True, axis="x", alpha=0.3)
-ax2.legend(loc="lower right")
+ax2.grid(True, axis="x", which="both", alpha=0.3)
+ax2.legend(loc="upper center", bbox_to_anchor=(0.5, -0.1), ncol=3, fontsize=10)
 
 labels = [p[0] for p in octpanel]
 ys = list(range(len(labels)))
 ax3.barh(ys, [p[1][0] for p in octpanel], xerr=[[p[1][0] - p[1][1] for p in octpanel],
                                                [p[1][2] - p[1][0] for p in octpanel]],
-         color="tab:green", capsize=2, label="plug-in: Octave code time / plug-in time")
+         color=["tab:green" if p[1][0] >= 1 else "tab:orange" for p in octpanel], capsize=2,
+         label="plug-in: Octave code time / plug-in time")
 ax3.scatter([p[2][0] if p[2] else float("nan") for p in octpanel], ys, marker="D", color="k", zorder=3,
             label="null plug-in: Octave code time / null time (what the host allows)")
 ax3.axvline(1.0, color="tab:red", lw=2, label="1× (as fast as the Octave code)")
@@ -455,4 +465,4 @@ ax3.set_title("In Octave: each plug-in against the Octave code it replaces")
 ax3.grid(True, axis="x", which="both", alpha=0.3)
 ax3.legend(loc="lower right")
 fig.tight_layout()
-fig.savefig(os.path.join(docs, "performance.png"), dpi=90)
+fig.savefig(os.path.join(docs, "performance.png"), dpi=100)

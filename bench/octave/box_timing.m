@@ -3,6 +3,8 @@ function cases = box_timing()
 %   vectorised Octave code a user would otherwise write (vectorised wherever Octave allows:
 %   the clipping and the building of the systems are; the solves are a loop of backslash,
 %   as Octave has no batched solve).
+%   Called without an output it times its cases itself, 3 repetitions, and prints them:
+%     octave-cli --eval "addpath build/octave build/bench/octave bench/octave; box_timing"
   randn('seed', 1); rand('seed', 1);
   cases = [];
   for n = [2 5 10]
@@ -26,6 +28,10 @@ function cases = box_timing()
                              @() octavesmooth(x, xl, xu, fx), @() nullplug(fx))];
   cases = [cases, timingcase('boxsmooth', '3 outputs, N = 10^7', 3, 1, @() boxsmooth(x, xl, xu, fx), ...
                              @() octavesmooth(x, xl, xu, fx), @() nullplug(fx))];
+  if nargout == 0
+    perf('', 3, false, cases);
+    clear cases;
+  end
 end
 
 function [fx, J, x, xl, xu] = batch(m, n)

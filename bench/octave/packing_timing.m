@@ -4,6 +4,8 @@ function cases = packing_timing()
 %   lower triangle by a logical index; trifill, l = 10, 100, 1000, against indexing into a
 %   square with a lower-triangle index (symmetric: W(low) = V; W = W + tril(W, -1).'),
 %   repeated so that one timing is long enough to read.
+%   Called without an output it times its cases itself, 3 repetitions, and prints them:
+%     octave-cli --eval "addpath build/octave build/bench/octave bench/octave; packing_timing"
   randn('seed', 1);
   cases = [];
   l = 10000;
@@ -22,6 +24,10 @@ function cases = packing_timing()
       cases = [cases, timingcase('trifill', sprintf('l = %d, %s', l, modes{mode + 1}), 1, calls, ...
                                  @() trifill(V, mode), @() octavefill(V, low, mode), @() nullplug(V, l, l))];
     end
+  end
+  if nargout == 0
+    perf('', 3, false, cases);
+    clear cases;
   end
 end
 

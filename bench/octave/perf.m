@@ -1,4 +1,4 @@
-function perf(outfile, reps, quick)
+function perf(outfile, reps, quick, cases)
 %PERF  Every plug-in in Octave beside the Octave code it replaces and a null plug-in.
 %
 %   From the checkout, after building (scripts/perf.sh does both and writes the report):
@@ -18,6 +18,8 @@ function perf(outfile, reps, quick)
 %     diff <TAB> function <TAB> case <TAB> largest difference, plug-in against Octave code
 %     call <TAB> call <TAB> repetition <TAB> seconds per call
 %     memory <TAB> VmRSS kB <TAB> VmHWM kB
+%   perf(OUTFILE, REPS, QUICK, CASES) times only the given cases (each *_timing script
+%   does so when called without an output: gauss_timing prints its own table).
 %   perf(OUTFILE, REPS, true) leaves out the Octave code that loops over problems (the
 %   loops of backslash) and the fixed cost of a call, as the runs that only measure the
 %   allocator setting do.
@@ -28,7 +30,10 @@ function perf(outfile, reps, quick)
   lines = {};
   names = {'plugin', 'octave', 'null'};
 
-  cases = [solve_timing(), box_timing(), gauss_timing(), series_timing(), packing_timing()];
+  some = nargin >= 4;
+  if ~some
+    cases = [solve_timing(), box_timing(), gauss_timing(), series_timing(), packing_timing()];
+  end
   for c = cases                                     % load every plug-in, check the results
     out1 = run(c.plugin, c.nout);
     run(c.null, c.nout);
@@ -63,7 +68,7 @@ function perf(outfile, reps, quick)
   clear cases;
 
   N = 1e5;
-  if quick, N = 0; end
+  if quick || some, N = 0; end
   calls = {
     'empty loop',               @(N) emptyloop(N)
     'abs(x) (built-in)',        @(N) callabs(N)

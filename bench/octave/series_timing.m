@@ -2,6 +2,8 @@ function cases = series_timing()
 %SERIES_TIMING  The cases of seriesmatrix and seriessum for perf.m, against the vectorised
 %   Octave code a user would otherwise write: the basis by its three-term recurrence over
 %   all points at once, and the tensor-product sum as one matrix product.
+%   Called without an output it times its cases itself, 3 repetitions, and prints them:
+%     octave-cli --eval "addpath build/octave build/bench/octave bench/octave; series_timing"
   rand('seed', 5);
   cases = [];
   m = 1e6; a = -0.5; b = 2; x = a + (b - a) * rand(m, 1);
@@ -19,6 +21,10 @@ function cases = series_timing()
                                  @() seriessum(c, y, nk, lo, hi), @() tensorsum(c, y, nk, lo, hi), ...
                                  @() nullplug(y, M, K))];
     end
+  end
+  if nargout == 0
+    perf('', 3, false, cases);
+    clear cases;
   end
 end
 
