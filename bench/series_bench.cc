@@ -1,8 +1,9 @@
 // seriesmatrix and seriessum kernels.
 //
 // seriesbasis fills an m-by-n matrix for m = 10^6 points; beside it, in the same run, the
-// time to write (memset) and to copy the same m·n doubles, and the same recurrence run one
-// whole row at a time across the columns, the order the kernel's blocks of rows replace.
+// time to write (memset) and to copy the same m·n doubles, and a baseline: the same
+// recurrence run one whole row at a time across the columns, which shows what the kernel's
+// blocks of rows buy.
 // serieseval evaluates K series in d variables with 8 coefficients each at 10^5 points;
 // time is reported per point.
 #include <benchmark/benchmark.h>

@@ -28,10 +28,7 @@ function cases = box_timing()
                              @() octavesmooth(x, xl, xu, fx), @() nullplug(fx))];
   cases = [cases, timingcase('boxsmooth', '3 outputs, N = 10^7', 3, 1, @() boxsmooth(x, xl, xu, fx), ...
                              @() octavesmooth(x, xl, xu, fx), @() nullplug(fx))];
-  if nargout == 0
-    perf('', 3, false, cases);
-    clear cases;
-  end
+  if nargout == 0, perf('', 3, false, cases); clear cases; end
 end
 
 function [fx, J, x, xl, xu] = batch(m, n)

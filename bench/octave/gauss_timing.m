@@ -12,8 +12,5 @@ function cases = gauss_timing()
                       @() 0.5 * erfc(-x / sqrt(2)), @() nullplug(x)), ...
            timingcase('gaussquant', 'p in (0, 1), 10^7', 1, 1, @() gaussquant(p), ...
                       @() -sqrt(2) * erfcinv(2 * p), @() nullplug(p))];
-  if nargout == 0
-    perf('', 3, false, cases);
-    clear cases;
-  end
+  if nargout == 0, perf('', 3, false, cases); clear cases; end
 end

@@ -25,10 +25,7 @@ function cases = packing_timing()
                                  @() trifill(V, mode), @() octavefill(V, low, mode), @() nullplug(V, l, l))];
     end
   end
-  if nargout == 0
-    perf('', 3, false, cases);
-    clear cases;
-  end
+  if nargout == 0, perf('', 3, false, cases); clear cases; end
 end
 
 function Q = octavegram(X, m, n)

@@ -22,10 +22,7 @@ function cases = series_timing()
                                  @() nullplug(y, M, K))];
     end
   end
-  if nargout == 0
-    perf('', 3, false, cases);
-    clear cases;
-  end
+  if nargout == 0, perf('', 3, false, cases); clear cases; end
 end
 
 function B = basis(n, a, b, x)

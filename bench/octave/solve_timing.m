@@ -13,10 +13,7 @@ function cases = solve_timing()
     cases = [cases, timingcase('batchsolve', sprintf('n = %d, m = %d', n, m), 1, 1, ...
                                @() batchsolve(B, A), @() loopsolve(B, A), @() nullplug(B, m, n), true)];
   end
-  if nargout == 0
-    perf('', 3, false, cases);
-    clear cases;
-  end
+  if nargout == 0, perf('', 3, false, cases); clear cases; end
 end
 
 function X = loopsolve(B, A)
