@@ -37,7 +37,9 @@ times = defaultdict(dict)
 notes = {}
 cases = OrderedDict()  # group -> OrderedDict of its cases, in the order the program runs them
 roles = OrderedDict()  # group -> OrderedDict of its roles
-for b in run["benchmarks"]:
+# In the order the program registers them (the JSON lists them in the order they ran).
+ordered = sorted(run["benchmarks"], key=lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0)))
+for b in ordered:
     if b.get("run_type") != "iteration" or "per_item" not in b or "|" not in b.get("label", ""):
         continue
     parts = b["label"].split("|")
