@@ -56,7 +56,7 @@ void BM_memset_same_doubles(benchmark::State& st) {
     benchmark::DoNotOptimize(B.data());
     benchmark::ClobberMemory();
   }
-  perEntry(st, m * n, "memset");
+  perEntry(st, m * n, "floor_memset");
 }
 
 void BM_copy_same_doubles(benchmark::State& st) {
@@ -68,7 +68,7 @@ void BM_copy_same_doubles(benchmark::State& st) {
     benchmark::DoNotOptimize(B.data());
     benchmark::ClobberMemory();
   }
-  perEntry(st, m * n, "floor_copy");
+  perEntry(st, m * n, "memcpy");
 }
 
 // The recurrence one whole row at a time, each row striding across all n columns.

@@ -139,7 +139,7 @@ groups = OrderedDict([
                                            ("ours", "boost")])),
     ("gaussquant", ("gaussquant", "element", [("ours", "floor_calls"), ("ours", ("floor_calls", "floor_copy")),
                                              ("ours", "boost")])),
-    ("seriesmatrix", ("seriesmatrix", "entry", [("ours", "floor_copy"), ("ours", "memset"),
+    ("seriesmatrix", ("seriesmatrix", "entry", [("ours", "floor_memset"), ("ours", "memcpy"),
                                                ("row_at_a_time", "ours")])),
     ("seriessum", ("seriessum", "point", [("ours", "nested_clenshaw"), ("ours", "boost")])),
     ("grampack", ("grampack", "row", [("ours", "floor_muladd"), ("ours", "dsyrk")])),
