@@ -15,7 +15,7 @@
 #
 # PERF_ROUNDS (default 5) sets the benchmark's rounds and the Octave repetitions;
 # PERF_ALLOC_ROUNDS (default 3) the rounds of the allocator settings. About 10 minutes with
-# the defaults on a 15-core virtual machine.
+# the defaults on a 15-core virtual machine (7 of them with the build already made).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/setup.sh"
