@@ -40,7 +40,10 @@ roles = OrderedDict()  # group -> OrderedDict of its roles
 # In the order the program registers them (the JSON lists them in the order they ran).
 ordered = sorted(run["benchmarks"], key=lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0)))
 for b in ordered:
-    if b.get("run_type") != "iteration" or "per_item" not in b or "|" not in b.get("label", ""):
+    if b.get("run_type") != "iteration":
+        continue
+    if "per_item" not in b or "|" not in b.get("label", ""):
+        print(f"perf_report: {b['name']} declares no label (bu::record): left out", file=sys.stderr)
         continue
     parts = b["label"].split("|")
     group, kase, role = parts[0], parts[1], parts[2]
