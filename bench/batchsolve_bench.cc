@@ -1,11 +1,12 @@
 // batchsolve: the kernel on plain arrays and the plug-in through the test host, beside a
 // loop of LAPACK dgesv (OpenBLAS, one thread), Eigen's PartialPivLU (fixed-size and
-// dynamic) and the memory floor, all on the same batch. Time is reported per problem.
+// dynamic) and the two floors, all on the same batch. Time is reported per problem.
 //
 // Every contender does the whole job from the batch layout: gather problem i from its
 // stride-m positions, solve, scatter the solution into row i of the result.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -58,13 +59,13 @@ void numplug(benchmark::State& st) {
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  bu::peritem(st, double(p.m));
+  bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), W == 0 ? "ours" : W == 1 ? "scalar" : W == 2 ? "sse2" : "avx");
 }
 
-// The straightforward kernel this one replaced, kept as the baseline of the changes: each
-// problem gathered on its own and solved by pivotsolve, which takes and frees a working
-// copy of the matrix from the (test) host allocator for every problem.
-void original(benchmark::State& st) {
+// The per-problem baseline: each problem gathered on its own and solved by pivotsolve,
+// which takes and frees a working copy of the matrix from the (test) host allocator for
+// every problem. It shows what solving side by side with one scratch per call buys.
+void perproblem(benchmark::State& st) {
   const Batch& p = batch(st.range(0));
   const std::ptrdiff_t m = p.m, n = p.n, nn = n * n;
   std::vector<double> x(m * n), g(nn), v(n);
@@ -78,7 +79,7 @@ void original(benchmark::State& st) {
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  bu::peritem(st, double(m));
+  bu::record(st, double(m), "batchsolve", bu::order("n", n), "per_problem");
 }
 
 void plugin(benchmark::State& st) {
@@ -90,15 +91,15 @@ void plugin(benchmark::State& st) {
     auto r = plug.call(1, {&B, &A});
     benchmark::DoNotOptimize(r.out.data());
   }
-  bu::peritem(st, double(p.m));
+  bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), "plugin");
 }
 
-void floor(benchmark::State& st) {
+// The memory floor: A read once and B copied into X, the bytes every solver must move.
+void memoryfloor(benchmark::State& st) {
   const Batch& p = batch(st.range(0));
-  std::vector<double> in(p.a), x(p.m * p.n);
-  in.insert(in.end(), p.b.begin(), p.b.end());
-  for (auto _ : st) bu::streamfloor(in.data(), in.size(), x.data(), x.size());
-  bu::peritem(st, double(p.m));
+  std::vector<double> x(p.m * p.n);
+  for (auto _ : st) bu::copyfloor(p.a.data(), p.a.size(), p.b.data(), x.data(), x.size());
+  bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), "floor_memory");
 }
 
 // The division floor: the (3n²+3n)/2 true divisions a system needs (n² + n to equilibrate,
@@ -111,8 +112,9 @@ typedef double div4 __attribute__((vector_size(32)));
 typedef double div8 __attribute__((vector_size(64)));
 constexpr std::size_t divblock = 4096;
 template <class V>
-inline __attribute__((always_inline)) void divide(const double* num, const double* den, double* out) {
-  for (std::size_t k = 0; k < divblock; k += sizeof(V) / sizeof(double)) {
+inline __attribute__((always_inline)) void divide(const double* num, const double* den, double* out,
+                                                  std::size_t count) {
+  for (std::size_t k = 0; k < count; k += sizeof(V) / sizeof(double)) {
     V a, b;
     std::memcpy(&a, num + k, sizeof a);
     std::memcpy(&b, den + k, sizeof b);
@@ -120,22 +122,22 @@ inline __attribute__((always_inline)) void divide(const double* num, const doubl
     std::memcpy(out + k, &a, sizeof a);
   }
 }
-void divide2(const double* num, const double* den, double* out) { divide<div2>(num, den, out); }
+void divide2(const double* num, const double* den, double* out, std::size_t count) { divide<div2>(num, den, out, count); }
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx"))) void divide4(const double* num, const double* den, double* out) {
-  divide<div4>(num, den, out);
+__attribute__((target("avx"))) void divide4(const double* num, const double* den, double* out, std::size_t count) {
+  divide<div4>(num, den, out, count);
 }
-__attribute__((target("avx512f"))) void divide8(const double* num, const double* den, double* out) {
-  divide<div8>(num, den, out);
+__attribute__((target("avx512f"))) void divide8(const double* num, const double* den, double* out, std::size_t count) {
+  divide<div8>(num, den, out, count);
 }
 #endif
 
-void divfloor(benchmark::State& st) {
+void divisionfloor(benchmark::State& st) {
   const std::ptrdiff_t n = st.range(0), m = problems(n);
   const std::size_t total = static_cast<std::size_t>(m) * static_cast<std::size_t>((3 * n * n + 3 * n) / 2);
   const std::vector<double> num = bu::uniform(divblock, 3000 + n, 1.0, 2.0), den = bu::uniform(divblock, 4000 + n, 1.0, 2.0);
   std::vector<double> out(divblock);
-  void (*divide)(const double*, const double*, double*) = divide2;
+  void (*divide)(const double*, const double*, double*, std::size_t) = divide2;
   const char* label = "2-wide divisions";
 #if defined(__x86_64__) || defined(__i386__)
   if (__builtin_cpu_supports("avx512f")) {
@@ -148,13 +150,13 @@ void divfloor(benchmark::State& st) {
 #endif
   for (auto _ : st) {
     for (std::size_t done = 0; done < total; done += divblock) {
-      divide(num.data(), den.data(), out.data());
+      // Whole vectors: the count rounded up to a multiple of 8, less than 8 divisions over.
+      divide(num.data(), den.data(), out.data(), std::min(divblock, (total - done + 7) / 8 * 8));
       benchmark::DoNotOptimize(out.data());
       benchmark::ClobberMemory();
     }
   }
-  bu::peritem(st, double(m));
-  st.SetLabel(label);
+  bu::record(st, double(m), "batchsolve", bu::order("n", n), "floor_division", label);
 }
 
 #if defined(NUMPLUG_PEER_LAPACK)
@@ -176,8 +178,8 @@ void dgesv(benchmark::State& st) {
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  bu::peritem(st, double(m));
-  st.SetLabel(std::string("OpenBLAS ") + openblas_get_corename() + ", 1 thread");
+  bu::record(st, double(m), "batchsolve", bu::order("n", n), "dgesv",
+             std::string("OpenBLAS ") + openblas_get_corename() + ", 1 thread");
 }
 #endif
 
@@ -201,7 +203,7 @@ void eigenfixed(benchmark::State& st) {
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  bu::peritem(st, double(m));
+  bu::record(st, double(m), "batchsolve", bu::order("n", N), "eigen_fixed");
 }
 
 void eigendynamic(benchmark::State& st) {
@@ -222,7 +224,7 @@ void eigendynamic(benchmark::State& st) {
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  bu::peritem(st, double(m));
+  bu::record(st, double(m), "batchsolve", bu::order("n", n), "eigen_dynamic");
 }
 
 template <int N>
@@ -243,13 +245,13 @@ const bool registered = [] {
   openblas_set_num_threads(1);
 #endif
   family("numplug", numplug<0>);
-  family("original", original);
+  family("per_problem", perproblem);
   family("numplug_scalar", numplug<1>);
   family("numplug_sse2", numplug<2>);
   family("numplug_avx", numplug<4>);
   family("plugin", plugin);
-  family("floor", floor);
-  family("divfloor", divfloor);
+  family("floor_memory", memoryfloor);
+  family("floor_division", divisionfloor);
 #if defined(NUMPLUG_PEER_LAPACK)
   family("dgesv", dgesv);
 #endif
