@@ -105,15 +105,17 @@ template <int N>
 __attribute__((target("avx512f"), flatten)) bool octa(const double* fx, const double* jac, const double* x,
                                                       const double* xl, const double* xu, double* phiout,
                                                       std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
-  return groupsolve<8, 8, N>(fx, jac, x, xl, xu, phiout, m, n, i, s, v);
+  return groupsolve<8, octagroup(N), N>(fx, jac, x, xl, xu, phiout, m, n, i, s, v);
 }
 const groupsolver octaforms[] = {octa<0>, octa<1>, octa<2>, octa<3>, octa<4>, octa<5>, octa<6>, octa<7>, octa<8>};
 #endif
 
-groupsolver choose(int width, std::ptrdiff_t n) {
+groupsolver choose(int width, std::ptrdiff_t n, std::ptrdiff_t* group) {
   const bool small = n <= lanegroupsmall;
   const std::ptrdiff_t fixed = n <= selectexchange ? n : 0;
-  switch (lanewidth(width)) {
+  const int w = lanewidth(width);
+  *group = lanegroup(w, n);
+  switch (w) {
 #if NUMPLUG_LANES_AVX512
     case 8: return small ? octaforms[fixed] : quadwide;
 #endif
@@ -145,8 +147,9 @@ void solveone(const double* fx, const double* jac, const double* x, const double
 void boundsolve(int width, const double* fx, const double* jac, const double* x, const double* xl,
                 const double* xu, double* clipped, double* out, bool negate, std::ptrdiff_t m, std::ptrdiff_t n,
                 double* msys, double* v) {
-  const groupsolver solve = choose(width, n);
-  const std::ptrdiff_t group = lanegroup(n), nn = n * n, ahead = 4 * group;
+  std::ptrdiff_t group;
+  const groupsolver solve = choose(width, n, &group);
+  const std::ptrdiff_t nn = n * n, ahead = 4 * group;
   std::ptrdiff_t i = 0;
   for (; i + group <= m; i += group) {
     // As in gathersolve: the entries of a group a few groups ahead are requested while

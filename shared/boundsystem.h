@@ -44,7 +44,7 @@ void boundsystem(std::ptrdiff_t i, std::ptrdiff_t m, std::ptrdiff_t n, const dou
 
 // Problems whose systems are built and solved side by side, at most: the scratch of
 // boundsolve is boundlanes·n·n doubles (msys) and boundlanes·n doubles (v).
-constexpr std::ptrdiff_t boundlanes = 8;
+constexpr std::ptrdiff_t boundlanes = 16;
 
 // The bound-solve loop of boxstep and boxclip: for each problem i of the batch (layout as
 // for boundsystem), clips its function values, builds M_i·d_i = phi_i and solves it,

@@ -135,10 +135,16 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
 }
 
 // Problems side by side in each group: 8 up to order 16, where 8·n·n doubles still fit the
-// first-level cache, 4 above.
-constexpr std::ptrdiff_t lanegroupmax = 8;
+// first-level cache, 4 above; in 8-wide lanes, 16 (two vectors per entry, two independent
+// chains of operations) for the orders up to octadouble, where the group still fits the
+// registers well enough to gain from it.
+constexpr std::ptrdiff_t lanegroupmax = 16;
 constexpr std::ptrdiff_t lanegroupsmall = 16;
-inline std::ptrdiff_t lanegroup(std::ptrdiff_t n) { return n <= lanegroupsmall ? 8 : 4; }
+constexpr std::ptrdiff_t octadouble = 5;
+constexpr int octagroup(int n) { return n >= 1 && n <= octadouble ? 16 : 8; }
+inline std::ptrdiff_t lanegroup(int width, std::ptrdiff_t n) {
+  return n > lanegroupsmall ? 4 : width == 8 ? octagroup(static_cast<int>(n)) : 8;
+}
 
 // The widest vector, in doubles, allowed by `width` (0: any) that this build and processor
 // have: 8 with AVX-512, 4 with AVX, 2 where the compiler has vectors, else 1.

@@ -190,9 +190,9 @@ std::vector<std::ptrdiff_t> orders() {
   return v;
 }
 
-// Batch sizes around the groups (8 up to order 16, 4 above): less than one group, exact
-// groups, and groups with problems left over.
-const std::ptrdiff_t counts[] = {1, 7, 8, 9, 21};
+// Batch sizes around the groups (16, 8 or 4 problems): less than one group, exact groups,
+// and groups with problems left over.
+const std::ptrdiff_t counts[] = {1, 7, 8, 9, 15, 16, 17, 37};
 
 TEST(LaneSolve, BatchsolveKernelMatchesTheOracle) {
   std::mt19937_64 gen(20261224);
@@ -302,9 +302,9 @@ TEST(LaneSolve, BoundstepAndClipnewtonAreTheBoundSolve) {
 // several groups and among the problems left over.
 TEST(LaneSolve, PluginsWarnOncePerSingularProblem) {
   std::mt19937_64 gen(11);
-  const std::ptrdiff_t m = 8 * 3 + 5;
+  const std::ptrdiff_t m = 16 * 3 + 5;
   const char* message = "Backslash: Matrix is singular to working precision.";
-  for (std::ptrdiff_t n : {3, 12, 20}) {
+  for (std::ptrdiff_t n : {3, 7, 12, 20}) {
     const std::vector<double> b = values(Kind::Ties, m * n, gen), a = matrices(Kind::Planted, m, n, gen);
     const Solved want = oraclegather(b, a, m, n);
     ASSERT_GT(want.singular, 1u) << n;

@@ -76,7 +76,7 @@ const groupsolver quadforms[] = {quad<0>, quad<1>, quad<2>, quad<3>, quad<4>, qu
 template <int N>
 __attribute__((target("avx512f"), flatten)) bool octa(const double* b, const double* a, std::ptrdiff_t m,
                                              std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
-  return groupsolve<8, 8, N>(b, a, m, n, i, s, v);
+  return groupsolve<8, octagroup(N), N>(b, a, m, n, i, s, v);
 }
 const groupsolver octaforms[] = {octa<0>, octa<1>, octa<2>, octa<3>, octa<4>, octa<5>, octa<6>, octa<7>, octa<8>};
 #endif
@@ -85,8 +85,9 @@ const groupsolver octaforms[] = {octa<0>, octa<1>, octa<2>, octa<3>, octa<4>, oc
 groupsolver choose(int width, std::ptrdiff_t n, std::ptrdiff_t* group) {
   const bool small = n <= lanegroupsmall;
   const std::ptrdiff_t fixed = n <= selectexchange ? n : 0;
-  *group = lanegroup(n);
-  switch (lanewidth(width)) {
+  const int w = lanewidth(width);
+  *group = lanegroup(w, n);
+  switch (w) {
 #if NUMPLUG_LANES_AVX512
     case 8: return small ? octaforms[fixed] : quadwide;
 #endif

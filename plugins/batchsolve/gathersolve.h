@@ -7,8 +7,8 @@
 // to each other in every entry, so a group of problems is gathered with contiguous reads
 // and eliminated with one stream of vector operations whose lanes are the problems
 // (groups of 8 up to order 16, of 4 above, where 8 would no longer fit the first-level
-// cache). The problems left over at the end of the batch are solved one at a time.
-constexpr std::ptrdiff_t gatherlanes = 8;
+// cache; of 16 for the smallest orders in 8-wide lanes). The problems left over at the end of the batch are solved one at a time.
+constexpr std::ptrdiff_t gatherlanes = 16;
 
 // Solves the m systems A_i·x_i = b_i of order n held in batch layout: b_i(j) at
 // b[i + j·m], A_i(j, k) at a[i + j·m + k·m·n]. Row i of the m-by-n x receives x_i.

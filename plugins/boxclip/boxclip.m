@@ -57,8 +57,8 @@
 %   and S hold real results.
 %
 %   Memory. In step mode one call takes two blocks of scratch from the host allocator,
-%   8*n*n and 8*n doubles, and frees them before it returns; every problem reuses them, so
-%   no allocation happens per problem. Up to 8 systems are built and solved side by side,
+%   16*n*n and 16*n doubles, and frees them before it returns; every problem reuses them, so
+%   no allocation happens per problem. Up to 16 systems are built and solved side by side,
 %   as in batchsolve, with the same operations in the same order as one problem alone.
 %
 %   Errors (in the order they are checked):
