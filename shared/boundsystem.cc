@@ -101,11 +101,14 @@ __attribute__((target("avx"))) bool quadwide(const double* fx, const double* jac
 const groupsolver quadforms[] = {quad<0>, quad<1>, quad<2>, quad<3>, quad<4>, quad<5>, quad<6>, quad<7>, quad<8>};
 #endif
 #if NUMPLUG_LANES_AVX512
+// In 8-wide lanes the groups of 16 gain only up to order 3 here: building the bounded
+// rows takes registers that the elimination of a larger group of 16 then lacks.
+constexpr int boxgroup(int n) { return n >= 1 && n <= 3 ? 16 : 8; }
 template <int N>
 __attribute__((target("avx512f"), flatten)) bool octa(const double* fx, const double* jac, const double* x,
                                                       const double* xl, const double* xu, double* phiout,
                                                       std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t i, double* s, double* v) {
-  return groupsolve<8, octagroup(N), N>(fx, jac, x, xl, xu, phiout, m, n, i, s, v);
+  return groupsolve<8, boxgroup(N), N>(fx, jac, x, xl, xu, phiout, m, n, i, s, v);
 }
 const groupsolver octaforms[] = {octa<0>, octa<1>, octa<2>, octa<3>, octa<4>, octa<5>, octa<6>, octa<7>, octa<8>};
 #endif
@@ -114,7 +117,7 @@ groupsolver choose(int width, std::ptrdiff_t n, std::ptrdiff_t* group) {
   const bool small = n <= lanegroupsmall;
   const std::ptrdiff_t fixed = n <= selectexchange ? n : 0;
   const int w = lanewidth(width);
-  *group = lanegroup(w, n);
+  *group = w == 8 && small ? boxgroup(static_cast<int>(n)) : lanegroup(w, n);
   switch (w) {
 #if NUMPLUG_LANES_AVX512
     case 8: return small ? octaforms[fixed] : quadwide;
