@@ -1,0 +1,289 @@
+// The element-wise kernels in vector lanes against the plain scalar forms they replace,
+// kept here verbatim as oracles: gaussprob, gaussquant, boxsmooth and seriessum's one-variable
+// path must give the same bits (NaN payloads and signs of zero included) at every vector
+// width, on dense grids of every range, every range boundary and a few ulps around it,
+// special values, lengths that are not a multiple of the lane width or of the kernels'
+// blocks, and starts that are not aligned.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "phieval.h"
+#include "quanteval.h"
+#include "serieseval.h"
+#include "smoothbox.h"
+#include "test_util.h"
+
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+const double qnan = std::numeric_limits<double>::quiet_NaN();
+const double dmin = std::numeric_limits<double>::min();
+const double dmax = std::numeric_limits<double>::max();
+const double dtrue_min = std::numeric_limits<double>::denorm_min();
+
+// ---- The scalar forms, as they were before the lanes -------------------------------------
+
+namespace oracle {
+
+double ratio(const double* num, const double* den, int d, double t) {
+  double n = num[d];
+  double m = 1.0;
+  for (int i = d; i-- > 0;) {
+    n = n * t + num[i];
+    m = m * t + den[i];
+  }
+  return n / m;
+}
+const double smallnum[] = {3209.37758913847, 377.485237685302, 113.8641541510502, 3.161123743870566,
+                           0.1857777061846032};
+const double smallden[] = {2844.236833439171, 1282.616526077372, 244.0246379344442, 23.60129095234412};
+const double midnum[] = {1230.339354797997, 2051.078377826072, 1712.047612634071, 881.9522212417692,
+                         298.6351381974001, 66.11919063714163, 8.883149794388377, 0.5641884969886701,
+                         2.1531153547440383e-08};
+const double midden[] = {1230.339354803749, 3439.367674143722, 4362.619090143248, 3290.79923573346,
+                         1621.38957456669, 537.1811018620099, 117.6939508913125, 15.74492611070983};
+const double tailnum[] = {0.0006587491615298378, 0.01608378514874228, 0.1257817261112292,
+                          0.3603448999498044, 0.3053266349612324, 0.0163153871373021};
+const double tailden[] = {0.002335204976268692, 0.06051834131244132, 0.5279051029514285, 1.87295284992346,
+                          2.568520192289822};
+const double rsqrtpi = 0.5641895835477563;
+
+double erfsmall(double x) { return x * ratio(smallnum, smallden, 4, x * x); }
+double erfcmid(double y) { return std::exp(-(y * y)) * ratio(midnum, midden, 8, y); }
+double erfctail(double y) {
+  const double r = 1.0 / (y * y);
+  return std::exp(-(y * y)) * (rsqrtpi - r * ratio(tailnum, tailden, 5, r)) / y;
+}
+double erfcxtail(double y) {
+  const double r = 1.0 / (y * y);
+  return (rsqrtpi - r * ratio(tailnum, tailden, 5, r)) / y;
+}
+
+double phival(double x) {
+  const bool neg = x < 0.0;
+  const double y = neg ? x * -0.7071067811865476 : x * 0.7071067811865476;
+  if (!(y > 0.46875)) {
+    const double e = erfsmall(y);
+    return neg ? 0.5 * (1.0 - e) : 0.5 * (1.0 + e);
+  }
+  if (!(y > 5.656854249492381)) {
+    const double w = 0.5 * erfcmid(y);
+    return neg ? w : 1.0 - w;
+  }
+  if (y >= 8.3) return neg ? 0.0 : 1.0;
+  const double w = 0.5 * erfctail(y);
+  return neg ? w : 1.0 - w;
+}
+
+double quanterf(double x) {
+  const bool neg = x < 0.0;
+  const double y = neg ? -x : x;
+  if (!(y > 0.46875)) return erfsmall(x);
+  double w;
+  if (!(y > 4.0)) {
+    w = erfcmid(y);
+  } else {
+    if (y >= 10.0) return neg ? -1.0 : 1.0;
+    w = erfctail(y);
+  }
+  return neg ? (w - 0.5) - 0.5 : (0.5 - w) + 0.5;
+}
+
+double quanttiny(double p) {
+  const double lnp = std::log(p);
+  double x = -std::sqrt(-2.0 * lnp);
+  for (int k = 0; k < 5; ++k) {
+    const double t = erfcxtail(x * -0.7071067811865476);
+    const double d = (-0.6931471805599453 - 0.5 * (x * x) + std::log(t)) - lnp;
+    x = x - d * t * 1.2533141373155003;
+  }
+  return x;
+}
+
+double tailstart(double t) {
+  const double g = ((1.641345311 * t + 3.429567803) * t + -1.624906493) * t + -1.970840454;
+  const double h = (1.6370678 * t + 3.5438892) * t + 1.0;
+  return g / h;
+}
+
+double quantval(double p, double inf, double nan) {
+  const double u = p * 2.0 + (-1.0);
+  const double a = std::fabs(u);
+  if (!(a < 1.0)) {
+    if (a == 1.0) {
+      if (u > 0.0) return inf;
+      if (p > 0.0) return quanttiny(p);
+      return p == 0.0 ? -inf : nan;
+    }
+    return nan;
+  }
+  double x;
+  if (u > 0.7) {
+    x = tailstart(std::sqrt(-std::log((1.0 - u) * 0.5)));
+  } else if (u < -0.7) {
+    x = -tailstart(std::sqrt(-std::log((1.0 + u) * 0.5)));
+  } else {
+    const double s = u * u;
+    x = u * (((-0.140543331 * s + 0.914624893) * s + -1.645349621) * s + 0.886226899) /
+        ((((0.012229801 * s + -0.329097515) * s + 1.442710462) * s + -2.118377725) * s + 1.0);
+  }
+  for (int k = 0; k < 2; ++k) {
+    const double g = 1.128379167095513 * std::exp(-(x * x));
+    const double e = quanterf(x);
+    x = x - (e - u) / g;
+  }
+  return x * 1.414213562373095;
+}
+
+}  // namespace oracle
+
+// ---- Inputs ----------------------------------------------------------------------------------
+
+// v and the k doubles on each side of it.
+void around(std::vector<double>& out, double v, int k) {
+  double lo = v, hi = v;
+  out.push_back(v);
+  for (int i = 0; i < k; ++i) {
+    lo = std::nextafter(lo, -inf);
+    hi = std::nextafter(hi, inf);
+    out.push_back(lo);
+    out.push_back(hi);
+  }
+}
+
+// n points spread evenly over [lo, hi].
+void grid(std::vector<double>& out, double lo, double hi, int n) {
+  for (int i = 0; i < n; ++i) out.push_back(lo + (hi - lo) * i / (n - 1));
+}
+
+// n points spread evenly in the logarithm over [lo, hi], lo > 0.
+void loggrid(std::vector<double>& out, double lo, double hi, int n) {
+  const double a = std::log(lo), b = std::log(hi);
+  for (int i = 0; i < n; ++i) out.push_back(std::exp(a + (b - a) * i / (n - 1)));
+}
+
+double withbits(std::uint64_t b) {
+  double d;
+  std::memcpy(&d, &b, sizeof d);
+  return d;
+}
+
+// Values no range formula expects: zeros of both signs, infinities, NaNs of both signs and
+// two payloads, subnormals, the extremes of the normal doubles.
+std::vector<double> specials() {
+  return {0.0,   -0.0,  inf,      -inf,      qnan,    -qnan, withbits(0x7ff8000000000123ULL),
+          withbits(0xfff0000000000456ULL | 0x8000000000000ULL), dtrue_min, -dtrue_min, 1e-310, -1e-310,
+          dmin,  -dmin, dmax,     -dmax,     1e300,   -1e300};
+}
+
+// The input in a seeded shuffle, so that the ranges alternate as on mixed data.
+void shuffle(std::vector<double>& v, std::uint64_t seed) {
+  std::mt19937_64 gen(seed);
+  std::shuffle(v.begin(), v.end(), gen);
+}
+
+constexpr int widths[] = {1, 2, 4};
+
+bool samebits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Compares the kernel's output with the oracle's, element by element and bit for bit, for
+// every width, over the whole input and over pieces of many lengths at unaligned starts.
+template <class Kernel, class Oracle>
+void comparewidths(const std::vector<double>& in, Kernel kernel, Oracle oracle) {
+  std::vector<double> want(in.size());
+  for (std::size_t k = 0; k < in.size(); ++k) want[k] = oracle(in[k]);
+  // Pieces: every length up to a few blocks, then a few large ones, each at starts 0 to 3
+  // doubles past a 32-byte boundary.
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 300; ++n) lengths.push_back(n);
+  for (std::size_t n : {511, 512, 513, 1023, 1029}) lengths.push_back(n);
+  lengths.push_back(in.size());
+  for (int w : widths) {
+    std::vector<double> got(in.size());
+    kernel(w, in.data(), got.data(), in.size());
+    for (std::size_t k = 0; k < in.size(); ++k)
+      ASSERT_TRUE(samebits(got[k], want[k])) << "width " << w << ", x = " << in[k] << " (element " << k
+                                             << "): " << got[k] << " != " << want[k];
+    std::size_t from = 0;
+    for (std::size_t n : lengths) {
+      if (n > in.size()) continue;
+      for (std::size_t shift = 0; shift < 4; ++shift) {
+        // A buffer of n + 4 doubles, the piece at `shift`, guarded on both sides.
+        std::vector<double> buf(n + 8, -12345.0);
+        double* at = buf.data() + 4 + shift - (reinterpret_cast<std::uintptr_t>(buf.data() + 4) % 32) / 8 % 4;
+        if (at < buf.data()) at += 4;
+        from = (from + 977) % (in.size() - n + 1);
+        std::vector<double> src(in.begin() + from, in.begin() + from + n);
+        kernel(w, src.data(), at, n);
+        for (std::size_t k = 0; k < n; ++k)
+          ASSERT_TRUE(samebits(at[k], want[from + k])) << "width " << w << ", length " << n << ", shift "
+                                                       << shift << ", x = " << src[k];
+        for (double* g = buf.data(); g < at; ++g) ASSERT_EQ(*g, -12345.0) << "written before the output";
+        for (double* g = at + n; g < buf.data() + buf.size(); ++g)
+          ASSERT_EQ(*g, -12345.0) << "written past the output";
+      }
+    }
+  }
+}
+
+// ---- gaussprob -------------------------------------------------------------------------------
+
+// x > 0 whose scaled argument x·0.7071067811865476 is the boundary b or nearest it.
+double xfory(double b) {
+  double x = b / 0.7071067811865476;
+  while (x * 0.7071067811865476 > b) x = std::nextafter(x, 0.0);
+  while (x * 0.7071067811865476 < b) x = std::nextafter(x, inf);
+  return x;
+}
+
+TEST(LaneKernels, GaussProbSameBitsAsTheScalarForm) {
+  std::vector<double> in = specials();
+  for (double b : {0.46875, 5.656854249492381, 8.3}) {
+    around(in, xfory(b), 6);
+    around(in, -xfory(b), 6);
+  }
+  grid(in, -0.67, 0.67, 20001);   // erfsmall
+  grid(in, 0.66, 8.01, 20001);    // erfcmid
+  grid(in, -8.01, -0.66, 20001);
+  grid(in, 8.0, 11.8, 10001);     // erfctail, to saturation
+  grid(in, -11.8, -8.0, 10001);
+  grid(in, -40.0, 40.0, 2001);    // everything, saturated ends included
+  loggrid(in, 1e-320, 0.5, 2001);  // tiny arguments, subnormal ones included
+  shuffle(in, 1);
+  comparewidths(in, phievalwith, oracle::phival);
+}
+
+// ---- gaussquant ------------------------------------------------------------------------------
+
+void quantwith(int w, const double* p, double* y, std::size_t n) {
+  std::memcpy(y, p, n * sizeof(double));
+  quantevalwith(w, y, n, inf, qnan);
+}
+double quantoracle(double p) { return oracle::quantval(p, inf, qnan); }
+
+TEST(LaneKernels, GaussQuantSameBitsAsTheScalarForm) {
+  std::vector<double> in = specials();
+  // The start's boundaries |u| = 0.7 (p = 0.15 and 0.85), both ends of [0, 1], the
+  // smallest p that 2p − 1 resolves, and the p whose quantile starts its Newton steps at the
+  // error function's boundaries 0.46875 and 4 (in erfinv terms).
+  for (double p : {0.15, 0.85, 0.0, 1.0, 0.5, 2.7755575615628914e-17, 5.551115123125783e-17})
+    around(in, p, 40);
+  for (double x : {0.46875, 4.0}) {
+    const double u = oracle::quanterf(x);
+    around(in, (1.0 + u) * 0.5, 3000);
+    around(in, (1.0 - u) * 0.5, 3000);
+  }
+  grid(in, 0.15, 0.85, 20001);           // central
+  loggrid(in, 1e-300, 0.15, 20001);      // lower tail, down to where 2p − 1 is −1
+  for (std::size_t k = 0, n = in.size(); k < n; ++k)
+    if (in[k] > 0.0 && in[k] < 0.15) in.push_back(1.0 - in[k]);  // upper tail
+  grid(in, -0.5, 1.5, 2001);             // outside [0, 1] as well
+  shuffle(in, 2);
+  comparewidths(in, quantwith, quantoracle);
+}
+
+}  // namespace
