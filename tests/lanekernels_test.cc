@@ -1,9 +1,11 @@
 // The element-wise kernels in vector lanes against the plain scalar forms they replace,
 // kept here verbatim as oracles: gaussprob, gaussquant, boxsmooth and seriessum's one-variable
-// path must give the same bits (NaN payloads and signs of zero included) at every vector
-// width, on dense grids of every range, every range boundary and a few ulps around it,
-// special values, lengths that are not a multiple of the lane width or of the kernels'
-// blocks, and starts that are not aligned.
+// path must give the same bits (signs of zero included) at every vector width, on dense
+// grids of every range, every range boundary and a few ulps around it, special values,
+// lengths that are not a multiple of the lane width or of the kernels' blocks, and starts
+// that are not aligned. A NaN matches any NaN: where two NaNs meet in one operation, which
+// payload survives depends on the operand order the compiler picks for a commutative
+// operation, in the scalar form as much as in the lanes.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -139,6 +141,87 @@ double quantval(double p, double inf, double nan) {
   return x * 1.414213562373095;
 }
 
+struct scaled {
+  double big, r, q, s;
+  bool vbig;
+};
+scaled scale(double u, double v) {
+  scaled z;
+  if (std::fabs(v) >= std::fabs(u)) {
+    z.big = v;
+    z.r = u / v;
+    z.vbig = true;
+  } else {
+    z.big = u;
+    z.r = v / u;
+    z.vbig = false;
+  }
+  z.q = z.r * z.r;
+  z.s = std::sqrt(1.0 + z.q);
+  return z;
+}
+double adding(const scaled& z) { return ((1.0 + z.s) + z.r) * z.big; }
+double cancelling(const scaled& z) {
+  const double t = 1.0 - z.s;
+  const double c = (t * t + z.q) / z.s * 0.5;
+  return (z.r - c) * z.big;
+}
+void factors(const scaled& z, bool plus, double* du, double* dv) {
+  const double sigma = z.big < 0.0 ? -z.s : z.s;
+  const double fbig = plus ? 1.0 + 1.0 / sigma : 1.0 - 1.0 / sigma;
+  const double fsmall = plus ? 1.0 + z.r / sigma : 1.0 - z.r / sigma;
+  if (z.vbig) {
+    *du = fsmall;
+    *dv = fbig;
+  } else {
+    *du = fbig;
+    *dv = fsmall;
+  }
+}
+double fbplus(double u, double v, double* du, double* dv) {
+  const scaled z = scale(u, v);
+  if (du != nullptr) factors(z, true, du, dv);
+  return z.big <= 0.0 ? cancelling(z) : adding(z);
+}
+double fbminus(double u, double v, double* du, double* dv) {
+  const scaled z = scale(u, v);
+  if (du != nullptr) factors(z, false, du, dv);
+  return z.big < 0.0 ? adding(z) : cancelling(z);
+}
+void smoothbox(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
+               bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound) {
+  const bool derivs = nout >= 2;
+  const bool both = nout >= 3;
+  for (std::size_t p = 0; p < count; ++p) {
+    const double f = fx[p];
+    const double a = xl[xlone ? 0 : p];
+    const double b = xu[xuone ? 0 : p];
+    const bool haslower = !std::isinf(a);
+    const bool hasupper = !std::isinf(b);
+    double gf = 1.0, gd = 0.0;
+    double t = f;
+    if (haslower) {
+      const double d = a - x[p];
+      t = derivs ? fbplus(f, d, &gf, &gd) : fbplus(f, d, nullptr, nullptr);
+    }
+    double dt = 1.0, de = 0.0;
+    double v = t;
+    if (hasupper) {
+      const double e = b - x[p];
+      v = derivs ? fbminus(t, e, &dt, &de) : fbminus(t, e, nullptr, nullptr);
+    }
+    phi[p] = v;
+    if (!derivs) continue;
+    if (!haslower) {
+      dphi[p] = dt;
+      if (both) dbound[p] = de;
+    } else {
+      dphi[p] = dt * gf;
+      if (both) dbound[p] = dt * gd + de;
+    }
+  }
+}
+
 }  // namespace oracle
 
 // ---- Inputs ----------------------------------------------------------------------------------
@@ -188,7 +271,9 @@ void shuffle(std::vector<double>& v, std::uint64_t seed) {
 
 constexpr int widths[] = {1, 2, 4};
 
-bool samebits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool samebits(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // Compares the kernel's output with the oracle's, element by element and bit for bit, for
 // every width, over the whole input and over pieces of many lengths at unaligned starts.
@@ -284,6 +369,71 @@ TEST(LaneKernels, GaussQuantSameBitsAsTheScalarForm) {
   grid(in, -0.5, 1.5, 2001);             // outside [0, 1] as well
   shuffle(in, 2);
   comparewidths(in, quantwith, quantoracle);
+}
+
+// ---- boxsmooth -------------------------------------------------------------------------------
+
+TEST(LaneKernels, BoxSmoothSameBitsAsTheScalarForm) {
+  // Each quantity drawn from a mixture: ordinary values of either sign over many scales,
+  // and with some probability a special value or one of a few values that make zero pairs
+  // (x = xl or x = xu with fx = 0) and ties of magnitude (|fx| = |xl − x|).
+  std::mt19937_64 gen(3);
+  const std::vector<double> sp = specials();
+  std::uniform_real_distribution<double> mant(-4.0, 4.0), expo(-30.0, 30.0), unit(0.0, 1.0);
+  auto draw = [&]() {
+    const double c = unit(gen);
+    if (c < 0.1) return sp[gen() % sp.size()];
+    if (c < 0.25) return double(int(mant(gen)));  // small integers: zero pairs and ties
+    return mant(gen) * std::pow(2.0, expo(gen));
+  };
+  const std::size_t n = 40000;
+  std::vector<double> x(n), xl(n), xu(n), fx(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    x[k] = draw(), xl[k] = draw(), xu[k] = draw(), fx[k] = draw();
+    const double c = unit(gen);
+    if (c < 0.05) xl[k] = x[k], fx[k] = 0.0;                     // the zero inner pair
+    else if (c < 0.1) xu[k] = x[k], xl[k] = -inf, fx[k] = 0.0;   // the zero outer pair
+    else if (c < 0.15) fx[k] = xl[k] - x[k];                      // a tie in magnitude
+    else if (c < 0.2) xl[k] = -inf;
+    else if (c < 0.25) xu[k] = inf;
+  }
+  struct Form {
+    bool xlone, xuone;
+  };
+  const double onelower[] = {-1.0, -inf, inf, 0.0}, oneupper[] = {1.0, inf, -inf, qnan};
+  for (Form form : {Form{false, false}, Form{true, false}, Form{false, true}, Form{true, true}})
+    for (int one = 0; one < 4; ++one) {
+      if (one > 0 && !form.xlone && !form.xuone) break;
+      std::vector<double> l = xl, u = xu;
+      if (form.xlone) l.assign(1, onelower[one]);
+      if (form.xuone) u.assign(1, oneupper[one]);
+      for (int nout = 1; nout <= 3; ++nout) {
+        std::vector<double> want[3] = {std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
+        oracle::smoothbox(x.data(), l.data(), u.data(), fx.data(), n, form.xlone, form.xuone, nout,
+                          want[0].data(), want[1].data(), want[2].data());
+        for (int w : widths)
+          for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(3)})
+            for (std::size_t len : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(7), n - from}) {
+              std::vector<double> got[3] = {std::vector<double>(len + 1, 7.0), std::vector<double>(len + 1, 7.0),
+                                            std::vector<double>(len + 1, 7.0)};
+              smoothboxwith(w, x.data() + from, form.xlone ? l.data() : l.data() + from,
+                            form.xuone ? u.data() : u.data() + from, fx.data() + from, len, form.xlone,
+                            form.xuone, nout, got[0].data(), got[1].data(), got[2].data());
+              for (int o = 0; o < 3; ++o) {
+                for (std::size_t k = 0; k < len; ++k)
+                  if (o < nout)
+                    ASSERT_TRUE(samebits(got[o][k], want[o][from + k]))
+                        << "output " << o + 1 << " of " << nout << ", width " << w << ", element " << from + k
+                        << ": x " << x[from + k] << " xl " << l[form.xlone ? 0 : from + k] << " xu "
+                        << u[form.xuone ? 0 : from + k] << " fx " << fx[from + k] << ": " << got[o][k]
+                        << " != " << want[o][from + k];
+                  else
+                    ASSERT_EQ(got[o][k], 7.0) << "output " << o + 1 << " written with " << nout << " requested";
+                ASSERT_EQ(got[o][len], 7.0) << "written past the end";
+              }
+            }
+      }
+    }
 }
 
 }  // namespace
