@@ -222,6 +222,25 @@ void smoothbox(const double* x, const double* xl, const double* xu, const double
   }
 }
 
+// seriessum with one variable: for every point, the Clenshaw sum of each column of c.
+void seriesone(const double* c, std::ptrdiff_t N, std::ptrdiff_t K, const double* x, std::ptrdiff_t M, double a,
+               double b, double* v) {
+  for (std::ptrdiff_t i = 0; i < M; ++i) {
+    const double z = ((2.0 * x[i] - a) - b) / (b - a);
+    const double t = 2.0 * z;
+    for (std::ptrdiff_t col = 0; col < K; ++col) {
+      const double* e = c + col * N;
+      double b1 = 0.0, b2 = 0.0;
+      for (std::ptrdiff_t j = N - 1; j >= 1; --j) {
+        const double bj = ((t * b1) - b2) + e[j];
+        b2 = b1;
+        b1 = bj;
+      }
+      v[i + col * M] = ((z * b1) - b2) + e[0];
+    }
+  }
+}
+
 }  // namespace oracle
 
 // ---- Inputs ----------------------------------------------------------------------------------
@@ -434,6 +453,45 @@ TEST(LaneKernels, BoxSmoothSameBitsAsTheScalarForm) {
             }
       }
     }
+}
+
+// ---- seriessum, one variable --------------------------------------------------------------
+
+TEST(LaneKernels, SeriesSumOneVariableSameBitsAsTheScalarForm) {
+  // Points inside and outside the interval, its ends, and special coordinates; every count
+  // of points up to a few blocks of the widest form, several coefficient counts and series,
+  // and intervals with a > b and a = b.
+  std::mt19937_64 gen(4);
+  std::uniform_real_distribution<double> d(-3.0, 3.0);
+  std::vector<double> xs = specials();
+  for (double e : {-1.0, 2.0}) around(xs, e, 3);
+  while (xs.size() < 200) xs.push_back(d(gen));
+  shuffle(xs, 5);
+  struct Interval {
+    double a, b;
+  };
+  for (Interval iv : {Interval{-1.0, 2.0}, Interval{2.0, -1.0}, Interval{0.5, 0.5}})
+    for (std::ptrdiff_t N : {1, 2, 3, 8, 17})
+      for (std::ptrdiff_t K : {1, 3}) {
+        std::vector<double> c(N * K);
+        for (double& e : c) e = d(gen);
+        for (std::ptrdiff_t M = 0; M <= 40; ++M)
+          for (std::ptrdiff_t from : {0, 1, 3}) {
+            std::vector<double> want(M * K);
+            oracle::seriesone(c.data(), N, K, xs.data() + from, M, iv.a, iv.b, want.data());
+            const int n[1] = {int(N)}, s[1] = {int(K)};
+            std::vector<double> w(N * K);
+            for (int width : widths) {
+              std::vector<double> got(M * K + 1, 7.0);
+              seriesevalwith(width, c.data(), N, K, xs.data() + from, M, 1, n, &iv.a, &iv.b, s, w.data(),
+                             got.data());
+              for (std::ptrdiff_t k = 0; k < M * K; ++k)
+                ASSERT_TRUE(samebits(got[k], want[k])) << "width " << width << ", N " << N << ", K " << K << ", M "
+                                                       << M << ", entry " << k << ": " << got[k] << " != " << want[k];
+              ASSERT_EQ(got[M * K], 7.0) << "written past the end";
+            }
+          }
+      }
 }
 
 }  // namespace
