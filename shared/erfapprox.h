@@ -132,6 +132,26 @@ constexpr double rsqrtpi = 0.5641895835477563;
 
 }  // namespace erftables
 
+// The numerators and denominators on their own, for kernels that choose each lane's pair
+// by its range and then divide once for all lanes: the quotient is the same bits as the
+// range's own ratio below.
+template <class V>
+NUMPLUG_INLINE void erfsmallterms(V z, V* num, V* den) {
+  *num = poly(erftables::smallnum, z);
+  *den = monicpoly(erftables::smallden, z);
+}
+template <class V>
+NUMPLUG_INLINE void erfcmidterms(V y, V* num, V* den) {
+  *num = poly(erftables::midnum, y);
+  *den = monicpoly(erftables::midden, y);
+}
+// At r = 1/(y·y); erfctailpart(y) is 1/√π − r · num/den.
+template <class V>
+NUMPLUG_INLINE void erfctailterms(V r, V* num, V* den) {
+  *num = poly(erftables::tailnum, r);
+  *den = monicpoly(erftables::tailden, r);
+}
+
 // A(z)/B(z): erfsmall(x) is x times this at z = x·x.
 template <class V>
 NUMPLUG_INLINE V erfsmallratio(V z) {

@@ -37,7 +37,9 @@ constexpr std::ptrdiff_t block = 256;
 template <int W>
 struct phiblock {
   alignas(32) double e[block];  // exp(−y·y) where the range needs it
-  std::int32_t at[block];       // the positions that need it
+  alignas(32) double r[block];  // 1/(y·y), for the tail
+  alignas(32) double q[block];  // each lane's quotient of its range's rational function
+  std::int32_t at[block];       // the positions that need the exponential
 };
 
 template <int W>
@@ -86,6 +88,37 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
   const bool anysmall = numplug::lanemask<W>::any(insmall);
   const bool anymid = numplug::lanemask<W>::any(inmid);
   const bool anytail = numplug::lanemask<W>::any(intail);
+  //
+  // The work after the exponentials runs in three passes over the block, so that the
+  // divisions of one vector, which depend on each other, overlap those of the next ones
+  // instead of waiting in one long chain.
+  if (anytail) {
+    for (std::ptrdiff_t k = 0; k < n; k += W) {
+      const vec<W> y = scaled<W>(loadpart<W>(x, k, n));
+      numplug::storevec<W>(b.r + k, 1.0 / (y * y));
+    }
+  }
+  for (std::ptrdiff_t k = 0; k < n; k += W) {
+    // Each lane's numerator and denominator by its range, then one division for all.
+    const vec<W> y = scaled<W>(loadpart<W>(x, k, n));
+    const auto issmall = !(y > erfsmallmax);
+    const auto istail = (y > probmidmax) & (y < probsatmin);
+    vec<W> num = 1.0 - vec<W>{}, den = 1.0 - vec<W>{};
+    if (anymid) numplug::erfcmidterms(y, &num, &den);
+    if (anytail) {
+      vec<W> tn, td;
+      numplug::erfctailterms(numplug::loadvec<W>(b.r + k), &tn, &td);
+      num = istail ? tn : num;
+      den = istail ? td : den;
+    }
+    if (anysmall) {
+      vec<W> sn, sd;
+      numplug::erfsmallterms(y * y, &sn, &sd);
+      num = issmall ? sn : num;
+      den = issmall ? sd : den;
+    }
+    numplug::storevec<W>(b.q + k, num / den);
+  }
   for (std::ptrdiff_t k = 0; k < n; k += W) {
     const vec<W> xv = loadpart<W>(x, k, n);
     const auto neg = xv < 0.0;
@@ -94,22 +127,26 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
     const auto ismid = ~issmall & !(y > probmidmax);
     const auto issat = y >= probsatmin;
     const auto istail = ~issmall & ~ismid & ~issat;
+    const vec<W> q = numplug::loadvec<W>(b.q + k);
     vec<W> v = neg ? 0.0 - vec<W>{} : 1.0 - vec<W>{};
     if (anymid || anytail) {
-      const vec<W> ex = loadpart<W>(b.e, k, n);
+      const vec<W> ex = numplug::loadvec<W>(b.e + k);
       vec<W> w = 0.0 - vec<W>{};
-      if (anymid) w = 0.5 * (ex * numplug::erfcmidratio(y));
-      if (anytail) w = istail ? 0.5 * (ex * numplug::erfctailpart(y) / y) : w;
+      if (anymid) w = 0.5 * (ex * q);
+      if (anytail) {
+        const vec<W> r = numplug::loadvec<W>(b.r + k);
+        w = istail ? 0.5 * (ex * (numplug::erftables::rsqrtpi - r * q) / y) : w;
+      }
       v = (ismid | istail) ? (neg ? w : 1.0 - w) : v;
     }
     if (anysmall) {
-      const vec<W> e = y * numplug::erfsmallratio(y * y);
+      const vec<W> e = y * q;
       v = issmall ? (neg ? 0.5 * (1.0 - e) : 0.5 * (1.0 + e)) : v;
     }
     if (k + W <= n) {
       numplug::storevec<W>(p + k, v);
     } else {
-      for (std::ptrdiff_t q = 0; k + q < n; ++q) p[k + q] = v[q];
+      for (std::ptrdiff_t l = 0; k + l < n; ++l) p[k + l] = v[l];
     }
   }
 }
@@ -129,6 +166,7 @@ void phipair(const double* x, double* p, std::size_t n) { phiwide<2>(x, p, n); }
 #if NUMPLUG_LANES_AVX
 __attribute__((target("avx"))) void phiquad(const double* x, double* p, std::size_t n) { phiwide<4>(x, p, n); }
 #endif
+
 
 }  // namespace
 

@@ -58,13 +58,29 @@ NUMPLUG_INLINE vec<W> erfshared(vec<W> x, vec<W> ex) {
   const auto issmall = !(y > erfsmallmax);
   const auto issat = y >= quantsatmin;
   const auto istail = (y > quantmidmax) & ~issat;
-  // The small and middle ranges are both common on most data and are always evaluated;
-  // the tail only where a lane is in it.
-  vec<W> w = ex * numplug::erfcmidratio(y);
-  if (numplug::lanemask<W>::any(istail)) w = istail ? ex * numplug::erfctailpart(y) / y : w;
+  // The small and middle ranges are both common on most data and are always evaluated,
+  // the tail only where a lane is in it: each lane's numerator and denominator by its range,
+  // then one division for all.
+  vec<W> num, den, sn, sd;
+  numplug::erfcmidterms(y, &num, &den);
+  numplug::erfsmallterms(y * y, &sn, &sd);
+  num = issmall ? sn : num;
+  den = issmall ? sd : den;
+  const bool anytail = numplug::lanemask<W>::any(istail);
+  vec<W> r = 0.0 - vec<W>{};
+  if (anytail) {
+    vec<W> tn, td;
+    r = 1.0 / (y * y);
+    numplug::erfctailterms(r, &tn, &td);
+    num = istail ? tn : num;
+    den = istail ? td : den;
+  }
+  const vec<W> q = num / den;
+  vec<W> w = ex * q;
+  if (anytail) w = istail ? ex * (numplug::erftables::rsqrtpi - r * q) / y : w;
   vec<W> e = neg ? (w - 0.5) - 0.5 : (0.5 - w) + 0.5;
   e = issat ? (neg ? -1.0 - vec<W>{} : 1.0 - vec<W>{}) : e;
-  return issmall ? x * numplug::erfsmallratio(y * y) : e;
+  return issmall ? x * q : e;
 }
 
 // Probabilities are taken a block at a time. Within a block every step runs over all its
