@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plugin.h"
+#include "kernelhost.h"  // mxIsInf
 #include "lanes.h"
 
 // Scaled evaluation of a pair (u, v). With B the argument of larger magnitude (v on a tie,
