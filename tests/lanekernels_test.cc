@@ -364,7 +364,7 @@ TEST(LaneKernels, GaussProbSameBitsAsTheScalarForm) {
 // ---- gaussquant ------------------------------------------------------------------------------
 
 void quantwith(int w, const double* p, double* y, std::size_t n) {
-  std::memcpy(y, p, n * sizeof(double));
+  if (n > 0) std::memcpy(y, p, n * sizeof(double));
   quantevalwith(w, y, n, inf, qnan);
 }
 double quantoracle(double p) { return oracle::quantval(p, inf, qnan); }

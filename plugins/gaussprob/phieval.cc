@@ -30,8 +30,8 @@ inline double pick(bool c, double a, double b) {
 
 // Elements are taken a block at a time, every step over the whole block in vector lanes.
 // The C library's exp is called in a plain loop for exactly the elements whose range needs
-// it (their positions gathered first), and a range's rational function is evaluated for a
-// vector only when one of its lanes falls in that range.
+// it (their positions gathered first), and a range's rational function is evaluated only
+// in a block that holds an element of that range.
 constexpr std::ptrdiff_t block = 256;
 
 template <int W>

@@ -50,7 +50,7 @@ NUMPLUG_INLINE V tailstart(V t) {
 
 // quanterf's value from ex = exp(−x·x), the same bits as the exp(−y·y) that erfcmid and
 // erfctail take, since y·y is x·x whatever the sign of x. Lane by lane, each lane takes the
-// range it falls in; a range is evaluated only when some lane falls in it.
+// range it falls in.
 template <int W>
 NUMPLUG_INLINE vec<W> erfshared(vec<W> x, vec<W> ex) {
   const auto neg = x < 0.0;
