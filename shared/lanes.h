@@ -177,17 +177,19 @@ struct lanemask {
 
 #if NUMPLUG_LANES_VECTOR && defined(__SSE2__)
 // The 16-byte instructions, which every processor with these lanes has, so that no function
-// that uses them needs a target of its own; a 32-byte vector takes them on each half (in a
-// function built for AVX they are the VEX-encoded forms). The same values, fewer steps.
+// that uses them needs a target of its own. The same values, fewer steps.
 template <>
 NUMPLUG_INLINE vec<2> sqrtvec<2>(vec<2> v) {
   return __builtin_ia32_sqrtpd(v);
 }
+// A 32-byte vector only ever lives in a function built for AVX, where the one instruction
+// takes all four lanes (written as an instruction, since the compiler's own name for it
+// would demand that every function it is inlined through be built for AVX too).
 template <>
 NUMPLUG_INLINE vec<4> sqrtvec<4>(vec<4> v) {
-  const vec<2> lo = __builtin_ia32_sqrtpd(vec<2>{v[0], v[1]});
-  const vec<2> hi = __builtin_ia32_sqrtpd(vec<2>{v[2], v[3]});
-  return vec<4>{lo[0], lo[1], hi[0], hi[1]};
+  vec<4> r;
+  __asm__("vsqrtpd %1, %0" : "=x"(r) : "x"(v));
+  return r;
 }
 template <>
 struct lanemask<2> {

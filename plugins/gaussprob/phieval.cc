@@ -63,7 +63,7 @@ template <int W>
 NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrdiff_t n) {
   // Which ranges the block holds, lane by lane (a mask is −1 where it holds).
   typedef typename numplug::vectype<W>::bits bits;
-  bits insmall{}, inmid{}, intail{};
+  bits insmall{}, inmid{}, intail{}, needed{};
   for (std::ptrdiff_t k = 0; k < n; k += W) {
     // The middle and tail ranges, 0.46875 < y < 8.3, need the exponential of −y·y (which is
     // negative there); every other lane holds 1 and is left alone.
@@ -74,14 +74,23 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
     insmall |= (bits)issmall;
     inmid |= (bits)ismid;
     intail |= (bits)istail;
+    needed -= (bits)(ismid | istail);  // counts, lane by lane, the elements that need exp
     numplug::storevec<W>(b.e + k, (ismid | istail) ? -(y * y) : 1.0 - vec<W>{});
   }
-  std::ptrdiff_t m = 0;
-  for (std::ptrdiff_t k = 0; k < n; ++k) {
-    b.at[m] = static_cast<std::int32_t>(k);
-    m += b.e[k] < 0.0;
+  // Where nearly every element needs the exponential, it is cheaper to call it for all of
+  // the block (the others' values are never read) than to gather the positions first.
+  std::ptrdiff_t need = 0;
+  for (int q = 0; q < W; ++q) need += needed[q];
+  if (8 * need >= 7 * n) {
+    for (std::ptrdiff_t k = 0; k < n; ++k) b.e[k] = std::exp(b.e[k]);
+  } else if (need > 0) {
+    std::ptrdiff_t m = 0;
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+      b.at[m] = static_cast<std::int32_t>(k);
+      m += b.e[k] < 0.0;
+    }
+    for (std::ptrdiff_t j = 0; j < m; ++j) b.e[b.at[j]] = std::exp(b.e[b.at[j]]);
   }
-  for (std::ptrdiff_t j = 0; j < m; ++j) b.e[b.at[j]] = std::exp(b.e[b.at[j]]);
 
   // Each range the block holds is evaluated in every vector, its lanes taken by mask: on
   // data that mixes the ranges a test per vector would be mispredicted often.
