@@ -174,77 +174,6 @@ void BM_boost_quantile(benchmark::State& st) {
 }
 #endif
 
-
-// ---- The floors of calls: what each element must do -----------------------------------------
-//
-// Each element's exponential and logarithm calls, with the arguments the kernel gives them,
-// and the divisions its range takes, weighted by range as the data fall: a plain loop of the
-// C library's calls over the arguments of every element that needs one, then a plain loop of
-// as many divisions (which the compiler may run in vector lanes, as the kernels do). The
-// arguments are prepared outside the timed loop.
-//   gaussprob, by y = |x|/√2: erfsmall one division; erfcmid one exp(−y·y) and one division;
-//     erfctail one exp and three divisions (1/(y·y), P/Q and the one by y); saturated nothing.
-//   gaussquant, for 0 < p < 1: two exp(−x·x), one per Newton step, serving derivative and
-//     error function alike; in the tails one log; one division for the start, and per step
-//     one for the step and those of the error function's range (erfsmall and erfcmid one,
-//     erfctail three); the special values nothing.
-struct callfloor {
-  std::vector<double> expargs, logargs, num, den;
-};
-
-void addfloordivisions(callfloor& f, int count, double a, double b) {
-  for (int k = 0; k < count; ++k) {
-    f.num.push_back(a + k);
-    f.den.push_back(b);
-  }
-}
-
-void runfloor(benchmark::State& st, const callfloor& f) {
-  std::vector<double> e(f.expargs.size()), l(f.logargs.size()), q(f.num.size());
-  for (auto _ : st) {
-    for (std::size_t k = 0; k < e.size(); ++k) e[k] = std::exp(f.expargs[k]);
-    for (std::size_t k = 0; k < l.size(); ++k) l[k] = std::log(f.logargs[k]);
-    for (std::size_t k = 0; k < q.size(); ++k) q[k] = f.num[k] / f.den[k];
-    benchmark::DoNotOptimize(e.data());
-    benchmark::DoNotOptimize(l.data());
-    benchmark::DoNotOptimize(q.data());
-    benchmark::ClobberMemory();
-  }
-  perelement(st);
-}
-
-void BM_gaussprob_floor(benchmark::State& st) {
-  const std::vector<double> x = draw(probcases[st.range(0)], false, 10 + st.range(0));
-  callfloor f;
-  for (double v : x) {
-    const double y = std::fabs(v) * 0.7071067811865476;
-    if (!(y > 0.46875)) {
-      addfloordivisions(f, 1, y, 1.0 + y * y);
-    } else if (y < 8.3) {
-      f.expargs.push_back(-(y * y));
-      addfloordivisions(f, y > 5.656854249492381 ? 3 : 1, y, 1.0 + y);
-    }
-  }
-  runfloor(st, f);
-}
-
-void BM_gaussquant_floor(benchmark::State& st) {
-  const std::vector<double> p = draw(quantcases[st.range(0)], true, 20 + st.range(0));
-  callfloor f;
-  for (double v : p) {
-    const double u = v * 2.0 + (-1.0);
-    if (!(std::fabs(u) < 1.0)) continue;
-    if (std::fabs(u) > 0.7) f.logargs.push_back((1.0 - std::fabs(u)) * 0.5);
-    // The Newton iterates lie within rounding of erfinv(u), the quantile over √2.
-    const double x = std::fabs(quantval(v, 0.0, 0.0)) * 0.7071067811865476;
-    const int erfdivisions = !(x > 4.0) ? 1 : x < 10.0 ? 3 : 0;
-    addfloordivisions(f, 1 + 2 * (1 + erfdivisions), x, 1.0 + x);
-    f.expargs.push_back(-(x * x));
-    f.expargs.push_back(-(x * x));
-  }
-  runfloor(st, f);
-}
-
 }  // namespace
 
 // Arg: 0 all of x in [-12, 12], 1 erfsmall, 2 erfcmid, 3 erfctail.
@@ -258,6 +187,3 @@ BENCHMARK(BM_copyfloor)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_boost_cdf)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_boost_quantile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 #endif
-// The floors of calls, beside the kernels above.
-BENCHMARK(BM_gaussprob_floor)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_gaussquant_floor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
