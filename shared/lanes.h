@@ -183,13 +183,20 @@ NUMPLUG_INLINE vec<2> sqrtvec<2>(vec<2> v) {
   return __builtin_ia32_sqrtpd(v);
 }
 // A 32-byte vector only ever lives in a function built for AVX, where the one instruction
-// takes all four lanes (written as an instruction, since the compiler's own name for it
-// would demand that every function it is inlined through be built for AVX too).
+// takes all four lanes. It is written as an instruction since the compiler's own name for
+// it would demand that every function it is inlined through be built for AVX too; a
+// compiler that checks the operand size before inlining takes the 16-byte form per half.
 template <>
 NUMPLUG_INLINE vec<4> sqrtvec<4>(vec<4> v) {
+#if defined(__clang__)
+  const vec<2> lo = __builtin_ia32_sqrtpd(vec<2>{v[0], v[1]});
+  const vec<2> hi = __builtin_ia32_sqrtpd(vec<2>{v[2], v[3]});
+  return vec<4>{lo[0], lo[1], hi[0], hi[1]};
+#else
   vec<4> r;
   __asm__("vsqrtpd %1, %0" : "=x"(r) : "x"(v));
   return r;
+#endif
 }
 template <>
 struct lanemask<2> {
