@@ -37,8 +37,8 @@ constexpr std::ptrdiff_t block = 256;
 template <int W>
 struct phiblock {
   alignas(32) double e[block];  // exp(−y·y) where the range needs it
-  alignas(32) double r[block];  // 1/(y·y), for the tail
-  alignas(32) double q[block];  // each lane's quotient of its range's rational function
+  alignas(32) double r[block + W];  // 1/(y·y), for the tail
+  alignas(32) double q[block + W];  // each lane's quotient of its range's rational function
   std::int32_t at[block];       // the positions that need the exponential
 };
 
@@ -57,6 +57,18 @@ template <int W>
 NUMPLUG_INLINE vec<W> scaled(vec<W> x) {
   return x * (x < 0.0 ? -rsqrt2 - vec<W>{} : rsqrt2 - vec<W>{});
 }
+
+// Two vectors taken as one value by the Horner evaluations, lane by lane the same steps.
+template <int W>
+struct two {
+  vec<W> a, b;
+};
+template <int W>
+NUMPLUG_INLINE two<W> operator*(two<W> u, two<W> v) { return {u.a * v.a, u.b * v.b}; }
+template <int W>
+NUMPLUG_INLINE two<W> operator+(two<W> u, double c) { return {u.a + c, u.b + c}; }
+template <int W>
+NUMPLUG_INLINE two<W> operator-(double c, two<W> u) { return {c - u.a, c - u.b}; }
 
 // One block of n ≤ block elements.
 template <int W>
@@ -107,26 +119,33 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
       numplug::storevec<W>(b.r + k, 1.0 / (y * y));
     }
   }
-  for (std::ptrdiff_t k = 0; k < n; k += W) {
+  // Two vectors at a time, each Horner step taken for both side by side: two independent
+  // chains per instruction stream.
+  for (std::ptrdiff_t k = 0; k < n; k += 2 * W) {
     // Each lane's numerator and denominator by its range, then one division for all.
-    const vec<W> y = scaled<W>(loadpart<W>(x, k, n));
-    const auto issmall = !(y > erfsmallmax);
-    const auto istail = (y > probmidmax) & (y < probsatmin);
-    vec<W> num = 1.0 - vec<W>{}, den = 1.0 - vec<W>{};
+    const vec<W> y0 = scaled<W>(loadpart<W>(x, k, n));
+    const vec<W> y1 = scaled<W>(loadpart<W>(x, k + W, n));
+    const two<W> y{y0, y1};
+    two<W> num = 1.0 - two<W>{}, den = 1.0 - two<W>{};
     if (anymid) numplug::erfcmidterms(y, &num, &den);
     if (anytail) {
-      vec<W> tn, td;
-      numplug::erfctailterms(numplug::loadvec<W>(b.r + k), &tn, &td);
-      num = istail ? tn : num;
-      den = istail ? td : den;
+      two<W> tn, td;
+      numplug::erfctailterms(two<W>{numplug::loadvec<W>(b.r + k), numplug::loadvec<W>(b.r + k + W)}, &tn, &td);
+      const auto t0 = (y0 > probmidmax) & (y0 < probsatmin);
+      const auto t1 = (y1 > probmidmax) & (y1 < probsatmin);
+      num = two<W>{t0 ? tn.a : num.a, t1 ? tn.b : num.b};
+      den = two<W>{t0 ? td.a : den.a, t1 ? td.b : den.b};
     }
     if (anysmall) {
-      vec<W> sn, sd;
+      two<W> sn, sd;
       numplug::erfsmallterms(y * y, &sn, &sd);
-      num = issmall ? sn : num;
-      den = issmall ? sd : den;
+      const auto s0 = !(y0 > erfsmallmax);
+      const auto s1 = !(y1 > erfsmallmax);
+      num = two<W>{s0 ? sn.a : num.a, s1 ? sn.b : num.b};
+      den = two<W>{s0 ? sd.a : den.a, s1 ? sd.b : den.b};
     }
-    numplug::storevec<W>(b.q + k, num / den);
+    numplug::storevec<W>(b.q + k, num.a / den.a);
+    numplug::storevec<W>(b.q + k + W, num.b / den.b);
   }
   for (std::ptrdiff_t k = 0; k < n; k += W) {
     const vec<W> xv = loadpart<W>(x, k, n);
