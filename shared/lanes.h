@@ -228,6 +228,20 @@ NUMPLUG_INLINE double sqrtvec<1>(double v) {
   return std::sqrt(v);
 }
 
+// Two vectors taken as one value by the Horner evaluations (erfapprox.h), each step taken
+// for both side by side: two independent chains in one instruction stream, lane by lane
+// the same operations as on one vector.
+template <int W>
+struct two {
+  vec<W> a, b;
+};
+template <int W>
+NUMPLUG_INLINE two<W> operator*(two<W> u, two<W> v) { return {u.a * v.a, u.b * v.b}; }
+template <int W>
+NUMPLUG_INLINE two<W> operator+(two<W> u, double c) { return {u.a + c, u.b + c}; }
+template <int W>
+NUMPLUG_INLINE two<W> operator-(double c, two<W> u) { return {c - u.a, c - u.b}; }
+
 // Whether any lane of the mask m, a comparison of vec<W> values, is set.
 template <int W>
 struct lanemask {

@@ -10,6 +10,7 @@
 namespace {
 
 using numplug::vec;
+using numplug::two;
 
 // The double nearest 1/√2: y = |x|/√2 is x times it, or times its negation for x < 0.
 constexpr double rsqrt2 = 0.7071067811865476;
@@ -57,18 +58,6 @@ template <int W>
 NUMPLUG_INLINE vec<W> scaled(vec<W> x) {
   return x * (x < 0.0 ? -rsqrt2 - vec<W>{} : rsqrt2 - vec<W>{});
 }
-
-// Two vectors taken as one value by the Horner evaluations, lane by lane the same steps.
-template <int W>
-struct two {
-  vec<W> a, b;
-};
-template <int W>
-NUMPLUG_INLINE two<W> operator*(two<W> u, two<W> v) { return {u.a * v.a, u.b * v.b}; }
-template <int W>
-NUMPLUG_INLINE two<W> operator+(two<W> u, double c) { return {u.a + c, u.b + c}; }
-template <int W>
-NUMPLUG_INLINE two<W> operator-(double c, two<W> u) { return {c - u.a, c - u.b}; }
 
 // One block of n ≤ block elements.
 template <int W>

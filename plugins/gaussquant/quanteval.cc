@@ -10,6 +10,7 @@
 namespace {
 
 using numplug::vec;
+using numplug::two;
 
 // Initial approximation of erfinv(u). Central range |u| ≤ 0.7, in s = u·u:
 //   u · (α0 + α1·s + α2·s² + α3·s³) / (1 + β0·s + β1·s² + β2·s³ + β3·s⁴).
@@ -48,39 +49,49 @@ NUMPLUG_INLINE V tailstart(V t) {
   return numplug::poly(tailnum, t) / numplug::unitpoly(tailden, t);
 }
 
-// quanterf's value from ex = exp(−x·x), the same bits as the exp(−y·y) that erfcmid and
-// erfctail take, since y·y is x·x whatever the sign of x. Lane by lane, each lane takes the
-// range it falls in.
+// quanterf's value in each lane from its range's quotient q (and r = 1/(y·y) for the tail).
 template <int W>
-NUMPLUG_INLINE vec<W> erfshared(vec<W> x, vec<W> ex) {
+NUMPLUG_INLINE vec<W> erffinish(vec<W> x, vec<W> ex, vec<W> y, vec<W> r, vec<W> q, bool anytail) {
   const auto neg = x < 0.0;
-  const vec<W> y = neg ? -x : x;
   const auto issmall = !(y > erfsmallmax);
   const auto issat = y >= quantsatmin;
   const auto istail = (y > quantmidmax) & ~issat;
-  // The small and middle ranges are both common on most data and are always evaluated,
-  // the tail only where a lane is in it: each lane's numerator and denominator by its range,
-  // then one division for all.
-  vec<W> num, den, sn, sd;
-  numplug::erfcmidterms(y, &num, &den);
-  numplug::erfsmallterms(y * y, &sn, &sd);
-  num = issmall ? sn : num;
-  den = issmall ? sd : den;
-  const bool anytail = numplug::lanemask<W>::any(istail);
-  vec<W> r = 0.0 - vec<W>{};
-  if (anytail) {
-    vec<W> tn, td;
-    r = 1.0 / (y * y);
-    numplug::erfctailterms(r, &tn, &td);
-    num = istail ? tn : num;
-    den = istail ? td : den;
-  }
-  const vec<W> q = num / den;
   vec<W> w = ex * q;
   if (anytail) w = istail ? ex * (numplug::erftables::rsqrtpi - r * q) / y : w;
   vec<W> e = neg ? (w - 0.5) - 0.5 : (0.5 - w) + 0.5;
   e = issat ? (neg ? -1.0 - vec<W>{} : 1.0 - vec<W>{}) : e;
   return issmall ? x * q : e;
+}
+
+// quanterf's value from ex = exp(−x·x), the same bits as the exp(−y·y) that erfcmid and
+// erfctail take, since y·y is x·x whatever the sign of x. Lane by lane, each lane takes the
+// range it falls in. Two vectors at a time (x0, x1), their Horner steps side by side.
+template <int W>
+NUMPLUG_INLINE void erfshared(vec<W> x0, vec<W> ex0, vec<W> x1, vec<W> ex1, vec<W>* e0, vec<W>* e1) {
+  const vec<W> y0 = x0 < 0.0 ? -x0 : x0, y1 = x1 < 0.0 ? -x1 : x1;
+  const auto small0 = !(y0 > erfsmallmax), small1 = !(y1 > erfsmallmax);
+  const auto tail0 = (y0 > quantmidmax) & ~(y0 >= quantsatmin);
+  const auto tail1 = (y1 > quantmidmax) & ~(y1 >= quantsatmin);
+  // The small and middle ranges are both common on most data and are always evaluated,
+  // the tail only where a lane is in it: each lane's numerator and denominator by its range,
+  // then one division for all.
+  const two<W> y{y0, y1};
+  two<W> num, den, sn, sd;
+  numplug::erfcmidterms(y, &num, &den);
+  numplug::erfsmallterms(y * y, &sn, &sd);
+  num = two<W>{small0 ? sn.a : num.a, small1 ? sn.b : num.b};
+  den = two<W>{small0 ? sd.a : den.a, small1 ? sd.b : den.b};
+  const bool anytail = numplug::lanemask<W>::any(tail0 | tail1);
+  two<W> r{0.0 - vec<W>{}, 0.0 - vec<W>{}};
+  if (anytail) {
+    two<W> tn, td;
+    r = two<W>{1.0 / (y0 * y0), 1.0 / (y1 * y1)};
+    numplug::erfctailterms(r, &tn, &td);
+    num = two<W>{tail0 ? tn.a : num.a, tail1 ? tn.b : num.b};
+    den = two<W>{tail0 ? td.a : den.a, tail1 ? td.b : den.b};
+  }
+  *e0 = erffinish<W>(x0, ex0, y0, r.a, num.a / den.a, anytail);
+  *e1 = erffinish<W>(x1, ex1, y1, r.b, num.b / den.b, anytail);
 }
 
 // Probabilities are taken a block at a time. Within a block every step runs over all its
@@ -105,7 +116,8 @@ NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) 
   quantblock b;
   for (std::size_t k0 = 0; k0 < n; k0 += block) {
     const std::ptrdiff_t m = n - k0 < std::size_t(block) ? std::ptrdiff_t(n - k0) : block;
-    const std::ptrdiff_t mw = (m + W - 1) / W * W;  // whole vectors; the lanes past m hold 0.5
+    // Whole pairs of vectors (the Newton steps take two at a time); the lanes past m hold 0.5.
+    const std::ptrdiff_t mw = (m + 2 * W - 1) / (2 * W) * (2 * W);
     double* y = p + k0;
     for (std::ptrdiff_t k = 0; k < mw; ++k) b.u[k] = k < m ? y[k] : 0.5;
 
@@ -154,13 +166,14 @@ NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) 
         numplug::storevec<W>(b.e + k, -(x * x));
       }
       for (std::ptrdiff_t k = 0; k < m; ++k) b.e[k] = std::exp(b.e[k]);
-      for (std::ptrdiff_t k = 0; k < mw; k += W) {
-        const vec<W> x = numplug::loadvec<W>(b.x + k);
-        const vec<W> ex = numplug::loadvec<W>(b.e + k);
-        const vec<W> u = numplug::loadvec<W>(b.u + k);
-        const vec<W> g = twosqrtpi * ex;
-        const vec<W> e = erfshared<W>(x, ex);
-        numplug::storevec<W>(b.x + k, x - (e - u) / g);
+      for (std::ptrdiff_t k = 0; k < mw; k += 2 * W) {
+        const vec<W> x0 = numplug::loadvec<W>(b.x + k), x1 = numplug::loadvec<W>(b.x + k + W);
+        const vec<W> ex0 = numplug::loadvec<W>(b.e + k), ex1 = numplug::loadvec<W>(b.e + k + W);
+        vec<W> e0, e1;
+        erfshared<W>(x0, ex0, x1, ex1, &e0, &e1);
+        const vec<W> g0 = twosqrtpi * ex0, g1 = twosqrtpi * ex1;
+        numplug::storevec<W>(b.x + k, x0 - (e0 - numplug::loadvec<W>(b.u + k)) / g0);
+        numplug::storevec<W>(b.x + k + W, x1 - (e1 - numplug::loadvec<W>(b.u + k + W)) / g1);
       }
     }
 
