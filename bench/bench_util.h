@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,14 +49,32 @@ inline void record(benchmark::State& st, double items, const char* group, const 
 inline std::string order(const char* name, std::int64_t v) { return std::string(name) + " = " + std::to_string(v); }
 
 namespace detail {
-// Plain loops of independent operations, compiled twice: for AVX (4 lanes, chosen at run
-// time where the processor has it, as the kernels choose) and for the baseline target (2).
+// Plain loops of independent operations, compiled three times: for AVX-512 (8 lanes) and
+// AVX (4), chosen at run time where the processor has them, and for the baseline target (2).
 // Division and square root are correctly rounded in every lane, so these are the fastest
-// forms a kernel could use for them.
+// forms a kernel could use for them. The 8-lane form matters even where the processor
+// splits a 512-bit operation in two: there too a 512-bit division can take half the time
+// per lane of a 256-bit one.
 typedef double v2 __attribute__((vector_size(16)));
 typedef double v4 __attribute__((vector_size(32)));
 typedef double u2 __attribute__((vector_size(16), aligned(8), may_alias));
 typedef double u4 __attribute__((vector_size(32), aligned(8), may_alias));
+typedef double u8 __attribute__((vector_size(64), aligned(8), may_alias));
+
+__attribute__((target("avx512f"))) inline void divide8(const double* a, const double* b, double* q, std::size_t n) {
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8)
+    *reinterpret_cast<u8*>(q + k) = *reinterpret_cast<const u8*>(a + k) / *reinterpret_cast<const u8*>(b + k);
+  for (; k < n; ++k) q[k] = a[k] / b[k];
+}
+__attribute__((target("avx512f"))) inline void root8(const double* a, double* r, std::size_t n) {
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m512d x = _mm512_loadu_pd(a + k);
+    _mm512_storeu_pd(r + k, _mm512_mask_sqrt_pd(x, 0xFF, x));  // every lane; no undefined source
+  }
+  for (; k < n; ++k) r[k] = __builtin_sqrt(a[k]);
+}
 
 __attribute__((target("avx"))) inline void divide4(const double* a, const double* b, double* q, std::size_t n) {
   std::size_t k = 0;
@@ -89,11 +108,17 @@ inline bool avx() {
   static const bool has = __builtin_cpu_supports("avx");
   return has;
 }
+inline bool avx512() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
 }  // namespace detail
 
 // q[k] = a[k] / b[k] for k < n, as wide as the processor allows.
 inline void divisions(const double* a, const double* b, double* q, std::size_t n) {
-  if (detail::avx())
+  if (detail::avx512())
+    detail::divide8(a, b, q, n);
+  else if (detail::avx())
     detail::divide4(a, b, q, n);
   else
     detail::divide2(a, b, q, n);
@@ -101,7 +126,9 @@ inline void divisions(const double* a, const double* b, double* q, std::size_t n
 
 // r[k] = √a[k] for k < n, as wide as the processor allows.
 inline void squareroots(const double* a, double* r, std::size_t n) {
-  if (detail::avx())
+  if (detail::avx512())
+    detail::root8(a, r, n);
+  else if (detail::avx())
     detail::root4(a, r, n);
   else
     detail::root2(a, r, n);
