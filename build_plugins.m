@@ -232,11 +232,16 @@ function write_contents(root, outdir, names, functions)
 end
 
 function s = h1_summary(file, name)
-% The summary of the H1 line "%NAME  summary" of the help file of function name.
+% The summary of the H1 line "%NAME  summary" (the first comment line) of the help file of
+% function name.
   l = read_lines(file);
-  t = regexp(l{1}, ['^%\s*' upper(name) '\s+(\S.*)$'], 'tokens', 'once');
+  l = l(~cellfun(@isempty, regexp(l, '^\s*%', 'once')));
+  t = {};
+  if ~isempty(l)
+    t = regexp(l{1}, ['^\s*%\s*' upper(name) '\s+(\S.*)$'], 'tokens', 'once');
+  end
   if isempty(t)
-    error('build_plugins: %s does not start with the H1 line "%%%s  summary"', file, upper(name));
+    error('build_plugins: %s: its first comment line is not the H1 line "%%%s  summary"', file, upper(name));
   end
   s = strtrim(t{1});
 end

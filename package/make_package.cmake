@@ -50,12 +50,13 @@ foreach(f IN LISTS NUMPLUG_TOOLBOX)
   list(APPEND functions ${fname})
 endforeach()
 
-# The summary of the H1 line "%NAME  summary" of the help file FILE of function NAME.
+# The summary of the H1 line "%NAME  summary" (the first comment line) of the help file
+# FILE of function NAME.
 function(h1_summary out file name)
-  file(STRINGS "${file}" first LIMIT_COUNT 1)
+  file(STRINGS "${file}" first REGEX "^[ \t]*%" LIMIT_COUNT 1)
   string(TOUPPER "${name}" upper)
-  if(NOT first MATCHES "^%[ \t]*${upper}[ \t]+([^ \t].*)$")
-    message(FATAL_ERROR "${file} does not start with the H1 line '%${upper}  summary'")
+  if(NOT first MATCHES "^[ \t]*%[ \t]*${upper}[ \t]+([^ \t].*)$")
+    message(FATAL_ERROR "${file}: its first comment line is not the H1 line '%${upper}  summary'")
   endif()
   string(STRIP "${CMAKE_MATCH_1}" summary)
   set(${out} "${summary}" PARENT_SCOPE)
