@@ -1,41 +1,4 @@
-# Every plug-in binary DIR/NAME.SUFFIX of plugins/LIST exports the one symbol of flags.mk's
-# EXPORT line and nothing else: its dynamic symbol table, read with nm, defines that symbol
-# alone.
-#   cmake -DSOURCE=checkout -DDIR=folder -DSUFFIX=mex -DNM=nm -P tests/check_exports.cmake
-include("${SOURCE}/cmake/lists.cmake")
-include("${SOURCE}/cmake/flags.cmake")
-numplug_read_list("${SOURCE}")
-numplug_read_flags("${SOURCE}")
-if(NOT NM)
-  set(NM nm)
-endif()
-set(failures "")
-foreach(name IN LISTS NUMPLUG_PLUGINS)
-  set(file "${DIR}/${name}.${SUFFIX}")
-  if(NOT EXISTS "${file}")
-    string(APPEND failures "${file} is missing\n")
-    continue()
-  endif()
-  execute_process(COMMAND "${NM}" -D --defined-only "${file}"
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    string(APPEND failures "${NM} failed on ${file}: ${err}\n")
-    continue()
-  endif()
-  # Lines "address type name"; the names alone.
-  string(REGEX MATCHALL "[^\n]+" lines "${out}")
-  set(symbols "")
-  foreach(l IN LISTS lines)
-    string(REGEX REPLACE "^.* " "" s "${l}")
-    list(APPEND symbols "${s}")
-  endforeach()
-  if(NOT symbols STREQUAL NUMPLUG_FLAGS_EXPORT)
-    string(REPLACE ";" " " symbols "${symbols}")
-    string(APPEND failures "${file} exports '${symbols}', not ${NUMPLUG_FLAGS_EXPORT} alone\n")
-  endif()
-endforeach()
-if(failures)
-  message(FATAL_ERROR "${failures}")
-endif()
-list(LENGTH NUMPLUG_PLUGINS n)
-message(STATUS "${n} plug-ins in ${DIR} export ${NUMPLUG_FLAGS_EXPORT} alone")
+# The export test of the CMake build's own binaries:
+#   cmake -DSOURCE=checkout -DDIR=folder -DSUFFIX=mex [-DNM=nm] -P tests/check_exports.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/build_checks.cmake")
+numplug_check_exports("${SOURCE}" "${DIR}" "${SUFFIX}" "${NM}")

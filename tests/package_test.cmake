@@ -5,7 +5,7 @@
 # uninstalls it in another octave-cli (step uninstall). Everything happens under WORK, wiped
 # first, and HOME points there too, so the user's packages and settings are never touched.
 #   cmake -DSOURCE=checkout -DWORK=dir -DOCTAVE=octave-cli [-DNM=nm] -P tests/package_test.cmake
-include("${CMAKE_CURRENT_LIST_DIR}/quiet.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/build_checks.cmake")
 include("${SOURCE}/cmake/lists.cmake")
 include("${SOURCE}/cmake/flags.cmake")
 
@@ -50,20 +50,11 @@ endforeach()
 # it to a few beside the other tests that ctest runs at the same time.
 set(octave "${CMAKE_COMMAND}" -E env HOME=${WORK}/home OMP_NUM_THREADS=4
   "${OCTAVE}" --norc --no-gui --no-history --quiet)
-set(check "addpath('${SOURCE}'); addpath('${SOURCE}/tests/octave'); exit(runtest('package_check'")
-execute_process(COMMAND ${octave} --eval "${check}, 'install', '${archive}', '${WORK}', '${SOURCE}'))"
-  WORKING_DIRECTORY "${WORK}/run" OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
-message(STATUS "${out}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "package_check install failed")
-endif()
-numplug_require_quiet("the package with pkg install" "${out}")
-
-execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE=${SOURCE} -DDIR=${WORK}/prefix/numplug-${version}
-    -DSUFFIX=mex -DNM=${NM} -P "${CMAKE_CURRENT_LIST_DIR}/check_exports.cmake" RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the installed package's plug-ins export more than mexFunction")
-endif()
+# (The command holds no ";", which CMake would take for a list separator.)
+set(check "addpath('${SOURCE}'), addpath('${SOURCE}/tests/octave'), exit(runtest('package_check'")
+numplug_build_quietly("installing and checking the package (package_check install)" "${WORK}/run"
+  ${octave} --eval "${check}, 'install', '${archive}', '${WORK}', '${SOURCE}'))")
+numplug_check_exports("${SOURCE}" "${WORK}/prefix/numplug-${version}" mex "${NM}")
 
 execute_process(COMMAND ${octave} --eval "${check}, 'uninstall', '${archive}', '${WORK}', '${SOURCE}'))"
   WORKING_DIRECTORY "${WORK}/run" RESULT_VARIABLE rc)
