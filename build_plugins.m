@@ -13,7 +13,8 @@ function build_plugins(outdir)
 %   plugins/LIST names, with the flags of flags.mk added to the host's own, and exports
 %   mexFunction alone. Works in Octave (mkoctfile --mex, with GCC or Clang on ELF systems
 %   and macOS, MinGW on Windows) and in MATLAB (mex with a C++ compiler configured by
-%   mex -setup C++).
+%   mex -setup C++). Only the Octave branch on Linux has been run; CONTRIBUTING.md says
+%   what the others rest on.
   root = fileparts(mfilename('fullpath'));
   if nargin < 1
     outdir = fullfile(root, 'numplug');
@@ -71,10 +72,10 @@ function build_plugins(outdir)
     copyfile(fullfile(pdir, [name '.m']), outdir);
   end
 
-  functions = dir(fullfile(root, 'toolbox', '*.m'));
-  functions = sort({functions.name});
-  for k = 1:numel(functions)
-    copyfile(fullfile(root, 'toolbox', functions{k}), outdir);
+  mfiles = dir(fullfile(root, 'toolbox', '*.m'));
+  mfiles = sort({mfiles.name});
+  for k = 1:numel(mfiles)
+    copyfile(fullfile(root, 'toolbox', mfiles{k}), outdir);
   end
   examples = dir(fullfile(root, 'examples', '*.m'));
   if ~isempty(examples)
@@ -86,7 +87,7 @@ function build_plugins(outdir)
     end
   end
   copyfile(fullfile(root, 'COPYING'), outdir);
-  write_contents(root, outdir, names, regexprep(functions, '\.m$', ''));
+  write_contents(root, outdir, names, regexprep(mfiles, '\.m$', ''));
   fprintf('numplug %s built in %s\n', read_version(root), outdir);
 end
 
@@ -197,7 +198,7 @@ function words = split_words(text)
   words = regexp(text, '\S+', 'match');
 end
 
-function write_contents(root, outdir, names, functions)
+function write_contents(root, outdir, names, mfiles)
 % Contents.m: the title and version, then one line per function with the summary from the
 % H1 line of its help file, as MATLAB's help and ver and Octave's help read it.
   title = '';
@@ -207,7 +208,7 @@ function write_contents(root, outdir, names, functions)
       title = strtrim(t{1});
     end
   end
-  width = max(cellfun(@numel, [names, functions]));
+  width = max(cellfun(@numel, [names, mfiles]));
   fid = fopen(fullfile(outdir, 'Contents.m'), 'w');
   if fid < 0
     error('build_plugins: cannot write %s', fullfile(outdir, 'Contents.m'));
@@ -219,11 +220,11 @@ function write_contents(root, outdir, names, functions)
     file = fullfile(root, 'plugins', names{k}, [names{k} '.m']);
     fprintf(fid, '%%   %-*s - %s\n', width, names{k}, h1_summary(file, names{k}));
   end
-  if ~isempty(functions)
-    fprintf(fid, '%%\n%% M-file functions\n');
-    for k = 1:numel(functions)
-      file = fullfile(root, 'toolbox', [functions{k} '.m']);
-      fprintf(fid, '%%   %-*s - %s\n', width, functions{k}, h1_summary(file, functions{k}));
+  if ~isempty(mfiles)
+    fprintf(fid, '%%\n%% M-file mfiles\n');
+    for k = 1:numel(mfiles)
+      file = fullfile(root, 'toolbox', [mfiles{k} '.m']);
+      fprintf(fid, '%%   %-*s - %s\n', width, mfiles{k}, h1_summary(file, mfiles{k}));
     end
   end
   fprintf(fid, '%%\n%% help NAME shows the full help of a function. The examples are in the folder\n');
