@@ -48,16 +48,16 @@ function grampack_test()
   expect_error('grampack: m must be a scalar', 1, 'grampack', 1, [1 1], [1 1]);
   expect_error('grampack: m must be a scalar', 1, 'grampack', 1, [], 1);
   expect_error('grampack: n must be a scalar', 1, 'grampack', 1, 1, [1; 1]);
-  expect_error('grampack: m must be finite and within the 32-bit integer range', 1, 'grampack', 1, NaN, 1);
-  expect_error('grampack: m must be finite and within the 32-bit integer range', 1, 'grampack', 1, 2^31, 1);
-  expect_error('grampack: n must be finite and within the 32-bit integer range', 1, 'grampack', 1, 1, -Inf);
+  expect_error('grampack: m must not be NaN', 1, 'grampack', 1, NaN, 1);
+  expect_error('grampack: m must lie in the 32-bit integer range', 1, 'grampack', 1, 2^31, 1);
+  expect_error('grampack: n must lie in the 32-bit integer range', 1, 'grampack', 1, 1, -Inf);
   expect_error('grampack: Inputs are incompatible', 1, 'grampack', ones(2, 5), 3, 2);
   % 65536*65536 wraps to 0 in 32-bit arithmetic; it must not pass with X of no columns.
   expect_error('grampack: Inputs are incompatible', 1, 'grampack', zeros(1, 0), 65536, 65536);
   expect_error('grampack: Inputs are incompatible', 1, 'grampack', ones(1, 6), -2, 3);
   expect_error('grampack: m must not be negative', 1, 'grampack', ones(1, 6), -2, -3);
   expect_error('grampack: n must not be negative', 1, 'grampack', zeros(2, 0), 0, -5);
-  expect_error('grampack: Output would have too many elements', 1, 'grampack', zeros(1, 0), 2^31 - 1, 0);
+  expect_error('grampack: Output would have too many elements.', 1, 'grampack', zeros(1, 0), 2^31 - 1, 0);
 
   % A call with no output still sets ans.
   clear ans;

@@ -53,8 +53,8 @@ function seriessum_test()
   expect_error([p 'Arguments must be real.'], 1, 'seriessum', complex(c), sparse(x), n, a, b);
   expect_error([p 'Arguments must be real.'], 1, 'seriessum', c, x, n, a, complex(b, 1));
   expect_error([p 'n has improper dimension'], 1, 'seriessum', c, x, [2 3 1], a, b);
-  expect_error([p 'n must not contain NaN'], 1, 'seriessum', c, x, [2 NaN], a, b);
-  expect_error([p 'n must lie in the 32-bit integer range'], 1, 'seriessum', c, x, [Inf 3], a, b);
+  expect_error([p 'each element of n must not be NaN'], 1, 'seriessum', c, x, [2 NaN], a, b);
+  expect_error([p 'each element of n must lie in the 32-bit integer range'], 1, 'seriessum', c, x, [Inf 3], a, b);
   expect_error([p 'each element of n must be 1 or more'], 1, 'seriessum', c, x, [0 3], a, b);
   expect_error([p 'each element of n must be 1 or more'], 1, 'seriessum', c, x, [2 -1], 0, b);
   expect_error([p 'a has improper dimension'], 1, 'seriessum', c, x, n, 0, b);
