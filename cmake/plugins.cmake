@@ -1,5 +1,5 @@
 # Builds every plug-in listed in plugins/LIST twice over the same sources:
-#  - for the project's test host: testhost-plugins/NAME.so, exporting only mexFunction;
+#  - for the project's test host: testhost-plugins/NAME.so;
 #  - for Octave, when its development files are there: octave/NAME.mex, beside a copy of the
 #    help file plugins/NAME/NAME.m, and with the functions of toolbox/ beside them.
 # Both export mexFunction alone (the linker flags of flags.mk, NUMPLUG_PLUGIN_LDFLAGS).
