@@ -70,3 +70,125 @@
 %     x        % [0 0.5]: x1 sits at its lower bound with f1 = -0.75 <= 0, and f2 = 0
 %
 %   See also BOXCLIP, BOXSMOOTH, BATCHSOLVE.
+
+%!demo
+%! % One call, three problems of dimension 1 (x = 0 in [-1, 1], f(x) = f0 + 2*x): below,
+%! % inside and above the bounds. x - D is the Newton point of each.
+%! f0 = [-5; 0.6; 5];
+%! D = boxstep(f0, [2; 2; 2], zeros(3, 1), -ones(3, 1), ones(3, 1));
+%! x_new = 0 - D                      % -1 (lower bound), -0.3 (zero of f), 1 (upper bound)
+
+%!demo
+%! % Newton's method on a batch of three problems in [0, 1]^2 (one per row),
+%! % f(x) = [a - x1 - x1^3 + 0.5*x2, 1 - 2*x2 + x1*x2 - 0.2*x1] with a = -1, 0.5, 3.
+%! a  = [-1; 0.5; 3];
+%! f  = @(x) [a - x(:,1) - x(:,1).^3 + 0.5*x(:,2), 1 - 2*x(:,2) + x(:,1).*x(:,2) - 0.2*x(:,1)];
+%! Jf = @(x) reshape([-1 - 3*x(:,1).^2, x(:,2) - 0.2, 0.5*ones(3,1), x(:,1) - 2], 3, 2, 2);
+%! xl = zeros(3, 2);  xu = ones(3, 2);  x = 0.5 * ones(3, 2);
+%! for it = 1:6
+%!   x = x - boxstep(f(x), Jf(x), x, xl, xu);
+%!   phi = min(max(f(x), xl - x), xu - x);      % zero at a solution
+%!   printf('iteration %d: largest |phi| per problem %s\n', it, mat2str(max(abs(phi), [], 2)', 2));
+%! end
+%! x
+
+%!test
+%! % The example of the help text.
+%! f  = @(x) [-1 - x(1) - x(1)^3 + 0.5*x(2), 1 - 2*x(2) + x(1)*x(2) - 0.2*x(1)];
+%! Jf = @(x) [-1 - 3*x(1)^2, 0.5; x(2) - 0.2, -2 + x(1)];
+%! x = [0.5 0.5];
+%! for it = 1:5
+%!   x = x - boxstep(f(x), reshape(Jf(x), 1, 4), x, [0 0], [1 1]);
+%! end
+%! assert(x, [0 0.5], eps);
+%! assert(f(x), [-0.75 0], eps);
+
+%!function [fx, J, x, xl, xu] = box_batch(m, n)
+%!  % A random batch of m problems of dimension n: bounds around x, some of them
+%!  % infinite, and Jacobians made regular by a shifted diagonal.
+%!  x = randn(m, n);
+%!  xl = x - 1.5 * rand(m, n);
+%!  xu = x + 1.5 * rand(m, n);
+%!  xl(rand(m, n) < 0.15) = -Inf;
+%!  xu(rand(m, n) < 0.15) = Inf;
+%!  fx = 2 * randn(m, n);
+%!  J = randn(m, n, n);
+%!  for i = 1:m
+%!    J(i, :, :) = reshape(J(i, :, :), n, n) + n * eye(n);
+%!  end
+%!endfunction
+
+%!test
+%! % Against Octave's own backslash on the clipped systems built here: components below,
+%! % inside and above their bounds, some bounds infinite. Inputs 2 to 5 are read by
+%! % position whatever their shape.
+%! rand('state', 3);  randn('state', 3);
+%! for n = [1 2 3 5]
+%!   m = 30;
+%!   [fx, J, x, xl, xu] = box_batch(m, n);
+%!   D = boxstep(fx, J, x, xl, xu);
+%!   assert(size(D), [m n]);
+%!   lo = xl - x;
+%!   hi = xu - x;
+%!   phi = min(max(fx, lo), hi);
+%!   atbound = fx <= lo | fx >= hi;
+%!   assert(any(atbound(:)) && any(!atbound(:)));
+%!   for i = 1:m
+%!     M = reshape(J(i, :, :), n, n);
+%!     b = atbound(i, :);
+%!     M(b, :) = 0;
+%!     M(b, b) = -eye(nnz(b));
+%!     d = M \ phi(i, :)';
+%!     assert(D(i, :)', d, 1e-12 * max(1, norm(d)));
+%!   end
+%!   assert(boxstep(fx, reshape(J, m, n * n), x(:), xl(:)', reshape(xu, n, m)), D);
+%! end
+
+%!test
+%! % Worked examples: below the lower bound d = 1; ties go to the bound; a NaN f is the
+%! % lower case; with every component at a bound d = -phi.
+%! assert(boxstep(-5, 3, 0, -1, 1), 1);
+%! assert(boxstep([-1 1 NaN], nan(1, 9), [0 0 0.5], [-1 -1 -1], [1 1 1]), [1 -1 1.5]);
+%! assert(boxstep(0.5, 2, 0, -Inf, Inf), 0.25);
+%! assert(boxstep(2, 7, 0, 1, -1), 1);             % crossed bounds: upper case, phi = -1
+
+%!test
+%! % A singular system: one warning, its row +Inf, the other problem solved.
+%! J = zeros(2, 2, 2);
+%! J(1, :, :) = [0 1; 0 2];
+%! out = evalc('D = boxstep([1 1; -5 -5], J, zeros(2), [-Inf -Inf; -1 -2], [Inf Inf; 1 1]);');
+%! assert(numel(strfind(out, 'warning: Backslash: Matrix is singular to working precision.')), 1);
+%! assert(D, [Inf Inf; 1 2]);
+
+%!test
+%! % Empty batches keep their shape; complex inputs are read by their real parts.
+%! assert(size(boxstep(zeros(0, 3), [], zeros(0, 3), zeros(0, 3), zeros(0, 3))), [0 3]);
+%! assert(size(boxstep(zeros(4, 0), [], zeros(4, 0), zeros(4, 0), zeros(4, 0))), [4 0]);
+%! assert(size(boxstep(zeros(0, 2^40), [], [], [], [])), [0 2^40]);
+%! assert(boxstep(complex(-5, 9), complex(3, 1), complex(0, 4), -1, 1), 1);
+
+%!test
+%! % A call with no output still sets ans.
+%! clear ans;
+%! boxstep(0.5, 2, 0, -1, 1);
+%! assert(ans, 0.25);
+
+%  Messages, in the order the checks run.
+%!shared a, j
+%! a = ones(2, 2);  j = ones(2, 2, 2);
+%!error <^boxstep: Five arguments must be passed$> d = boxstep()
+%!error <^boxstep: Five arguments must be passed$> d = boxstep(a, j, a, a)
+%!error <^boxstep: BatchSolve produces only one output$> [d, e] = boxstep(a, j, a, a, a)
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep('ab', j, a, a, a)
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep(a, single(j), a, a, a)
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep(a, sparse(ones(2, 4)), a, a, a)
+%!error <^boxstep: Inputs are not compatible$> d = boxstep(a, ones(2, 3), a, a, a)
+%!error <^boxstep: Inputs are not compatible$> d = boxstep(zeros(1, 65536), [], 0, 0, 0)  % 65536^2 is 0 in 32 bits
+%!error <^boxstep: x is of improper size$> d = boxstep(a, j, ones(1, 3), a, a)
+%!error <^boxstep: xl is of improper size$> d = boxstep(a, j, a, 1, a)
+%!error <^boxstep: xu is of improper size$> d = boxstep(a, j, a, a, [])
+%  Inputs 3 to 5 must be full double arrays as well.
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep(a, j, int32(a), a, a)
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep(a, j, a, true(2), a)
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep(a, j, a, a, sparse(a))
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep(a, j, a, a, single(a))
