@@ -101,6 +101,7 @@
 %! A = zeros(2, 2, 2);
 %! A(1, :, :) = [0 1; 0 2];                % a zero first column
 %! A(2, :, :) = [2 1; 1 3];
+%! warning('on', 'all', 'local');  warning('off', 'quiet', 'local');   % shown, whatever the settings
 %! out = evalc('X = batchsolve([1 1; 3 4], A);');
 %! assert(numel(strfind(out, 'warning: Backslash: Matrix is singular to working precision.')), 1);
 %! assert(X(1, :), [Inf Inf]);
@@ -111,6 +112,7 @@
 
 %!test
 %! % Edge results: a = 0 gives NaN without a warning; empty batches keep their shape.
+%! warning('on', 'all', 'local');  warning('off', 'quiet', 'local');   % shown, whatever the settings
 %! out = evalc('x = batchsolve(2, 0);');
 %! assert(isnan(x));
 %! assert(isempty(strfind(out, 'warning')));

@@ -166,6 +166,7 @@
 %! % A singular system: one warning and a row of -Inf; output 1 complete.
 %! J = zeros(2, 2, 2);
 %! J(1, :, :) = [0 1; 0 2];
+%! warning('on', 'all', 'local');  warning('off', 'quiet', 'local');   % shown, whatever the settings
 %! out = evalc('[p, s] = boxclip(zeros(2), [-Inf -Inf; -1 -1], [Inf Inf; 1 1], [3 4; -5 5], J);');
 %! assert(numel(strfind(out, 'warning: Backslash: Matrix is singular to working precision.')), 1);
 %! assert(p, [3 4; -1 1]);

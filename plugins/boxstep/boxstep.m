@@ -156,6 +156,7 @@
 %! % A singular system: one warning, its row +Inf, the other problem solved.
 %! J = zeros(2, 2, 2);
 %! J(1, :, :) = [0 1; 0 2];
+%! warning('on', 'all', 'local');  warning('off', 'quiet', 'local');   % shown, whatever the settings
 %! out = evalc('D = boxstep([1 1; -5 -5], J, zeros(2), [-Inf -Inf; -1 -2], [Inf Inf; 1 1]);');
 %! assert(numel(strfind(out, 'warning: Backslash: Matrix is singular to working precision.')), 1);
 %! assert(D, [Inf Inf; 1 2]);
