@@ -85,19 +85,13 @@
 %! phi = boxclip(zeros(1, 4), -ones(1, 4), ones(1, 4), fx)   % [-1 0.25 1 1]
 
 %!demo
-%! % Newton's method on a batch of three problems in [0, 1]^2 (one per row),
-%! % f(x) = [a - x1 - x1^3 + 0.5*x2, 1 - 2*x2 + x1*x2 - 0.2*x1] with a = -1, 0.5, 3.
-%! % At the solutions x1 sits at its lower bound, inside, and at its upper bound.
-%! a  = [-1; 0.5; 3];
-%! f  = @(x) [a - x(:,1) - x(:,1).^3 + 0.5*x(:,2), 1 - 2*x(:,2) + x(:,1).*x(:,2) - 0.2*x(:,1)];
-%! Jf = @(x) reshape([-1 - 3*x(:,1).^2, x(:,2) - 0.2, 0.5*ones(3,1), x(:,1) - 2], 3, 2, 2);
-%! x = 0.5 * ones(3, 2);  xl = zeros(3, 2);  xu = ones(3, 2);
-%! for it = 1:6
-%!   [phi, s] = boxclip(x, xl, xu, f(x), Jf(x));
-%!   printf('iteration %d: largest |phi| %.1e\n', it, max(abs(phi(:))));
-%!   x = x + s;
-%! end
-%! x
+%! % Step mode on three problems of dimension 1 (x = 0 in [-1, 1], f(x) = f0 + 2*x):
+%! % below, inside and above the bounds. x + S is the Newton point of each, the same
+%! % as x - boxstep(...) on the same data.
+%! f0 = [-5; 0.6; 5];
+%! [phi, S] = boxclip(zeros(3, 1), -ones(3, 1), ones(3, 1), f0, [2; 2; 2]);
+%! phi                                % the clipped values: -1, 0.6, 1
+%! x_new = 0 + S                      % -1 (lower bound), -0.3 (zero of f), 1 (upper bound)
 
 %!test
 %! % The example of the help text: the residual falls to 1e-16.
