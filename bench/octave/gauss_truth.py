@@ -6,9 +6,10 @@
 IN holds n doubles (little-endian): arguments x of Phi for 'prob', probabilities p for
 'quant'. OUT receives 2n doubles, the reference value of every element split into a leading
 double and a trailing correction (hi, lo pairs), so that errors near one unit in the last
-place can still be measured. Used by gauss_accuracy.m; needs mpmath (Debian: python3-mpmath).
+place can still be measured. Used by gauss_accuracy.m; needs mpmath (Debian: python3-mpmath). Runs on every core.
 """
 import math
+import multiprocessing
 import statistics
 import struct
 import sys
@@ -49,11 +50,9 @@ def quantile_lower(q):
     return x
 
 
-def main():
-    kind, src, dst = sys.argv[1:4]
-    with open(src, "rb") as f:
-        data = f.read()
-    xs = struct.unpack("<%dd" % (len(data) // 8), data)
+def split(job):
+    # (hi, lo) pairs for a chunk of arguments.
+    kind, xs = job
     mp.prec = 160  # every double is exact in it, whatever its exponent
     fn = phi if kind == "prob" else quantile
     out = []
@@ -62,6 +61,20 @@ def main():
         hi = float(t)
         lo = float(t - mpf(hi)) if math.isfinite(hi) else 0.0
         out += (hi, lo)
+    return out
+
+
+def main():
+    kind, src, dst = sys.argv[1:4]
+    with open(src, "rb") as f:
+        data = f.read()
+    xs = struct.unpack("<%dd" % (len(data) // 8), data)
+    chunk = 2000
+    jobs = [(kind, xs[i:i + chunk]) for i in range(0, len(xs), chunk)]
+    out = []
+    with multiprocessing.Pool() as pool:
+        for part in pool.map(split, jobs):
+            out += part
     with open(dst, "wb") as f:
         f.write(struct.pack("<%dd" % len(out), *out))
 

@@ -16,10 +16,20 @@
 %     0 (x < 0) or exactly 1 (x > 0); gaussprob(-11.7) is still about 6.4e-32.
 %     A NaN element gives NaN in its own place only.
 %
-%   Accuracy (largest relative error measured against 40-digit values): 5e-16 for
-%   |x| <= 0.663, 5e-15 in the lower tail out to x = -5.66, 2.4e-13 from there to -8 (the
-%   middle approximation past its fitted range) and 3e-14 from -8 to the saturation point;
-%   for x > 0 within 2e-16. The README has the table.
+%   Accuracy (largest relative error found against 40-digit values on dense grids, with
+%   Octave's 0.5*erfc(-x/sqrt(2)) on the same points in brackets):
+%     x in (0, 8]               2.5e-16   (1.6e-16)
+%     x in [-0.663, 0]          5.1e-16   (2.4e-16)
+%     x in (-5.66, -0.663)      5.1e-15   (4.4e-15)
+%     x in [-8, -5.66]          2.4e-13   (9.8e-15)  the middle approximation past its
+%                                                    fitted range
+%     x in [-11.74, -8)         3.2e-14   (2.5e-14)
+%   docs/accuracy.md has the points where they occur and the command that measures them.
+%
+%   When to keep using erfc. gaussprob is exactly 0 for x <= -11.737972567696689, where
+%   0.5*erfc(-x/sqrt(2)) goes on to about -38.4, so gaussquant(gaussprob(x)) is -Inf there;
+%   from -5.66 to -8 it is 25 times less accurate than erfc; and it is not monotone in the
+%   last bits (between neighbouring doubles it can decrease by up to 4 ulp), which erfc is.
 %
 %   Errors (in the order they are checked):
 %     Not enough input arguments.                        no input

@@ -16,12 +16,29 @@
 %     from p itself and give the finite quantile (gaussquant(1e-20) is about -9.2623), down to
 %     the smallest positive double (about -38.47). All other p depend on 2*p - 1 alone.
 %
-%   Accuracy (largest relative error measured against 40-digit values): 1e-15 for
-%   0.01 <= p <= 0.99, 3e-12 out to p = 1e-6 and 1 - 1e-6, 1.4e-8 out to 1e-10 and
-%   1 - 1e-10, and less precise beyond, because the method works on 2*p - 1 and on
+%   Accuracy (largest relative error found against 40-digit values on dense grids, with
+%   Octave's -sqrt(2)*erfcinv(2*p) on the same points in brackets):
+%     p in (0, 2^-55]                 3e-16     (2.1, at p = 2^-55)
+%     p in (2^-55, 1e-14]             9.8e-3    (1.1e-9)
+%     p in (1e-14, 1e-10]             9.1e-5    (4.5e-6)
+%     p in (1e-10, 1e-6]              1.6e-8    (1.3e-8)
+%     p in (1e-6, 0.01)               2.9e-12   (2.2e-12)
+%     p in [0.01, 0.99]               1.2e-15   (9.8e-16)
+%     p in (0.99, 1-1e-6]             1.8e-12   (1.2e-12)
+%     p in (1-1e-6, 1-1e-10]          1.1e-8    (4.6e-10)
+%     p in (1-1e-10, 1-1e-12]         8.2e-7    (1.1e-9)
+%     p in (1-1e-12, 1)               6e-5      (1.2e-9)
+%   The error grows outside [0.01, 0.99] because the method works on 2*p - 1 and on
 %   error-function values near -1 or 1: just above p = 2^-55 the result is only as precise
-%   as 2*p - 1 (gaussquant(1e-16) is -8.2100 where the quantile is -8.2221), and near p = 1
-%   the error reaches 6e-5. For 0 < p <= 2^-55 it is within 3e-16. The README has the table.
+%   as 2*p - 1 (gaussquant(1e-16) is -8.2100 where the quantile is -8.2221).
+%   docs/accuracy.md has the points where they occur and the command that measures them.
+%
+%   When to keep using erfcinv. Outside [1e-6, 1 - 1e-6] (except p <= 2^-55),
+%   -sqrt(2)*erfcinv(2*p) is more accurate, by nearly five decades beyond 1 - 1e-12. In the
+%   lower tail gaussquant depends on p only through 2*p - 1 and is not monotone: on the
+%   probabilities k*2^-54 below 1e-9 it decreases 2.3 million times, by up to 2.5e-7, where
+%   erfcinv never does. Round trips gaussquant(gaussprob(x)) give -Inf for
+%   x <= -11.737972567696689, where gaussprob is exactly 0.
 %
 %   Errors (in the order they are checked):
 %     Not enough input arguments.                        no input

@@ -3,21 +3,30 @@
 %   B = seriesmatrix(n, a, b, x) returns the m-by-n matrix B with
 %     B(i, j+1) = T_j(z_i),   z_i = (x(i) - (a + b)*0.5) * (2 / (b - a)),
 %   where T_j is the Chebyshev polynomial of the first kind of degree j and the map carries
-%   [a, b] onto [-1, 1] (a to -1, b to +1). Row i is the whole basis at point i; column j+1
-%   is T_j at every point.
+%   [a, b] onto [-1, 1] (a to -1, b to +1, up to the rounding of the map; see "Intervals far
+%   from 0" below). Row i is the whole basis at point i; column j+1 is T_j at every point.
 %
 %   n    number of basis functions (columns), a scalar; truncated toward zero (3.7 gives 3).
 %        n = 0 gives the empty m-by-0 matrix.
 %   a, b scalars, the ends of the interval. a > b is accepted; a = b is not rejected
 %        (see below).
-%   x    the points. m = size(x, 1), and only the first column x(:, 1) is read: a 1-by-k
-%        row is a single point, x(1).
+%   x    the points, one per row. m = size(x, 1), and only the first column x(:, 1) is
+%        read: a 1-by-k row is a single point, x(1). linspace gives a row, so pass its
+%        transpose: seriesmatrix(n, a, b, linspace(a, b, k)') has k rows.
 %
 %   The columns are formed by the recurrence
 %     B(:, 1) = 1,   B(:, 2) = z,   B(:, j+2) = (2*z .* B(:, j+1)) - B(:, j),
 %   in double precision in exactly that order, so results are fixed to the last bit. They
 %   can differ in the last bits from cos(j*acos(z)) and from SERIESSUM, which maps points
 %   with differently ordered arithmetic.
+%
+%   Intervals far from 0. When |a + b| is large against b - a, the map leaves z an error
+%   of about eps*|a + b|/(b - a), and T_j multiplies an error in z by up to j^2 near the
+%   ends: on [1e6+0.1, 1e6+1.3] the end b maps to 1.0000000000970128 and T_199 there is
+%   1.0000038418 instead of 1. Shift the interval to start at 0 first:
+%     B = seriesmatrix(n, 0, b - a, x - a);
+%   x - a and b - a are exact when x and b lie within a factor of 2 of a, so the ends map
+%   to -1 and +1 exactly (docs/accuracy.md shows the command that measures this).
 %
 %   Nothing is clipped: points outside [a, b] give the polynomials' values outside [-1, 1].
 %   With a = b, column 1 stays 1; a row whose point equals a holds NaN from column 2 on,

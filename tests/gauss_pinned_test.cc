@@ -1,0 +1,101 @@
+// gaussprob's and gaussquant's kernels against the results of an independent transcription of
+// their element functions (tests/data/gauss_reference.py, which writes gauss_pinned.inc), to the
+// bit: on a grid over every range, and at witnesses, arguments found by searching grids of a
+// quarter million points per range for the results that a change of one unit in the last place
+// of each coefficient or constant alters. So every such change that alters a result there
+// fails here.
+//
+// Regenerate the table after a deliberate change of the arithmetic:
+//   python3 tests/data/gauss_reference.py pinned > tests/data/gauss_pinned.inc
+// tests/data/coefficient_sweep.py changes every coefficient by one ulp in turn and checks
+// that this test fails for each change that alters a result.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "phieval.h"
+#include "quanteval.h"
+
+namespace {
+
+struct GaussGrid {
+  enum Map { Lin, Exp, OneMinusExp };
+  const char* name;
+  bool prob;  // gaussprob's kernel, else gaussquant's
+  Map map;
+  double lo, hi;
+  const std::uint64_t* bits;
+};
+
+// An argument whose result changes when the coefficient or constant named changes by one unit
+// in the last place.
+struct GaussWitness {
+  const char* change;
+  bool prob;
+  double x;
+  std::uint64_t bits;
+};
+
+#include "data/gauss_pinned.inc"
+
+// Point k of n, formed as the generator forms it.
+double gridpoint(const GaussGrid& g, int k, int n) {
+  const double t = g.lo + ((g.hi - g.lo) * k) / n;
+  switch (g.map) {
+    case GaussGrid::Exp: return std::exp(t);
+    case GaussGrid::OneMinusExp: return 1.0 - std::exp(t);
+    default: return t;
+  }
+}
+
+std::uint64_t bitsof(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+TEST(GaussPinned, KernelsGiveTheTranscriptionsBits) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const GaussGrid& g : gausspinned) {
+    const int n = gausspinnedn;
+    std::vector<double> x(n + 1), y(n + 1);
+    for (int k = 0; k <= n; ++k) x[k] = gridpoint(g, k, n);
+    if (g.prob) {
+      phieval(x.data(), y.data(), y.size());
+    } else {
+      y = x;
+      quanteval(y.data(), y.size(), inf, nan);
+    }
+    int wrong = 0;
+    for (int k = 0; k <= n; ++k) {
+      if (bitsof(y[k]) == g.bits[k]) continue;
+      if (++wrong <= 3) {
+        double want;
+        std::memcpy(&want, &g.bits[k], sizeof want);
+        ADD_FAILURE() << g.name << ": at " << x[k] << " (point " << k << ") got " << y[k]
+                      << ", the transcription gives " << want;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << g.name << ": results that differ from the transcription";
+  }
+}
+
+TEST(GaussPinned, EveryCoefficientHasItsWitnesses) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const GaussWitness& w : gausswitnesses) {
+    double y = w.x;
+    if (w.prob) phieval(&w.x, &y, 1); else quanteval(&y, 1, inf, nan);
+    double want;
+    std::memcpy(&want, &w.bits, sizeof want);
+    EXPECT_EQ(bitsof(y), w.bits) << (w.prob ? "gaussprob" : "gaussquant") << " at " << w.x << " (the witness of "
+                                 << w.change << ") gives " << y << ", the transcription " << want;
+  }
+}
+
+}  // namespace
