@@ -3,9 +3,9 @@ function rc = check_blocks(file, mexdir)
 %   check_blocks(FILE) runs the %!test, %!assert, %!error and %!warning blocks of FILE with
 %   Octave's test, then each %!demo block of FILE in a workspace of its own, with its output
 %   captured and shown only when it fails (demo itself would wait for a key between them).
-%   A file without test blocks passes.
+%   A file without test or demo blocks passes.
 %   check_blocks(FILE, MEXDIR) is for the help file of a plug-in: the function must resolve
-%   to MEXDIR/NAME.mex, and the file must have test blocks.
+%   to MEXDIR/NAME.mex, and the file must have test blocks and at least one demo.
   rc = 1;
   [~, name] = fileparts(file);
   if nargin > 1
@@ -23,6 +23,10 @@ function rc = check_blocks(file, mexdir)
   end
 
   [code, idx] = test(file, 'grabdemo');
+  if numel(idx) < 2 && nargin > 1
+    printf('%s: no demo block in %s\n', name, file);
+    return;
+  end
   demos_failed = 0;
   for k = 1:numel(idx) - 1
     block = code(idx(k):idx(k + 1) - 1);
