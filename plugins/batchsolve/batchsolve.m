@@ -41,9 +41,9 @@
 %   See also MLDIVIDE, BOXSTEP.
 
 %!demo
-%! % Many small systems in one call: 20000 random systems of order 4 (A given as an
+%! % Many small systems in one call: 10000 random systems of order 4 (A given as an
 %! % m-by-(n*n) matrix, row i holding A_i(:)'), against a loop over backslash.
-%! m = 20000;  n = 4;
+%! m = 10000;  n = 4;
 %! A = randn(m, n * n);
 %! A(:, 1:n+1:end) += n;              % the diagonals: every system well conditioned
 %! B = randn(m, n);

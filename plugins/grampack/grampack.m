@@ -56,8 +56,8 @@
 %! G = trifill(P(1, :))               % A*A' with its diagonal halved
 
 %!demo
-%! % 10000 rows at once against a loop over A*A'.
-%! l = 10000;  m = 5;  n = 8;
+%! % 5000 rows at once against a loop over A*A'.
+%! l = 5000;  m = 5;  n = 8;
 %! X = randn(l, m * n);
 %! tic;  P = grampack(X, m, n);  t_pack = toc;
 %! tic;
