@@ -1,13 +1,17 @@
-// The one header every plug-in entry routine includes.
+// Every host operation the plug-ins use, and the entry's export attribute.
 //
 // Built for a real host (Octave through CMake or `mkoctfile --mex`, MATLAB through its
 // `mex` command) it takes that host's own mex.h and fills in what the host lacks.
 // Built for the project's own test host (NUMPLUG_TEST_HOST defined) it declares the
-// host operations itself; testhost/ implements them over plain arrays.
+// host operations itself; testhost/ implements them over plain arrays. Entry routines reach
+// it through checks.h; kernels never include it (kernelhost.h holds the few operations a
+// kernel may call).
 #ifndef NUMPLUG_HOST_PLUGIN_H
 #define NUMPLUG_HOST_PLUGIN_H
 
 #include <cstddef>
+
+#include "kernelhost.h"  // mexErrMsgTxt, mexWarnMsgTxt, mxCalloc, mxFree, mxIsInf, mxGetInf
 
 #if defined(NUMPLUG_TEST_HOST)
 
@@ -18,13 +22,8 @@ typedef std::size_t mwSize;
 
 typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 
-// Errors end the call and never return.
-[[noreturn]] void mexErrMsgTxt(const char* text);
+// Ends the call and never returns, as mexErrMsgTxt does.
 [[noreturn]] void mxErrMsgTxt(const char* text);
-void mexWarnMsgTxt(const char* text);
-
-void* mxCalloc(std::size_t count, std::size_t size);
-void mxFree(void* p);
 
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag);
 mxArray* mxDuplicateArray(const mxArray* a);
@@ -39,8 +38,6 @@ mwSize mxGetNumberOfDimensions(const mxArray* a);
 bool mxIsDouble(const mxArray* a);
 bool mxIsSparse(const mxArray* a);
 bool mxIsComplex(const mxArray* a);
-bool mxIsInf(double x);
-double mxGetInf(void);
 double mxGetNaN(void);
 
 }  // extern "C"
@@ -63,35 +60,5 @@ inline void numplug_mxerrmsgtxt(const char* text) { mexErrMsgTxt(text); }
 #endif
 
 #endif
-
-// Scratch of `count` doubles. The byte count is checked before the host multiplies it, and a
-// null answer (a host that returns one instead of ending the call) ends the call here.
-inline double* numplug_scratch(std::size_t count) {
-  if (count > static_cast<std::size_t>(-1) / sizeof(double)) mexErrMsgTxt("Out of memory.");
-  void* p = mxCalloc(count != 0 ? count : 1, sizeof(double));
-  if (p == nullptr) mexErrMsgTxt("Out of memory.");
-  return static_cast<double*>(p);
-}
-
-// A copy of input a that an output starts from and that receives real results only: the
-// imaginary part a complex input brings along is cleared, so that it cannot pose as part of
-// the result.
-inline mxArray* numplug_realcopy(const mxArray* a) {
-  mxArray* d = mxDuplicateArray(a);
-  if (mxIsComplex(d)) {
-    double* im = mxGetPi(d);
-    const std::size_t n = mxGetNumberOfElements(d);
-    for (std::size_t k = 0; k < n; ++k) im[k] = 0.0;
-  }
-  return d;
-}
-
-// Scratch of `count` 32-bit integers, checked the same way.
-inline int* numplug_scratch_int(std::size_t count) {
-  if (count > static_cast<std::size_t>(-1) / sizeof(int)) mexErrMsgTxt("Out of memory.");
-  void* p = mxCalloc(count != 0 ? count : 1, sizeof(int));
-  if (p == nullptr) mexErrMsgTxt("Out of memory.");
-  return static_cast<int*>(p);
-}
 
 #endif

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "plugin.h"
+#include "kernelhost.h"  // scratch (mxCalloc, mxFree), mexWarnMsgTxt, mxGetInf
 
 double* pivotsolve(const double* a, const double* bsrc, double* bdst, std::ptrdiff_t n,
                    std::ptrdiff_t k) {
   const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-  double* s = numplug_scratch(nn);
+  double* s = numplug::scratch<double>(nn);
   if (nn != 0) std::memcpy(s, a, nn * sizeof(double));
   if (bdst != bsrc && n != 0 && k != 0)
     std::memcpy(bdst, bsrc, static_cast<std::size_t>(n) * static_cast<std::size_t>(k) * sizeof(double));

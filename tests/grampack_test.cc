@@ -26,8 +26,9 @@ TEST_P(GramPackErrors, EndWithTheirMessage) {
   EXPECT_TRUE(tu::failsWith(call(c.nlhs, c.inputs()), c.message)) << c.what;
 }
 
-const char* const kRangeM = "m must be finite and within the 32-bit integer range";
-const char* const kRangeN = "n must be finite and within the 32-bit integer range";
+const char* const kRangeM = "m must lie in the 32-bit integer range";
+const char* const kRangeN = "n must lie in the 32-bit integer range";
+const char* const kNanM = "m must not be NaN";
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, GramPackErrors,
@@ -64,11 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "m must be a scalar"},
         ErrorCase{"n of two", 1, [] { return ins(Array::scalar(1), Array::scalar(1), Array::matrix(2, 1)); },
                   "n must be a scalar"},
-        ErrorCase{"NaN m", 1, [] { return ins(Array::scalar(1), nan, 1); }, kRangeM},
+        ErrorCase{"NaN m", 1, [] { return ins(Array::scalar(1), nan, 1); }, kNanM},
         ErrorCase{"Inf m", 1, [] { return ins(Array::scalar(1), inf, 1); }, kRangeM},
         ErrorCase{"m of 2^31", 1, [] { return ins(Array::scalar(1), 2147483648.0, 1); }, kRangeM},
         ErrorCase{"m below -2^31", 1, [] { return ins(Array::scalar(1), -2147483649.0, 1); }, kRangeM},
-        ErrorCase{"m before n", 1, [] { return ins(Array::scalar(1), nan, nan); }, kRangeM},
+        ErrorCase{"m before n", 1, [] { return ins(Array::scalar(1), nan, nan); }, kNanM},
+        ErrorCase{"NaN n", 1, [] { return ins(Array::scalar(1), 1, nan); }, "n must not be NaN"},
         ErrorCase{"-Inf n", 1, [] { return ins(Array::scalar(1), 1, -inf); }, kRangeN},
         ErrorCase{"n of 1e10", 1, [] { return ins(Array::scalar(1), 1, 1e10); }, kRangeN},
         ErrorCase{"one column short", 1, [] { return ins(Array::matrix(2, 5), 3, 2); }, "Inputs are incompatible"},
@@ -83,11 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"negative n, m = 0", 1, [] { return ins(Array::matrix(3, 0), 0, -5); }, "n must not be negative"},
         // h = m(m+1)/2 is about 2^61 here, past any array: refused before scratch is taken.
         ErrorCase{"huge triangle", 1, [] { return ins(Array::matrix(1, 0), 2147483647, 0); },
-                  "Output would have too many elements"},
+                  "Output would have too many elements."},
         // l·h = 2^40 · (2^20·(2^20+1)/2) does not fit in 64 bits.
         ErrorCase{"rows times triangle past 64 bits", 1,
                   [] { return ins(Array::matrix(std::size_t(1) << 40, 0), 1048576, 0); },
-                  "Output would have too many elements"},
+                  "Output would have too many elements."},
         // 2^31 packed values for one row: more than the host grants, refused cleanly.
         ErrorCase{"scratch past the allocator", 1, [] { return ins(Array::matrix(1, 0), 65536, 0); },
                   "Out of memory."}),

@@ -75,13 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "n has improper dimension", true},
         ErrorCase{"n with NaN", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, nan})); },
-                  "n must not contain NaN", false},
+                  "each element of n must not be NaN", false},
         ErrorCase{"n with Inf", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({inf, 2})); },
-                  "n must lie in the 32-bit integer range", false},
+                  "each element of n must lie in the 32-bit integer range", false},
         ErrorCase{"n with 2^31", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 2147483648.0})); },
-                  "n must lie in the 32-bit integer range", false},
+                  "each element of n must lie in the 32-bit integer range", false},
         ErrorCase{"n with 0", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({0, 3})); },
                   "each element of n must be 1 or more", false},
@@ -122,7 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"d = 0 needs one row of c", 1,
                   [] { return five(Array::matrix(2, 3), Array::matrix(4, 0), Array::matrix(0, 0), Array::matrix(0, 0),
                                    Array::matrix(1, 0)); },
-                  "c has improper number of rows", true}),
+                  "c has improper number of rows", true},
+        // 2^62 points without coordinates (d = 0) and one series: the M-by-K result cannot be
+        // addressed, refused before it is created.
+        ErrorCase{"result past what can be addressed", 1,
+                  [] { return five(Array::matrix(1, 1), Array::matrix(std::size_t(1) << 62, 0), Array::matrix(0, 0),
+                                   Array::matrix(0, 0), Array::matrix(1, 0)); },
+                  "Output would have too many elements.", false}),
     tu::ByWhat());
 
 // A Clenshaw sum in the documented order.

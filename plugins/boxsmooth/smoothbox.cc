@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plugin.h"
+#include "kernelhost.h"  // mxIsInf
 
 // Scaled evaluation of a pair (u, v). With B the argument of larger magnitude (v on a tie,
 // u when a magnitude is NaN) and S the other one, r = S/B and s = sqrt(1 + r²):

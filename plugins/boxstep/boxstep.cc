@@ -1,50 +1,41 @@
 // D = boxstep(fx, J, x, xl, xu): the bounded Newton systems of m box-constrained problems,
 // built and solved in one call.
 #include "boundstep.h"
-#include "plugin.h"
-#include "sizes.h"
+#include "checks.h"
+
+using namespace numplug;
 
 namespace {
 enum { IN_FX, IN_J, IN_X, IN_XL, IN_XU };
 enum { OUT_D };
+const char* const kType = "Input arguments of inproper type";
 }  // namespace
 
 NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 5) mexErrMsgTxt("Five arguments must be passed");
   if (nlhs > 1) mexErrMsgTxt("BatchSolve produces only one output");
-  if (!mxIsDouble(prhs[IN_FX]) || !mxIsDouble(prhs[IN_J]))
-    mexErrMsgTxt("Input arguments of inproper type");
-  if (mxIsSparse(prhs[IN_FX]) || mxIsSparse(prhs[IN_J]))
-    mexErrMsgTxt("Input arguments of inproper type");
-
-  // Products are taken exactly: one that does not fit cannot match a real array.
+  const double* fx = fulldouble(prhs[IN_FX], kType);
+  const double* jac = fulldouble(prhs[IN_J], kType);
   const std::size_t m = mxGetM(prhs[IN_FX]);
   const std::size_t n = mxGetN(prhs[IN_FX]);
-  if (!numplug::counteq(mxGetNumberOfElements(prhs[IN_J]), m, n, n))
-    mexErrMsgTxt("Inputs are not compatible");
-  if (!numplug::counteq(mxGetNumberOfElements(prhs[IN_X]), m, n)) mexErrMsgTxt("x is of improper size");
-  if (!numplug::counteq(mxGetNumberOfElements(prhs[IN_XL]), m, n)) mexErrMsgTxt("xl is of improper size");
-  if (!numplug::counteq(mxGetNumberOfElements(prhs[IN_XU]), m, n)) mexErrMsgTxt("xu is of improper size");
+  needcount(prhs[IN_J], m, n, n, "Inputs are not compatible");
+  needcount(prhs[IN_X], m, n, "x is of improper size");
+  needcount(prhs[IN_XL], m, n, "xl is of improper size");
+  needcount(prhs[IN_XU], m, n, "xu is of improper size");
   // The kernel reads m·n doubles from each of x, xl and xu: other classes and sparse
   // storage do not hold them, so they are refused like the first two inputs.
-  for (int k = IN_X; k <= IN_XU; ++k)
-    if (!mxIsDouble(prhs[k]) || mxIsSparse(prhs[k])) mexErrMsgTxt("Input arguments of inproper type");
+  const double* x = fulldouble(prhs[IN_X], kType);
+  const double* xl = fulldouble(prhs[IN_XL], kType);
+  const double* xu = fulldouble(prhs[IN_XU], kType);
 
-  const double* fx = mxGetPr(prhs[IN_FX]);
-  const double* jac = mxGetPr(prhs[IN_J]);
-  const double* x = mxGetPr(prhs[IN_X]);
-  const double* xl = mxGetPr(prhs[IN_XL]);
-  const double* xu = mxGetPr(prhs[IN_XU]);
   plhs[OUT_D] = mxCreateDoubleMatrix(m, n, mxREAL);
-  double* d = mxGetPr(plhs[OUT_D]);
-
   // With no problems, or problems of dimension 0, there is nothing to solve, and the other
   // dimension of fx may be huge (0-by-n, or m-by-0: m empty systems would still cost one
-  // allocation each).
+  // allocation each). n·n fits: m·n·n is the element count of J and m > 0.
   if (m == 0 || n == 0) return;
-  double* msys = numplug_scratch(n * n);
-  double* v = numplug_scratch(n);
-  boundstep(fx, jac, x, xl, xu, d, static_cast<std::ptrdiff_t>(m), static_cast<std::ptrdiff_t>(n), msys, v);
+  double* msys = scratch<double>(n * n);
+  double* v = scratch<double>(n);
+  boundstep(fx, jac, x, xl, xu, mxGetPr(plhs[OUT_D]), extent(m), extent(n), msys, v);
   mxFree(v);
   mxFree(msys);
 }

@@ -1,6 +1,8 @@
 // Y = gaussquant(X): the normal quantile (inverse distribution function), element by element.
-#include "plugin.h"
+#include "checks.h"
 #include "quanteval.h"
+
+using namespace numplug;
 
 namespace {
 enum { IN_X };
@@ -11,12 +13,9 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   if (nrhs < 1) mexErrMsgTxt("Not enough input arguments.");
   if (nrhs > 1) mexErrMsgTxt("Too many input arguments.");
   if (nlhs > 1) mexErrMsgTxt("Too many output arguments.");
-  if (!mxIsDouble(prhs[IN_X]) || mxIsSparse(prhs[IN_X]))
-    mexErrMsgTxt("Function not defined for variables of input class");
-  if (mxIsComplex(prhs[IN_X])) mexErrMsgTxt("X must be real.");
+  fullreal(prhs[IN_X], "Function not defined for variables of input class", "X must be real.");
 
-  const std::size_t n = mxGetNumberOfElements(prhs[IN_X]);
+  // The quantiles are computed in place in the duplicate, from the copied probabilities.
   plhs[OUT_Y] = mxDuplicateArray(prhs[IN_X]);
-  double* y = mxGetPr(plhs[OUT_Y]);
-  quanteval(y, n, mxGetInf(), mxGetNaN());
+  quanteval(mxGetPr(plhs[OUT_Y]), mxGetNumberOfElements(prhs[IN_X]), mxGetInf(), mxGetNaN());
 }

@@ -2,9 +2,10 @@
 // of A·Aᵀ with its diagonal halved, packed column by column into the matching row of P.
 #include <cstdint>
 
+#include "checks.h"
 #include "gramrows.h"
-#include "plugin.h"
-#include "sizes.h"
+
+using namespace numplug;
 
 namespace {
 enum { IN_X, IN_M, IN_N };
@@ -14,30 +15,22 @@ enum { OUT_P };
 NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (nrhs != 3) mexErrMsgTxt("Three arguments must be passed");
   if (nlhs > 1) mexErrMsgTxt("GRAMPACK produce only on  output");
-  for (int a = IN_X; a <= IN_N; ++a)
-    if (!mxIsDouble(prhs[a]) || mxIsSparse(prhs[a])) mexErrMsgTxt("Inputs must be full double matrices");
-  if (mxGetNumberOfElements(prhs[IN_M]) != 1) mexErrMsgTxt("m must be a scalar");
-  if (mxGetNumberOfElements(prhs[IN_N]) != 1) mexErrMsgTxt("n must be a scalar");
-
-  std::int32_t m32 = 0, n32 = 0;
-  if (!numplug::toint32(mxGetPr(prhs[IN_M])[0], &m32))
-    mexErrMsgTxt("m must be finite and within the 32-bit integer range");
-  if (!numplug::toint32(mxGetPr(prhs[IN_N])[0], &n32))
-    mexErrMsgTxt("n must be finite and within the 32-bit integer range");
-
+  fulldoubles(prhs, IN_X, IN_N, "Inputs must be full double matrices");
+  const double mvalue = scalarvalue(prhs[IN_M], "m must be a scalar");
+  const double nvalue = scalarvalue(prhs[IN_N], "n must be a scalar");
+  const std::int32_t m32 = sizevalue(mvalue, "m");
+  const std::int32_t n32 = sizevalue(nvalue, "n");
   // m·n is taken exactly (two 32-bit factors always fit in 64 bits), so a product that
   // would wrap in 32 bits cannot match the columns of X by accident. A negative product
   // matches no column count; m and n both negative are refused just below.
   const std::int64_t mn = std::int64_t(m32) * std::int64_t(n32);
   if (mn < 0 || static_cast<std::uint64_t>(mn) != mxGetN(prhs[IN_X])) mexErrMsgTxt("Inputs are incompatible");
-  if (m32 < 0) mexErrMsgTxt("m must not be negative");
-  if (n32 < 0) mexErrMsgTxt("n must not be negative");
-
+  notnegative(m32, "m");
+  notnegative(n32, "n");
   const std::size_t l = mxGetM(prhs[IN_X]);
   const std::size_t m = static_cast<std::size_t>(m32), n = static_cast<std::size_t>(n32);
   const std::size_t h = m * (m + 1) / 2;  // below 2^61 for any 32-bit m
-  std::size_t lh = 0;
-  if (!numplug::mulsize(l, h, &lh) || lh > numplug::maxcount) mexErrMsgTxt("Output would have too many elements");
+  const std::size_t lh = outputcount(l, h);
 
   // No rows or an empty triangle: nothing to compute, and no scratch is taken (X may be
   // 0-by-m·n with an m whose m-by-m Gram matrix could not be allocated).
@@ -45,15 +38,13 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
     plhs[OUT_P] = mxCreateDoubleMatrix(l, h, mxREAL);
     return;
   }
-
-  double* packed = numplug_scratch(lh);
-  double* copy = numplug_scratch(mxGetNumberOfElements(prhs[IN_X]));  // l·m·n
-  double* gram = numplug_scratch(m * m);                               // below 2^62
-  gramrows(mxGetPr(prhs[IN_X]), copy, gram, packed, static_cast<std::ptrdiff_t>(l),
-           static_cast<std::ptrdiff_t>(m), static_cast<std::ptrdiff_t>(n));
+  double* packed = scratch<double>(lh);
+  double* copy = scratch<double>(mxGetNumberOfElements(prhs[IN_X]));  // l·m·n
+  double* gram = scratch<double>(m * m);                               // below 2^62
+  gramrows(mxGetPr(prhs[IN_X]), copy, gram, packed, extent(l), extent(m), extent(n));
   mxFree(gram);
   mxFree(copy);
   plhs[OUT_P] = mxCreateDoubleMatrix(l, h, mxREAL);
-  transposecopy(packed, mxGetPr(plhs[OUT_P]), static_cast<std::ptrdiff_t>(h), static_cast<std::ptrdiff_t>(l));
+  transposecopy(packed, mxGetPr(plhs[OUT_P]), extent(h), extent(l));
   mxFree(packed);
 }

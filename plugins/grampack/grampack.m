@@ -32,13 +32,16 @@
 %     Inputs must be full double matrices    X, m or n not double, or sparse
 %     m must be a scalar                     numel(m) is not 1
 %     n must be a scalar                     numel(n) is not 1
-%     m must be finite and within the 32-bit integer range
-%     n must be finite and within the 32-bit integer range
-%                                            NaN, Inf, or beyond -2^31 .. 2^31-1
+%     m must not be NaN                      m is NaN
+%     m must lie in the 32-bit integer range
+%                                            m is infinite, or beyond -2^31 .. 2^31-1
+%     n must not be NaN                      n is NaN
+%     n must lie in the 32-bit integer range
+%                                            likewise for n
 %     Inputs are incompatible                size(X, 2) differs from m*n
 %     m must not be negative                 m < 0 (with m*n matching size(X, 2))
 %     n must not be negative                 n < 0 (likewise)
-%     Output would have too many elements    l*h beyond what can be addressed
+%     Output would have too many elements.   l*h beyond what can be addressed
 %
 %   Example:
 %     X = [1 2 3 4; 0 1 0 1];        % row 1 is A = [1 3; 2 4], row 2 is [0 0; 1 1]
@@ -162,12 +165,13 @@
 %!error <^grampack: m must be a scalar$> P = grampack(1, [1 1], [1 1])
 %!error <^grampack: m must be a scalar$> P = grampack(1, [], 1)
 %!error <^grampack: n must be a scalar$> P = grampack(1, 1, [1; 1])
-%!error <^grampack: m must be finite and within the 32-bit integer range$> P = grampack(1, NaN, 1)
-%!error <^grampack: m must be finite and within the 32-bit integer range$> P = grampack(1, 2^31, 1)
-%!error <^grampack: n must be finite and within the 32-bit integer range$> P = grampack(1, 1, -Inf)
+%!error <^grampack: m must not be NaN$> P = grampack(1, NaN, 1)
+%!error <^grampack: m must lie in the 32-bit integer range$> P = grampack(1, 2^31, 1)
+%!error <^grampack: n must not be NaN$> P = grampack(1, 1, NaN)
+%!error <^grampack: n must lie in the 32-bit integer range$> P = grampack(1, 1, -Inf)
 %!error <^grampack: Inputs are incompatible$> P = grampack(ones(2, 5), 3, 2)
 %!error <^grampack: Inputs are incompatible$> P = grampack(zeros(1, 0), 65536, 65536)  % 65536^2 is 0 in 32 bits
 %!error <^grampack: Inputs are incompatible$> P = grampack(ones(1, 6), -2, 3)
 %!error <^grampack: m must not be negative$> P = grampack(ones(1, 6), -2, -3)
 %!error <^grampack: n must not be negative$> P = grampack(zeros(2, 0), 0, -5)
-%!error <^grampack: Output would have too many elements$> P = grampack(zeros(1, 0), 2^31 - 1, 0)
+%!error <^grampack: Output would have too many elements\.$> P = grampack(zeros(1, 0), 2^31 - 1, 0)

@@ -44,6 +44,7 @@
 %                                              -2147483648 ... 2147483647
 %     n must not be negative                   n truncates to a negative number
 %     x has rows but no column of points       x has rows but no elements (say 5-by-0)
+%     Output would have too many elements.     m*n beyond what can be addressed
 %
 %   Example:
 %     B = seriesmatrix(4, 0, 2, 0.5)      % the point 0.5 maps to -0.5:

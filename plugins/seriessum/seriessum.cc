@@ -1,12 +1,12 @@
 // V = seriessum(c, x, n, a, b): K tensor-product Chebyshev series in d variables, with n_k
 // coefficients in variable k and that variable's interval [a_k, b_k], evaluated at the M
 // points of x (one per row).
-#include <cmath>
 #include <cstdint>
 
-#include "plugin.h"
+#include "checks.h"
 #include "serieseval.h"
-#include "sizes.h"
+
+using namespace numplug;
 
 namespace {
 enum { IN_C, IN_X, IN_N, IN_A, IN_B, NUM_IN };
@@ -17,59 +17,48 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   if (nrhs < NUM_IN) mexErrMsgTxt("Not enough input arguments.");
   if (nrhs > NUM_IN) mexErrMsgTxt("Too many input arguments.");
   if (nlhs > 1) mexErrMsgTxt("Too many output arguments.");
-  for (int k = 0; k < NUM_IN; ++k) {
-    if (!mxIsDouble(prhs[k]) || mxIsSparse(prhs[k]))
-      mexErrMsgTxt("Function not defined for variables of input class");
-    if (mxIsComplex(prhs[k])) mexErrMsgTxt("Arguments must be real.");
-  }
-
+  for (int k = 0; k < NUM_IN; ++k)
+    fullreal(prhs[k], "Function not defined for variables of input class", "Arguments must be real.");
   const std::size_t K = mxGetN(prhs[IN_C]);
   const std::size_t M = mxGetM(prhs[IN_X]);
   const std::size_t d = mxGetN(prhs[IN_X]);
-  const double* x = mxGetPr(prhs[IN_X]);
 
   // The size errors end the call through mxErrMsgTxt; those after the truncated n is taken
   // leave it to the host to reclaim.
   if (mxGetNumberOfElements(prhs[IN_N]) != d) mxErrMsgTxt("n has improper dimension");
-  int* nk = numplug_scratch_int(d);
+  int* nk = scratch<int>(d);
   const double* nvalues = mxGetPr(prhs[IN_N]);
   for (std::size_t k = 0; k < d; ++k) {
-    std::int32_t v = 0;
-    if (std::isnan(nvalues[k])) mexErrMsgTxt("n must not contain NaN");
-    if (!numplug::toint32(nvalues[k], &v)) mexErrMsgTxt("n must lie in the 32-bit integer range");
-    if (v < 1) mexErrMsgTxt("each element of n must be 1 or more");
-    nk[k] = v;
+    nk[k] = sizevalue(nvalues[k], "each element of n");
+    atleastone(nk[k], "each element of n");
   }
   if (mxGetNumberOfElements(prhs[IN_A]) != d) mxErrMsgTxt("a has improper dimension");
   if (mxGetNumberOfElements(prhs[IN_B]) != d) mxErrMsgTxt("b has improper dimension");
-
   // P is formed exactly; one that does not fit in 64 bits matches no array's row count.
   std::size_t P = 1;
   bool fits = true;
-  for (std::size_t k = 0; k < d && fits; ++k) fits = numplug::mulsize(P, static_cast<std::size_t>(nk[k]), &P);
+  for (std::size_t k = 0; k < d && fits; ++k) fits = mulsize(P, static_cast<std::size_t>(nk[k]), &P);
   if (!fits || mxGetM(prhs[IN_C]) != P) mxErrMsgTxt("c has improper number of rows");
-
   // With points and series to evaluate, the work block of P·K values is indexed through
   // strides that are 32-bit integers: P·K beyond their range is refused. Without, nothing is
   // read and the strides are never formed.
   const bool work = M > 0 && K > 0;
   std::size_t PK = 0;
-  if (work && (!numplug::mulsize(P, K, &PK) || PK > static_cast<std::size_t>(INT32_MAX)))
+  if (work && (!mulsize(P, K, &PK) || PK > static_cast<std::size_t>(INT32_MAX)))
     mexErrMsgTxt("c has more than 2147483647 elements");
-  std::size_t MK;
-  if (!numplug::mulsize(M, K, &MK) || MK > numplug::maxcount) mexErrMsgTxt("Out of memory.");
+  outputcount(M, K);
 
   plhs[OUT_V] = mxCreateDoubleMatrix(M, K, mxREAL);
   if (work) {
-    int* s = numplug_scratch_int(d);
+    // Stride of variable k in the work block: K·n_{d-1}·…·n_{k+1}; below P·K, so in range.
+    int* s = scratch<int>(d);
     if (d > 0) {
       s[d - 1] = static_cast<int>(K);
       for (std::size_t k = d - 1; k >= 1; --k) s[k - 1] = s[k] * nk[k];
     }
-    double* w = numplug_scratch(PK);
-    serieseval(mxGetPr(prhs[IN_C]), static_cast<std::ptrdiff_t>(P), static_cast<std::ptrdiff_t>(K), x,
-               static_cast<std::ptrdiff_t>(M), static_cast<std::ptrdiff_t>(d), nk, mxGetPr(prhs[IN_A]),
-               mxGetPr(prhs[IN_B]), s, w, mxGetPr(plhs[OUT_V]));
+    double* w = scratch<double>(PK);
+    serieseval(mxGetPr(prhs[IN_C]), extent(P), extent(K), mxGetPr(prhs[IN_X]), extent(M), extent(d), nk,
+               mxGetPr(prhs[IN_A]), mxGetPr(prhs[IN_B]), s, w, mxGetPr(plhs[OUT_V]));
     mxFree(w);
     mxFree(s);
   }

@@ -45,8 +45,8 @@
 %     Arguments must be real.              an input that is complex (each input is tested
 %                                          for both, in turn, before the next)
 %     n has improper dimension             numel(n) differs from d = size(x, 2)
-%     n must not contain NaN               an element of n is NaN
-%     n must lie in the 32-bit integer range
+%     each element of n must not be NaN    an element of n is NaN
+%     each element of n must lie in the 32-bit integer range
 %                                          an element of n is infinite, or truncates
 %                                          outside -2147483648 ... 2147483647
 %     each element of n must be 1 or more  an element of n truncates to 0 or less
@@ -55,6 +55,8 @@
 %     c has improper number of rows        size(c, 1) differs from P = prod(fix(n))
 %     c has more than 2147483647 elements  with points and series to evaluate, P*K beyond
 %                                          the 32-bit range
+%     Output would have too many elements.
+%                                          M*K beyond what can be addressed
 %   The elements of n are checked one after another, the first offending one deciding.
 %
 %   Example:
@@ -165,11 +167,12 @@
 %!error <^seriessum: Arguments must be real\.$> v = seriessum(complex(c), sparse(x), n, a, b)
 %!error <^seriessum: Arguments must be real\.$> v = seriessum(c, x, n, a, complex(b, 1))
 %!error <^seriessum: n has improper dimension$> v = seriessum(c, x, [2 3 1], a, b)
-%!error <^seriessum: n must not contain NaN$> v = seriessum(c, x, [2 NaN], a, b)
-%!error <^seriessum: n must lie in the 32-bit integer range$> v = seriessum(c, x, [Inf 3], a, b)
+%!error <^seriessum: each element of n must not be NaN$> v = seriessum(c, x, [2 NaN], a, b)
+%!error <^seriessum: each element of n must lie in the 32-bit integer range$> v = seriessum(c, x, [Inf 3], a, b)
 %!error <^seriessum: each element of n must be 1 or more$> v = seriessum(c, x, [0 3], a, b)
 %!error <^seriessum: each element of n must be 1 or more$> v = seriessum(c, x, [2 -1], 0, b)
 %!error <^seriessum: a has improper dimension$> v = seriessum(c, x, n, 0, b)
 %!error <^seriessum: b has improper dimension$> v = seriessum(c, x, n, a, [1 1 1])
 %!error <^seriessum: c has improper number of rows$> v = seriessum(rand(7, 2), x, n, a, b)
 %!error <^seriessum: c has improper number of rows$> v = seriessum(zeros(0, 1), x, [65536 65536], a, b)  % 65536^2 is 0 in 32 bits
+%!error <^seriessum: Output would have too many elements\.$> v = seriessum(zeros(1, 2^20), zeros(2^40, 0), [], [], [])  % M*K = 2^60

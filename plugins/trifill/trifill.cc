@@ -2,9 +2,10 @@
 // symmetric (mode 0, the default), upper triangular (mode 1) or lower triangular (mode 2).
 #include <cstdint>
 
-#include "plugin.h"
-#include "sizes.h"
+#include "checks.h"
 #include "unpacktriangle.h"
+
+using namespace numplug;
 
 namespace {
 enum { IN_V, IN_MODE };
@@ -19,13 +20,10 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   if (!mxIsDouble(v)) mexErrMsgTxt("Function 'trifill' not defined for variables of input class");
   if (mxIsSparse(v)) mexErrMsgTxt("Input vector must be full, not sparse.");
   if (mxGetNumberOfDimensions(v) > 2) mexErrMsgTxt("Input arguments must be 2-D.");
-
   // V is 2-D here, so its element count is rows × columns.
   std::size_t l = 0;
   if (!triangleside(mxGetNumberOfElements(v), &l)) mexErrMsgTxt("Input vector is of improper size.");
-  std::size_t ll = 0;
-  if (!numplug::mulsize(l, l, &ll) || ll > numplug::maxcount) mexErrMsgTxt("Output would have too many elements.");
-
+  outputcount(l, l);
   // 1 and 2 select the triangular modes; every other value, NaN and Inf included, mode 0.
   int mode = 0;
   if (nrhs == 2) {
@@ -34,16 +32,12 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
     if (mxIsSparse(md)) mexErrMsgTxt("Mode must be full, not sparse.");
     if (mxGetNumberOfElements(md) == 0) mexErrMsgTxt("Mode must not be empty.");
     std::int32_t t = 0;
-    if (numplug::toint32(mxGetPr(md)[0], &t) && (t == 1 || t == 2)) mode = t;
+    if (toint32(mxGetPr(md)[0], &t) && (t == 1 || t == 2)) mode = t;
   }
 
-  const std::ptrdiff_t side = static_cast<std::ptrdiff_t>(l);
-  if (mxIsComplex(v)) {
-    plhs[OUT_W] = mxCreateDoubleMatrix(l, l, mxCOMPLEX);
-    unpacktriangle(mxGetPr(v), mxGetPr(plhs[OUT_W]), side, mode);
-    unpacktriangle(mxGetPi(v), mxGetPi(plhs[OUT_W]), side, mode);
-  } else {
-    plhs[OUT_W] = mxCreateDoubleMatrix(l, l, mxREAL);
-    unpacktriangle(mxGetPr(v), mxGetPr(plhs[OUT_W]), side, mode);
-  }
+  // A complex V gives a complex W, both parts unpacked alike.
+  const bool cplx = mxIsComplex(v);
+  plhs[OUT_W] = mxCreateDoubleMatrix(l, l, cplx ? mxCOMPLEX : mxREAL);
+  unpacktriangle(mxGetPr(v), mxGetPr(plhs[OUT_W]), extent(l), mode);
+  if (cplx) unpacktriangle(mxGetPi(v), mxGetPi(plhs[OUT_W]), extent(l), mode);
 }

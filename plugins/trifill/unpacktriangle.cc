@@ -3,15 +3,17 @@
 #include <cmath>
 #include <cstdint>
 
-#include "sizes.h"
-
 namespace {
 
 // l(l+1)/2 into *out; false when it does not fit in size_t.
 bool trianglecount(std::size_t l, std::size_t* out) {
   // One of l and l+1 is even: halve that one first so that only the true result must fit.
   if (l == static_cast<std::size_t>(-1)) return false;
-  return l % 2 == 0 ? numplug::mulsize(l / 2, l + 1, out) : numplug::mulsize(l, (l + 1) / 2, out);
+  const std::size_t a = l % 2 == 0 ? l / 2 : l;
+  const std::size_t b = l % 2 == 0 ? l + 1 : (l + 1) / 2;
+  if (a != 0 && b > static_cast<std::size_t>(-1) / a) return false;
+  *out = a * b;
+  return true;
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+# Kernels reach the host only through host/kernelhost.h: no kernel source or header (every
+# file of plugins/NAME/ but the entry routine NAME.cc and the help NAME.m, and every file
+# of shared/) includes plugin.h, checks.h or a host's mex.h.
+file(GLOB kernels "${SOURCE}/plugins/*/*.cc" "${SOURCE}/plugins/*/*.h" "${SOURCE}/shared/*.cc" "${SOURCE}/shared/*.h")
+set(bad "")
+foreach(f IN LISTS kernels)
+  get_filename_component(dir "${f}" DIRECTORY)
+  get_filename_component(folder "${dir}" NAME)
+  get_filename_component(name "${f}" NAME)
+  if(name STREQUAL "${folder}.cc")
+    continue()
+  endif()
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](plugin|checks|mex)\\.h[>\"]")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n  " bad "${bad}")
+  message(FATAL_ERROR "kernels that include the entry layer instead of kernelhost.h:\n  ${bad}")
+endif()
