@@ -7,4 +7,4 @@ numplug_setup
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$root/build" -j "$(nproc)" > /dev/null
 cd "$root/examples"
-exec octave-cli --norc --no-gui --quiet --eval "addpath('$root/build/octave'); numplug_demo"
+exec octave-cli --norc --no-gui --no-history --quiet --eval "addpath('$root/build/octave', '$root/toolbox'); numplug_demo"

@@ -5,7 +5,9 @@
 %   element by element (see the rule below for ties, NaN and crossed bounds).
 %   PHI = boxclip(X, XL, XU, FX, J) does the same; J is not read.
 %   [PHI, S] = boxclip(X, XL, XU, FX, J) also returns the Newton step S of every problem
-%   for the equation PHI = 0:  X = X + S  is one iteration of Newton's method.
+%   for the equation PHI = 0. Taken in full, step after step (X = X + S), it can cycle
+%   between active sets for ever, even on a convex quadratic program: damp it with a
+%   line search on norm(PHI), as in the example below, or call BOXSOLVE.
 %
 %   What it is for. A box-constrained (or mixed complementarity) problem asks for x with
 %   XL <= x <= XU such that every component j satisfies one of
@@ -16,6 +18,10 @@
 %   solution, and S is the step of Newton's method on PHI: for a clipped component the
 %   Newton row is that of its bound (-1 on the diagonal), for the others the Jacobian row
 %   of f. S is minus the result of BOXSTEP on the same data.
+%
+%   Sign of f. To minimise q(x) over the box, pass f = -grad q(x) and its Jacobian (for
+%   q = 0.5*x'*Q*x - c'*x, f = c - Q*x and J = -Q): the conditions above are then those
+%   of a minimiser. With +grad q the same steps lead to wrong answers without a warning.
 %
 %   Inputs, in batch layout (row i belongs to problem i):
 %     X   m-by-n   the points: X(i, j) is component j of problem i. m and n are taken
@@ -42,10 +48,13 @@
 %   Singular systems. When a pivot column has no nonzero candidate, the warning
 %     Backslash: Matrix is singular to working precision.
 %   is issued once for that problem and row i of S is -Inf; PHI is complete. A zero last
-%   pivot and NaN or Inf entries are not reported: they show as Inf or NaN in S.
+%   pivot and NaN or Inf entries are not reported: they show as Inf or NaN in S, so
+%   any(~isfinite(S), 2) finds every problem whose system failed. The warning has no
+%   identifier; to silence it around one call and restore every warning afterwards:
+%     ws = warning('off', 'all');  [PHI, S] = boxclip(X, XL, XU, FX, J);  warning(ws);
 %
-%   Complex X and XL are accepted and only their real parts are read. A complex FX is
-%   read by its real part too; PHI holds real results (its imaginary part is zero).
+%   Complex inputs are accepted without a word and only their real parts are read; PHI
+%   and S hold real results.
 %
 %   Memory. One call takes an n-by-n matrix and an n-vector of scratch from the host
 %   allocator and frees them before it returns; each problem's system is built and solved
@@ -64,19 +73,31 @@
 %     Inputs are not compatible                         numel(J) differs from m*n*n
 %     Input arguments of inproper type                  J not double, or sparse
 %
-%   Example: three problems at once (one per row), x in [0, 1]^2,
-%   f(x) = [a - x1 - x1^3 + 0.5*x2, 1 - 2*x2 + x1*x2 - 0.2*x1] with a = -1, 0.5, 3.
-%     a  = [-1; 0.5; 3];
-%     f  = @(x) [a - x(:,1) - x(:,1).^3 + 0.5*x(:,2), 1 - 2*x(:,2) + x(:,1).*x(:,2) - 0.2*x(:,1)];
-%     Jf = @(x) reshape([-1 - 3*x(:,1).^2, x(:,2) - 0.2, 0.5*ones(3,1), x(:,1) - 2], 3, 2, 2);
-%     x = 0.5 * ones(3, 2);  xl = zeros(3, 2);  xu = ones(3, 2);
-%     for it = 1:6
-%       [phi, s] = boxclip(x, xl, xu, f(x), Jf(x));
-%       fprintf('%d  %.1e\n', it, max(abs(phi(:))));  % the residual falls to 1e-16
-%       x = x + s;
+%   Example: minimise q(x) = 0.5*x'*Q*x - c'*x over 0 <= x <= 1 for three problems at
+%   once, one per row of c. Each step is halved, per problem, until norm(PHI) falls by
+%   the factor 1 - 1e-4*t; the full step alone makes problems 1 and 2 cycle for ever.
+%     Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];  m = 3;
+%     f = @(x) c - x * Q;                        % f = -grad q, one problem per row
+%     J = repmat(reshape(-Q, 1, 2, 2), m, 1);   % its Jacobian -Q, in batch layout
+%     xl = zeros(m, 2);  xu = ones(m, 2);
+%     res = @(x) sqrt(sum(boxclip(x, xl, xu, f(x)) .^ 2, 2));  % norm(PHI) per problem
+%     x = 0.5 * ones(m, 2);
+%     for it = 1:30
+%       [phi, s] = boxclip(x, xl, xu, f(x), J);
+%       r = sqrt(sum(phi .^ 2, 2));
+%       t = ones(m, 1);
+%       while true
+%         k = res(x + t .* s) > (1 - 1e-4 * t) .* r;
+%         if ~any(k), break; end
+%         t(k) = t(k) / 2;
+%       end
+%       x = x + t .* s;
 %     end
+%     x        % [0 0.2; 1 0.1; 0.5 0]
+%   BOXSOLVE runs the same method with stopping tests and a flag per problem:
+%     [xs, ~, flag] = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1)  % the same x
 %
-%   See also BOXSTEP, BOXSMOOTH, BATCHSOLVE.
+%   See also BOXSOLVE, BOXSTEP, BOXSMOOTH, BATCHSOLVE.
 
 %!demo
 %! % The clipping rule on one problem of dimension 4, x = 0 in [-1, 1]^4: function values
@@ -94,18 +115,38 @@
 %! x_new = 0 + S                      % -1 (lower bound), -0.3 (zero of f), 1 (upper bound)
 
 %!test
-%! % The example of the help text: the residual falls to 1e-16.
-%! a  = [-1; 0.5; 3];
-%! f  = @(x) [a - x(:,1) - x(:,1).^3 + 0.5*x(:,2), 1 - 2*x(:,2) + x(:,1).*x(:,2) - 0.2*x(:,1)];
-%! Jf = @(x) reshape([-1 - 3*x(:,1).^2, x(:,2) - 0.2, 0.5*ones(3,1), x(:,1) - 2], 3, 2, 2);
-%! x = 0.5 * ones(3, 2);  xl = zeros(3, 2);  xu = ones(3, 2);
-%! for it = 1:6
-%!   [phi, s] = boxclip(x, xl, xu, f(x), Jf(x));
-%!   res(it) = max(abs(phi(:)));
-%!   x = x + s;
+%! % The example of the help text: the halved steps reach the minimisers, and boxsolve
+%! % finds them with a flag of 1 for every problem; the full step alone makes problems 1
+%! % and 2 cycle.
+%! Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];  m = 3;
+%! f = @(x) c - x * Q;
+%! J = repmat(reshape(-Q, 1, 2, 2), m, 1);
+%! xl = zeros(m, 2);  xu = ones(m, 2);
+%! res = @(x) sqrt(sum(boxclip(x, xl, xu, f(x)) .^ 2, 2));
+%! x = 0.5 * ones(m, 2);
+%! for it = 1:30
+%!   [phi, s] = boxclip(x, xl, xu, f(x), J);
+%!   r = sqrt(sum(phi .^ 2, 2));
+%!   t = ones(m, 1);
+%!   while true
+%!     k = res(x + t .* s) > (1 - 1e-4 * t) .* r;
+%!     if ~any(k), break; end
+%!     t(k) = t(k) / 2;
+%!   end
+%!   x = x + t .* s;
 %! end
-%! assert(res(1) > 0.01 && res(end) < 2e-16);
-%! assert(boxclip(x, xl, xu, f(x)), zeros(3, 2), 2e-16);
+%! want = [0 0.2; 1 0.1; 0.5 0];
+%! assert(x, want, 1e-15);
+%! [xs, ~, flag] = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1);
+%! assert(xs, want, 1e-12);
+%! assert(flag, [1; 1; 1]);
+%! x = 0.5 * ones(m, 2);
+%! for it = 1:40
+%!   [phi, s] = boxclip(x, xl, xu, f(x), J);
+%!   x = x + s;
+%!   plain(it, :) = sqrt(sum(phi .^ 2, 2))';
+%! end
+%! assert(all(min(plain(end-9:end, 1:2)) > 0.1) && plain(end, 3) == 0);
 
 %!test
 %! % The step is minus boxstep's result on the same data, and the clipped values are the

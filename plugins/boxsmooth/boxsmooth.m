@@ -16,10 +16,16 @@
 %     x(j) = XL(j)          and  f(j) <= 0,
 %     x(j) = XU(j)          and  f(j) >= 0.
 %   These are exactly the zeros of PHI. Unlike the min/max form of BOXCLIP, PHI is smooth
-%   except where a pair is (0, 0), so Newton's method applies to it directly (semismooth
-%   Newton): the Jacobian of PHI along f(x) with Jacobian Jf is
+%   except where a pair is (0, 0), so Newton's method applies to it (semismooth Newton):
+%   the Jacobian of PHI along f(x) with Jacobian Jf is
 %     diag(G) * Jf - diag(H),
-%   and the step solves that system for -PHI.
+%   and the step solves that system for -PHI (BATCHSOLVE solves it for a whole batch).
+%   Taken in full, step after step, it need not converge: damp it with a line search on
+%   norm(PHI), or call BOXSOLVE with 'Form', 'smooth', which does that for a whole batch.
+%
+%   Sign of f. To minimise q(x) over the box, pass f = -grad q(x) (for
+%   q = 0.5*x'*Q*x - c'*x, f = c - Q*x): the conditions above are then those of a
+%   minimiser. With +grad q the zeros of PHI are wrong answers, and nothing says so.
 %
 %   Inputs, read by linear position p:
 %     X   double array of any shape, N = numel(X) elements: the point.
@@ -30,14 +36,25 @@
 %   Outputs, each in the shape of FX, made only when requested: PHI, G, H as above.
 %
 %   Each pair is evaluated in scaled form, divided by its argument of larger magnitude,
-%   so no square is formed: large and tiny values neither overflow nor underflow, and the
-%   cancelling sign loses no digits. Results are fixed to the last bit by the order of
-%   operations. Nothing is reported: a zero pair (FX = 0 at X = XL, or a zero inner
-%   result at X = XU) gives NaN in every output of that element, and NaN or Inf inputs
-%   give NaN or Inf. Any infinite bound is absent, +Inf for XL and -Inf for XU included.
+%   so no square is formed and the cancelling sign loses no digits. Results are fixed to
+%   the last bit by the order of operations. Nothing is reported: a zero pair (FX = 0 at
+%   X = XL, or a zero inner result at X = XU) gives NaN in every output of that element,
+%   and NaN or Inf inputs give NaN or Inf. Any infinite bound is absent, +Inf for XL and
+%   -Inf for XU included.
 %
-%   A complex input is read by its real part; the outputs hold real results (with a complex
-%   FX their imaginary parts are zero).
+%   Range. PHI is within a few units in the last place of the exact transform (measured:
+%   relative error below 1e-15 on random elements) while every nonzero |X|, |FX|,
+%   |XL - X| and |XU - X| lies between 1e-154 and 1e154. Outside that range two things
+%   go wrong, without a word:
+%     - a bound difference XL - X or XU - X that overflows gives NaN:
+%       boxsmooth(-1e308, -Inf, 1e308, 1) is NaN, where the transform is 1;
+%     - in a pair whose smaller magnitude is below realmin (2.2e-308) times the larger,
+%       the smaller one loses its digits: boxsmooth(0, -1e300, Inf, 1e-30) is 0, where
+%       the transform is 1e-30 (the absolute error stays below realmin times the larger).
+%   Scale the problem (x, the bounds and f) into the range where that matters.
+%
+%   A complex input is accepted without a word and read by its real part; the outputs
+%   hold real results.
 %
 %   Errors (in the order they are checked):
 %     4 input arguments must be passed                 not exactly four inputs
@@ -47,18 +64,15 @@
 %     Upper bound matrix is improperly specified       numel(XU) neither N nor 1
 %     Function value matrix is improperly specified    numel(FX) differs from N
 %
-%   Example: semismooth Newton on one problem, x in [0, 1]^2,
-%   f(x) = [-1 - x1 - x1^3 + 0.5*x2, 1 - 2*x2 + x1*x2 - 0.2*x1].
-%     f  = @(x) [-1 - x(1) - x(1)^3 + 0.5*x(2), 1 - 2*x(2) + x(1)*x(2) - 0.2*x(1)];
-%     Jf = @(x) [-1 - 3*x(1)^2, 0.5; x(2) - 0.2, -2 + x(1)];
-%     x = [0.5 0.5];
-%     for it = 1:8
-%       [phi, g, h] = boxsmooth(x, 0, 1, f(x));
-%       x = x - ((diag(g) * Jf(x) - diag(h)) \ phi')';
-%     end
-%     x        % [0 0.5], as BOXSTEP finds it
+%   Example: the transform near a solution, and semismooth Newton by BOXSOLVE.
+%     [phi, g, h] = boxsmooth([0 0.5 1], 0, 1, [-2 0 3])   % three solutions: phi = 0
+%     % minimise q(x) = 0.5*x'*Q*x - c'*x over 0 <= x <= 1, three problems (rows of c):
+%     Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];
+%     fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));  % f = -grad q, J
+%     [x, res, flag] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'smooth')
+%     % x = [0 0.2; 1 0.1; 0.5 0] to within 1e-12, flag = [1; 1; 1]
 %
-%   See also BOXCLIP, BOXSTEP, BATCHSOLVE.
+%   See also BOXSOLVE, BOXCLIP, BOXSTEP, BATCHSOLVE.
 
 %!demo
 %! % PHI is zero exactly where a component solves its box-constrained condition: inside
@@ -68,33 +82,48 @@
 %! phi = boxsmooth(x, 0, 1, fx)       % zero, zero, nonzero, zero, nonzero, nonzero
 
 %!demo
-%! % Semismooth Newton on one problem, x in [0, 1]^2,
-%! % f(x) = [-1 - x1 - x1^3 + 0.5*x2, 1 - 2*x2 + x1*x2 - 0.2*x1].
-%! f  = @(x) [-1 - x(1) - x(1)^3 + 0.5*x(2), 1 - 2*x(2) + x(1)*x(2) - 0.2*x(1)];
-%! Jf = @(x) [-1 - 3*x(1)^2, 0.5; x(2) - 0.2, -2 + x(1)];
-%! x = [0.5 0.5];
-%! for it = 1:8
+%! % Semismooth Newton on a batch, with batchsolve for the systems: three convex quadratic
+%! % programs, minimise 0.5*x'*Q*x - c'*x over [0, 1]^2 (f = c - x*Q, Jacobian -Q). The
+%! % Jacobian of PHI, diag(G)*Jf - diag(H) per problem, is formed in batch layout, and
+%! % each step is halved per problem until norm(PHI) falls.
+%! Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];  m = 3;  n = 2;
+%! f = @(x) c - x * Q;
+%! J = repmat(reshape(-Q, 1, n, n), m, 1);
+%! res = @(x) sqrt(sum(boxsmooth(x, 0, 1, f(x)) .^ 2, 2));
+%! x = 0.5 * ones(m, n);
+%! for it = 1:7
 %!   [phi, g, h] = boxsmooth(x, 0, 1, f(x));
-%!   printf('iteration %d: norm(phi) %.1e\n', it, norm(phi));
-%!   x = x - ((diag(g) * Jf(x) - diag(h)) \ phi')';
+%!   M = reshape(g .* J, m, n * n);        % row j of problem i scaled by g(i, j)
+%!   M(:, 1:n+1:end) -= h;                 % minus h on the diagonals
+%!   s = -batchsolve(phi, M);
+%!   t = ones(m, 1);
+%!   while true
+%!     k = res(x + t .* s) > (1 - 1e-4 * t) .* res(x);
+%!     if ~any(k), break; end
+%!     t(k) = t(k) / 2;
+%!   end
+%!   x = x + t .* s;
+%!   printf('iteration %d: norm(PHI) per problem %s\n', it, mat2str(res(x)', 2));
 %! end
 %! x
 
 %!test
-%! % The example of the help text: the same solution as boxstep finds.
-%! f  = @(x) [-1 - x(1) - x(1)^3 + 0.5*x(2), 1 - 2*x(2) + x(1)*x(2) - 0.2*x(1)];
-%! Jf = @(x) [-1 - 3*x(1)^2, 0.5; x(2) - 0.2, -2 + x(1)];
-%! x = [0.5 0.5];
-%! for it = 1:8
-%!   [phi, g, h] = boxsmooth(x, 0, 1, f(x));
-%!   x = x - ((diag(g) * Jf(x) - diag(h)) \ phi')';
-%! end
-%! assert(x, [0 0.5], 1e-15);
-%! y = [0.5 0.5];
-%! for it = 1:5
-%!   y = y - boxstep(f(y), reshape(Jf(y), 1, 4), y, [0 0], [1 1]);
-%! end
-%! assert(x, y, 1e-15);
+%! % The examples of the help text: three solutions give phi = 0; boxsolve's semismooth
+%! % form finds the minimisers to within 1e-12 with a flag of 1 for every problem.
+%! [phi, g, h] = boxsmooth([0 0.5 1], 0, 1, [-2 0 3]);
+%! assert(phi, [0 0 0]);
+%! assert([g; h], [0 1 0; 1 0 1]);
+%! Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];
+%! fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));
+%! [x, res, flag] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'smooth');
+%! assert(x, [0 0.2; 1 0.1; 0.5 0], 1e-12);
+%! assert(flag, [1; 1; 1]);
+
+%!test
+%! % The limits of the range the help text states: an overflowing bound difference gives
+%! % NaN, and a pair too far apart in magnitude loses its smaller member.
+%! assert(isnan(boxsmooth(-1e308, -Inf, 1e308, 1)));
+%! assert(boxsmooth(0, -1e300, Inf, 1e-30), 0);
 
 %!test
 %! % Outputs 2 and 3 against central differences of output 1, away from the kinks (the

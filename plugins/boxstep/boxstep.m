@@ -2,7 +2,10 @@
 %
 %   D = boxstep(FX, J, X, XL, XU) builds and solves, for each of m problems of dimension
 %   n, the Newton system of the box-constrained equation at the point X. The Newton step
-%   is -D:  X = X - boxstep(FX, J, X, XL, XU)  is one iteration of Newton's method.
+%   is -D. Taken in full, step after step (X = X - boxstep(...)), it can cycle between
+%   active sets for ever, even on a convex quadratic program: damp it with a line search
+%   on norm(phi), as in the example below, or call BOXSOLVE, which does that for a whole
+%   batch and says which problems converged.
 %
 %   What it is for. A box-constrained (or mixed complementarity) problem asks for x with
 %   XL <= x <= XU such that every component j satisfies one of
@@ -15,6 +18,10 @@
 %   XU - x, and the Newton row is that of a bound (-1 on the diagonal). boxstep solves
 %   M * d = phi with that matrix M for every problem. Infinite bounds are never active,
 %   so with XL = -Inf and XU = Inf it solves J * d = f: a plain Newton step.
+%
+%   Sign of f. To minimise q(x) over the box, pass f = -grad q(x) and its Jacobian (for
+%   q = 0.5*x'*Q*x - c'*x, f = c - Q*x and J = -Q): the conditions above are then those
+%   of a minimiser. With +grad q the same steps lead to wrong answers without a warning.
 %
 %   Inputs, in batch layout (row i belongs to problem i):
 %     FX  m-by-n   function values: FX(i, j) is f_j at the point of problem i.
@@ -41,9 +48,12 @@
 %     Backslash: Matrix is singular to working precision.
 %   is issued once for that problem and row i of D is +Inf; the other problems are solved
 %   as usual. A zero last pivot and NaN or Inf entries are not reported: they show as Inf
-%   or NaN in D.
+%   or NaN in D, so any(~isfinite(D), 2) finds every problem whose system failed. The
+%   warning has no identifier; to silence it around one call and restore every warning
+%   as it was afterwards:
+%     ws = warning('off', 'all');  D = boxstep(FX, J, X, XL, XU);  warning(ws);
 %
-%   Complex inputs are accepted; only their real parts are read.
+%   Complex inputs are accepted without a word; only their real parts are read.
 %
 %   Memory. One call takes an n-by-n matrix and an n-vector of scratch from the host
 %   allocator and frees them before it returns; each problem's system is built and solved
@@ -59,17 +69,30 @@
 %     xu is of improper size                 numel(XU) differs from m*n
 %     Input arguments of inproper type       X, XL or XU not double, or sparse
 %
-%   Example: Newton's method on one problem, x in [0, 1]^2,
-%   f(x) = [-1 - x1 - x1^3 + 0.5*x2, 1 - 2*x2 + x1*x2 - 0.2*x1].
-%     f  = @(x) [-1 - x(1) - x(1)^3 + 0.5*x(2), 1 - 2*x(2) + x(1)*x(2) - 0.2*x(1)];
-%     Jf = @(x) [-1 - 3*x(1)^2, 0.5; x(2) - 0.2, -2 + x(1)];
-%     x = [0.5 0.5];
-%     for it = 1:5
-%       x = x - boxstep(f(x), reshape(Jf(x), 1, 4), x, [0 0], [1 1]);
+%   Example: minimise q(x) = 0.5*x'*Q*x - c'*x over 0 <= x <= 1 for three problems at
+%   once, one per row of c, by Newton steps halved per problem until norm(phi) falls.
+%     Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];  m = 3;
+%     f = @(x) c - x * Q;                        % f = -grad q, one problem per row
+%     J = repmat(reshape(-Q, 1, 2, 2), m, 1);   % its Jacobian -Q, in batch layout
+%     xl = zeros(m, 2);  xu = ones(m, 2);
+%     res = @(x) sqrt(sum(boxclip(x, xl, xu, f(x)) .^ 2, 2));  % norm(phi) per problem
+%     x = 0.5 * ones(m, 2);
+%     for it = 1:30
+%       s = -boxstep(f(x), J, x, xl, xu);
+%       t = ones(m, 1);
+%       while true
+%         k = res(x + t .* s) > (1 - 1e-4 * t) .* res(x);
+%         if ~any(k), break; end
+%         t(k) = t(k) / 2;
+%       end
+%       x = x + t .* s;
 %     end
-%     x        % [0 0.5]: x1 sits at its lower bound with f1 = -0.75 <= 0, and f2 = 0
+%     x        % [0 0.2; 1 0.1; 0.5 0]
+%   Without the halving (t = 1 throughout) problems 1 and 2 never converge: their x2
+%   jumps between 0 and 1 for ever. BOXSOLVE runs the same method with stopping tests:
+%     xs = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1)     % the same x
 %
-%   See also BOXCLIP, BOXSMOOTH, BATCHSOLVE.
+%   See also BOXSOLVE, BOXCLIP, BOXSMOOTH, BATCHSOLVE.
 
 %!demo
 %! % One call, three problems of dimension 1 (x = 0 in [-1, 1], f(x) = f0 + 2*x): below,
@@ -79,29 +102,62 @@
 %! x_new = 0 - D                      % -1 (lower bound), -0.3 (zero of f), 1 (upper bound)
 
 %!demo
-%! % Newton's method on a batch of three problems in [0, 1]^2 (one per row),
-%! % f(x) = [a - x1 - x1^3 + 0.5*x2, 1 - 2*x2 + x1*x2 - 0.2*x1] with a = -1, 0.5, 3.
-%! a  = [-1; 0.5; 3];
-%! f  = @(x) [a - x(:,1) - x(:,1).^3 + 0.5*x(:,2), 1 - 2*x(:,2) + x(:,1).*x(:,2) - 0.2*x(:,1)];
-%! Jf = @(x) reshape([-1 - 3*x(:,1).^2, x(:,2) - 0.2, 0.5*ones(3,1), x(:,1) - 2], 3, 2, 2);
-%! xl = zeros(3, 2);  xu = ones(3, 2);  x = 0.5 * ones(3, 2);
+%! % The example of the help text, printed as it goes: three convex quadratic programs,
+%! % minimise 0.5*x'*Q*x - c'*x over [0, 1]^2 (f = c - x*Q), by Newton steps halved per
+%! % problem until norm(phi) falls, beside the full steps, which cycle on problems 1 and 2.
+%! Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];  m = 3;
+%! f = @(x) c - x * Q;
+%! J = repmat(reshape(-Q, 1, 2, 2), m, 1);
+%! xl = zeros(m, 2);  xu = ones(m, 2);
+%! res = @(x) sqrt(sum(boxclip(x, xl, xu, f(x)) .^ 2, 2));
+%! x = 0.5 * ones(m, 2);  y = x;
+%! printf('norm(phi) per problem after each step\n');
 %! for it = 1:6
-%!   x = x - boxstep(f(x), Jf(x), x, xl, xu);
-%!   phi = min(max(f(x), xl - x), xu - x);      % zero at a solution
-%!   printf('iteration %d: largest |phi| per problem %s\n', it, mat2str(max(abs(phi), [], 2)', 2));
+%!   s = -boxstep(f(x), J, x, xl, xu);
+%!   t = ones(m, 1);
+%!   while true
+%!     k = res(x + t .* s) > (1 - 1e-4 * t) .* res(x);
+%!     if ~any(k), break; end
+%!     t(k) = t(k) / 2;
+%!   end
+%!   x = x + t .* s;
+%!   y = y - boxstep(f(y), J, y, xl, xu);
+%!   printf('%d  halved: %-20s full: %s\n', it, mat2str(res(x)', 2), mat2str(res(y)', 2));
 %! end
 %! x
 
 %!test
-%! % The example of the help text.
-%! f  = @(x) [-1 - x(1) - x(1)^3 + 0.5*x(2), 1 - 2*x(2) + x(1)*x(2) - 0.2*x(1)];
-%! Jf = @(x) [-1 - 3*x(1)^2, 0.5; x(2) - 0.2, -2 + x(1)];
-%! x = [0.5 0.5];
-%! for it = 1:5
-%!   x = x - boxstep(f(x), reshape(Jf(x), 1, 4), x, [0 0], [1 1]);
+%! % The example of the help text: the halved steps reach the minimisers, boxsolve finds
+%! % them too, and without the halving problems 1 and 2 never converge, their x2 jumping
+%! % between 0 and 1.
+%! Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];  m = 3;
+%! f = @(x) c - x * Q;
+%! J = repmat(reshape(-Q, 1, 2, 2), m, 1);
+%! xl = zeros(m, 2);  xu = ones(m, 2);
+%! res = @(x) sqrt(sum(boxclip(x, xl, xu, f(x)) .^ 2, 2));
+%! x = 0.5 * ones(m, 2);
+%! for it = 1:30
+%!   s = -boxstep(f(x), J, x, xl, xu);
+%!   t = ones(m, 1);
+%!   while true
+%!     k = res(x + t .* s) > (1 - 1e-4 * t) .* res(x);
+%!     if ~any(k), break; end
+%!     t(k) = t(k) / 2;
+%!   end
+%!   x = x + t .* s;
 %! end
-%! assert(x, [0 0.5], eps);
-%! assert(f(x), [-0.75 0], eps);
+%! want = [0 0.2; 1 0.1; 0.5 0];
+%! assert(x, want, 1e-15);
+%! xs = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1);
+%! assert(xs, want, 1e-12);
+%! x = 0.5 * ones(m, 2);
+%! for it = 1:40
+%!   x = x - boxstep(f(x), J, x, xl, xu);
+%!   x2(it, :) = x(:, 2)';
+%! end
+%! assert(x(3, :), want(3, :));
+%! tail = x2(end-9:end, 1:2);
+%! assert(all(tail(:) == 0 | tail(:) == 1) && all(any(tail == 0) & any(tail == 1)));
 
 %!function [fx, J, x, xl, xu] = box_batch(m, n)
 %!  % A random batch of m problems of dimension n: bounds around x, some of them

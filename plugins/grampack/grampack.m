@@ -6,7 +6,10 @@
 %
 %   X is l-by-(m*n), any number of rows l (0 included). Row i read as A means
 %   A = reshape(X(i,:), m, n): columns 1..m of X form the first column of A, columns
-%   m+1..2m the second, and so on. A complex X is accepted; only its real part is read.
+%   m+1..2m the second, and so on. A stack S of l matrices, S(:,:,i) m-by-n, becomes X
+%   with  X = reshape(S, m*n, l).'  (not reshape(S, l, m*n), which mixes the matrices).
+%   A complex X is accepted without a word; only its real part is read, so the result
+%   is that of real(A)*real(A)', not of A*A'.
 %   m and n are double scalars, truncated toward zero (2.9 acts as 2).
 %   P is l-by-h, h = m*(m+1)/2, real:
 %     G(r,c) = sum over t of A(r,t)*A(c,t)  for r ~= c,

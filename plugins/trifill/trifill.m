@@ -26,7 +26,9 @@
 %       [ 3  6  8  0 ]        [ 0  0  8  9 ]        [ 3  6  8  9 ]
 %       [ 4  7  9 10 ]        [ 0  0  0 10 ]        [ 4  7  9 10 ]
 %
-%   This is the order in which grampack writes each row of its result.
+%   This is the order in which grampack writes each row of its result, and the order of
+%   G(tril(true(l))) for an l-by-l matrix G, so trifill(G(tril(true(l)))) gives G back
+%   for a symmetric G.
 %
 %   Errors (in the order they are checked):
 %     Not enough input arguments.            no input
