@@ -102,29 +102,18 @@
 %! x_new = 0 - D                      % -1 (lower bound), -0.3 (zero of f), 1 (upper bound)
 
 %!demo
-%! % The example of the help text, printed as it goes: three convex quadratic programs,
-%! % minimise 0.5*x'*Q*x - c'*x over [0, 1]^2 (f = c - x*Q), by Newton steps halved per
-%! % problem until norm(phi) falls, beside the full steps, which cycle on problems 1 and 2.
+%! % Full Newton steps can cycle for ever, even on convex quadratic programs: three of
+%! % them, minimise 0.5*x'*Q*x - c'*x over [0, 1]^2 (f = c - x*Q). x2 of problems 1 and 2
+%! % jumps between 0 and 1; boxsolve damps the steps and converges on all three.
 %! Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];  m = 3;
 %! f = @(x) c - x * Q;
 %! J = repmat(reshape(-Q, 1, 2, 2), m, 1);
-%! xl = zeros(m, 2);  xu = ones(m, 2);
-%! res = @(x) sqrt(sum(boxclip(x, xl, xu, f(x)) .^ 2, 2));
-%! x = 0.5 * ones(m, 2);  y = x;
-%! printf('norm(phi) per problem after each step\n');
+%! x = 0.5 * ones(m, 2);
 %! for it = 1:6
-%!   s = -boxstep(f(x), J, x, xl, xu);
-%!   t = ones(m, 1);
-%!   while true
-%!     k = res(x + t .* s) > (1 - 1e-4 * t) .* res(x);
-%!     if ~any(k), break; end
-%!     t(k) = t(k) / 2;
-%!   end
-%!   x = x + t .* s;
-%!   y = y - boxstep(f(y), J, y, xl, xu);
-%!   printf('%d  halved: %-20s full: %s\n', it, mat2str(res(x)', 2), mat2str(res(y)', 2));
+%!   x = x - boxstep(f(x), J, x, zeros(m, 2), ones(m, 2));
+%!   printf('full step %d: x2 = %s\n', it, mat2str(x(:, 2)', 2));
 %! end
-%! x
+%! [x, res, flag] = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1)
 
 %!test
 %! % The example of the help text: the halved steps reach the minimisers, boxsolve finds
