@@ -1,6 +1,6 @@
 // batchsolve: the kernel on plain arrays and the plug-in through the test host, beside a
 // loop of LAPACK dgesv (OpenBLAS, one thread), Eigen's PartialPivLU (fixed-size and
-// dynamic) and the memory floor, all on the same batch. Time is reported per problem.
+// dynamic) and the two floors, all on the same batch. Time is reported per problem.
 //
 // Every contender does the whole job from the batch layout: gather problem i from its
 // stride-m positions, solve, scatter the solution into row i of the result.
@@ -57,13 +57,13 @@ void numplug(benchmark::State& st) {
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  bu::peritem(st, double(p.m));
+  bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), W == 0 ? "ours" : W == 1 ? "scalar" : "sse2");
 }
 
-// The straightforward kernel this one replaced, kept as the baseline of the changes: each
-// problem gathered on its own and solved by pivotsolve, which takes and frees a working
-// copy of the matrix from the (test) host allocator for every problem.
-void original(benchmark::State& st) {
+// The per-problem baseline: each problem gathered on its own and solved by pivotsolve,
+// which takes and frees a working copy of the matrix from the (test) host allocator for
+// every problem. It shows what solving side by side with one scratch per call buys.
+void perproblem(benchmark::State& st) {
   const Batch& p = batch(st.range(0));
   const std::ptrdiff_t m = p.m, n = p.n, nn = n * n;
   std::vector<double> x(m * n), g(nn), v(n);
@@ -77,7 +77,7 @@ void original(benchmark::State& st) {
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  bu::peritem(st, double(m));
+  bu::record(st, double(m), "batchsolve", bu::order("n", n), "per_problem");
 }
 
 void plugin(benchmark::State& st) {
@@ -89,15 +89,26 @@ void plugin(benchmark::State& st) {
     auto r = plug.call(1, {&B, &A});
     benchmark::DoNotOptimize(r.out.data());
   }
-  bu::peritem(st, double(p.m));
+  bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), "plugin");
 }
 
-void floor(benchmark::State& st) {
+// The memory floor: A read once and B copied into X, the bytes every solver must move.
+void memoryfloor(benchmark::State& st) {
   const Batch& p = batch(st.range(0));
-  std::vector<double> in(p.a), x(p.m * p.n);
-  in.insert(in.end(), p.b.begin(), p.b.end());
-  for (auto _ : st) bu::streamfloor(in.data(), in.size(), x.data(), x.size());
-  bu::peritem(st, double(p.m));
+  std::vector<double> x(p.m * p.n);
+  for (auto _ : st) bu::copyfloor(p.a.data(), p.a.size(), p.b.data(), x.data(), x.size());
+  bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), "floor_memory");
+}
+
+// The division floor: the (3n² + 3n)/2 true divisions of one system (the equilibration of
+// its n rows of A and B, the n(n - 1)/2 multipliers and the n divisions of the back
+// substitution), as independent vector divisions.
+void divisionfloor(benchmark::State& st) {
+  const Batch& p = batch(st.range(0));
+  const std::size_t per = static_cast<std::size_t>((3 * p.n * p.n + 3 * p.n) / 2);
+  bu::Ops ops;
+  for (auto _ : st) ops.divide(per * static_cast<std::size_t>(p.m));
+  bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), "floor_division");
 }
 
 #if defined(NUMPLUG_PEER_LAPACK)
@@ -119,8 +130,8 @@ void dgesv(benchmark::State& st) {
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  bu::peritem(st, double(m));
-  st.SetLabel(std::string("OpenBLAS ") + openblas_get_corename() + ", 1 thread");
+  bu::record(st, double(m), "batchsolve", bu::order("n", n), "dgesv",
+             std::string("OpenBLAS ") + openblas_get_corename() + ", 1 thread");
 }
 #endif
 
@@ -144,7 +155,7 @@ void eigenfixed(benchmark::State& st) {
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  bu::peritem(st, double(m));
+  bu::record(st, double(m), "batchsolve", bu::order("n", N), "eigen_fixed");
 }
 
 void eigendynamic(benchmark::State& st) {
@@ -165,7 +176,7 @@ void eigendynamic(benchmark::State& st) {
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  bu::peritem(st, double(m));
+  bu::record(st, double(m), "batchsolve", bu::order("n", n), "eigen_dynamic");
 }
 
 template <int N>
@@ -186,11 +197,12 @@ const bool registered = [] {
   openblas_set_num_threads(1);
 #endif
   family("numplug", numplug<0>);
-  family("original", original);
+  family("per_problem", perproblem);
   family("numplug_scalar", numplug<1>);
   family("numplug_sse2", numplug<2>);
   family("plugin", plugin);
-  family("floor", floor);
+  family("floor_memory", memoryfloor);
+  family("floor_division", divisionfloor);
 #if defined(NUMPLUG_PEER_LAPACK)
   family("dgesv", dgesv);
 #endif

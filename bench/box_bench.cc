@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_util.h"
 #include "boundstep.h"
 #include "boundsystem.h"
 #include "pivotsolve.h"
@@ -43,10 +44,9 @@ struct Batch {
   }
 };
 
-void perProblem(benchmark::State& st, std::ptrdiff_t m) {
-  st.SetItemsProcessed(st.iterations() * m);
-  st.counters["ns_per_problem"] =
-      benchmark::Counter(double(m) * st.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// Time per problem; every contender of a given n shares the case "n = N" of group "box".
+void perProblem(benchmark::State& st, std::ptrdiff_t m, const char* role) {
+  bu::record(st, double(m), "box", bu::order("n", st.range(0)), role);
 }
 
 void BM_box_gathersolve(benchmark::State& st) {
@@ -56,7 +56,7 @@ void BM_box_gathersolve(benchmark::State& st) {
     gathersolve(b.fx.data(), b.j.data(), out.data(), b.m, b.n, g.data(), v.data());
     benchmark::DoNotOptimize(out.data());
   }
-  perProblem(st, b.m);
+  perProblem(st, b.m, "batchsolve");
 }
 
 void BM_boundstep(benchmark::State& st) {
@@ -67,12 +67,12 @@ void BM_boundstep(benchmark::State& st) {
               v.data());
     benchmark::DoNotOptimize(d.data());
   }
-  perProblem(st, b.m);
+  perProblem(st, b.m, "boxstep");
 }
 
-// boundstep as it was first written, the baseline of its change: the same systems, each
-// solved by pivotsolve, which takes a working copy of msys from the (test) host allocator
-// and frees it for every problem.
+// The copying baseline: the same systems, each solved by pivotsolve, which takes a working
+// copy of msys from the (test) host allocator and frees it for every problem. It shows
+// what solving the built systems without a copy per problem saves.
 void BM_boundstep_copying(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
   std::vector<double> d(b.m * b.n), msys(b.n * b.n), v(b.n);
@@ -85,7 +85,7 @@ void BM_boundstep_copying(benchmark::State& st) {
     }
     benchmark::DoNotOptimize(d.data());
   }
-  perProblem(st, b.m);
+  perProblem(st, b.m, "boxstep_copying");
 }
 
 void BM_clipnewton(benchmark::State& st) {
@@ -98,7 +98,7 @@ void BM_clipnewton(benchmark::State& st) {
     benchmark::DoNotOptimize(s.data());
     benchmark::DoNotOptimize(phi.data());
   }
-  perProblem(st, b.m);
+  perProblem(st, b.m, "boxclip");
 }
 
 constexpr std::size_t elements = 10000000;
@@ -123,10 +123,8 @@ const Field& field() {
   return f;
 }
 
-void perElement(benchmark::State& st) {
-  st.SetItemsProcessed(st.iterations() * elements);
-  st.counters["ns_per_element"] = benchmark::Counter(double(elements) * st.iterations(),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+void perElement(benchmark::State& st, const std::string& kase, const char* role) {
+  bu::record(st, double(elements), "boxsmooth", kase, role);
 }
 
 // The square roots smoothbox takes per element with both bounds finite: two, the second
@@ -141,7 +139,7 @@ void BM_sqrt2loop(benchmark::State& st) {
     }
     benchmark::DoNotOptimize(out.data());
   }
-  perElement(st);
+  perElement(st, "*", "floor_two_sqrt");
 }
 
 void BM_smoothbox(benchmark::State& st) {
@@ -155,7 +153,7 @@ void BM_smoothbox(benchmark::State& st) {
     benchmark::DoNotOptimize(g.data());
     benchmark::DoNotOptimize(h.data());
   }
-  perElement(st);
+  perElement(st, nout == 1 ? "1 output" : "3 outputs", "ours");
 }
 
 }  // namespace

@@ -4,17 +4,17 @@
 // grampack, l = 10^4 rows of (m, n) = (3, 4), (10, 10), (30, 30): time per row, beside
 // BM_muladd, which does the same m²·n multiply-adds per row (m² sums of n products, each in
 // order from +0, as the Gram sums are) on unit-stride data in cache, with no copying or
-// packing. ns_per_muladd puts both on the same scale.
+// packing.
 //
 // trifill, l = 10, 100, 1000: time per call, beside BM_copy, a copy of the same l·l doubles
-// (std::memcpy between two buffers of that size). bytes_per_second counts the l·l output
-// doubles for all of them.
+// (std::memcpy between two buffers of that size), its memory floor.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench_util.h"
 #include "gramrows.h"
 #include "testhost.h"
 #include "unpacktriangle.h"
@@ -28,19 +28,11 @@ namespace {
 
 constexpr std::ptrdiff_t kRows = 10000;
 
-std::vector<double> randomValues(std::size_t count, unsigned seed) {
-  std::mt19937_64 gen(seed);
-  std::uniform_real_distribution<double> d(-1, 1);
-  std::vector<double> v(count);
-  for (double& x : v) x = d(gen);
-  return v;
-}
+std::vector<double> randomValues(std::size_t count, unsigned seed) { return bu::uniform(count, seed); }
 
-void perRow(benchmark::State& st, std::ptrdiff_t m, std::ptrdiff_t n) {
-  st.counters["ns_per_row"] = benchmark::Counter(double(kRows) * st.iterations(),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  st.counters["ns_per_muladd"] = benchmark::Counter(double(kRows) * m * m * n * st.iterations(),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// Time per row, in case "m = M, n = N".
+void perRow(benchmark::State& st, std::ptrdiff_t m, std::ptrdiff_t n, const char* role) {
+  bu::record(st, double(kRows), "grampack", bu::order("m", m) + ", " + bu::order("n", n), role);
   st.counters["muladds_per_row"] = double(m * m * n);
 }
 
@@ -55,7 +47,7 @@ void BM_gramrows(benchmark::State& st) {
     transposecopy(packed.data(), p.data(), h, kRows);
     benchmark::DoNotOptimize(p.data());
   }
-  perRow(st, m, n);
+  perRow(st, m, n, "ours");
 }
 
 void BM_grampack_testhost(benchmark::State& st) {
@@ -67,7 +59,7 @@ void BM_grampack_testhost(benchmark::State& st) {
     auto r = plugin.call(1, {&X, &M, &N});
     benchmark::DoNotOptimize(r.out.data());
   }
-  perRow(st, m, n);
+  perRow(st, m, n, "plugin");
 }
 
 // m²·n multiply-adds per row, as m² ordered sums of n products of unit-stride vectors.
@@ -89,7 +81,7 @@ void BM_muladd(benchmark::State& st) {
       benchmark::ClobberMemory();
     }
   }
-  perRow(st, m, n);
+  perRow(st, m, n, "floor_muladd");
 }
 
 #if defined(NUMPLUG_PEER_LAPACK)
@@ -113,12 +105,15 @@ void BM_dsyrkrows(benchmark::State& st) {
     benchmark::DoNotOptimize(p.data());
     benchmark::ClobberMemory();
   }
-  perRow(st, m, n);
+  perRow(st, m, n, "dsyrk");
 }
 #endif
 
-void perCall(benchmark::State& st, std::ptrdiff_t l) {
-  st.SetBytesProcessed(st.iterations() * l * l * std::int64_t(sizeof(double)));
+const char* const modes[] = {"symmetric", "upper", "lower"};
+
+// Time per call, in case "l = L"; the role names the triangle's mode where there is one.
+void perCall(benchmark::State& st, std::ptrdiff_t l, const std::string& role) {
+  bu::record(st, 1.0, "trifill", bu::order("l", l), role.c_str());
 }
 
 void BM_unpacktriangle(benchmark::State& st) {
@@ -131,7 +126,7 @@ void BM_unpacktriangle(benchmark::State& st) {
     benchmark::DoNotOptimize(w.data());
     benchmark::ClobberMemory();
   }
-  perCall(st, l);
+  perCall(st, l, modes[mode]);
 }
 
 void BM_trifill_testhost(benchmark::State& st) {
@@ -143,7 +138,7 @@ void BM_trifill_testhost(benchmark::State& st) {
     auto r = plugin.call(1, {&V, &mode});
     benchmark::DoNotOptimize(r.out.data());
   }
-  perCall(st, l);
+  perCall(st, l, std::string("plugin ") + modes[st.range(1)]);
 }
 
 void BM_copy(benchmark::State& st) {
@@ -155,7 +150,7 @@ void BM_copy(benchmark::State& st) {
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
-  perCall(st, l);
+  perCall(st, l, "floor_copy");
 }
 
 }  // namespace

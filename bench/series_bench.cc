@@ -1,8 +1,9 @@
 // seriesmatrix and seriessum kernels.
 //
 // seriesbasis fills an m-by-n matrix for m = 10^6 points; beside it, in the same run, the
-// time to write (memset) and to copy the same m·n doubles, and the same recurrence run one
-// whole row at a time across the columns, the order the kernel's blocks of rows replace.
+// time to write (memset) and to copy the same m·n doubles, and a baseline: the same
+// recurrence run one whole row at a time across the columns, which shows what the kernel's
+// blocks of rows buy.
 // serieseval evaluates K series in d variables with 8 coefficients each at 10^5 points;
 // time is reported per point.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_util.h"
 #include "seriesbasis.h"
 #include "serieseval.h"
 
@@ -22,18 +24,16 @@ namespace {
 
 constexpr std::ptrdiff_t kPoints = 1000000;
 
-std::vector<double> uniform(std::size_t n, std::uint64_t seed, double lo, double hi) {
-  std::mt19937_64 gen(seed);
-  std::uniform_real_distribution<double> d(lo, hi);
-  std::vector<double> v(n);
-  for (double& x : v) x = d(gen);
-  return v;
+using bu::uniform;
+
+// Time per matrix entry; every contender of a given n shares the case "n = N".
+void perEntry(benchmark::State& st, std::ptrdiff_t entries, const char* role) {
+  bu::record(st, double(entries), "seriesmatrix", bu::order("n", st.range(0)), role);
 }
 
-void perEntry(benchmark::State& st, std::ptrdiff_t entries) {
-  st.SetBytesProcessed(st.iterations() * entries * std::int64_t(sizeof(double)));
-  st.counters["ns_per_entry"] = benchmark::Counter(double(entries) * st.iterations(),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// Time per point, in case "d = D, K = K".
+void perPoint(benchmark::State& st, std::ptrdiff_t points, std::int64_t d, std::int64_t K, const char* role) {
+  bu::record(st, double(points), "seriessum", bu::order("d", d) + ", " + bu::order("K", K), role);
 }
 
 void BM_seriesbasis(benchmark::State& st) {
@@ -45,7 +45,7 @@ void BM_seriesbasis(benchmark::State& st) {
     benchmark::DoNotOptimize(B.data());
     benchmark::ClobberMemory();
   }
-  perEntry(st, m * n);
+  perEntry(st, m * n, "ours");
 }
 
 void BM_memset_same_doubles(benchmark::State& st) {
@@ -56,7 +56,7 @@ void BM_memset_same_doubles(benchmark::State& st) {
     benchmark::DoNotOptimize(B.data());
     benchmark::ClobberMemory();
   }
-  perEntry(st, m * n);
+  perEntry(st, m * n, "floor_memset");
 }
 
 void BM_copy_same_doubles(benchmark::State& st) {
@@ -68,7 +68,7 @@ void BM_copy_same_doubles(benchmark::State& st) {
     benchmark::DoNotOptimize(B.data());
     benchmark::ClobberMemory();
   }
-  perEntry(st, m * n);
+  perEntry(st, m * n, "memcpy");
 }
 
 // The recurrence one whole row at a time, each row striding across all n columns.
@@ -93,7 +93,7 @@ void BM_rowattime(benchmark::State& st) {
     benchmark::DoNotOptimize(B.data());
     benchmark::ClobberMemory();
   }
-  perEntry(st, m * n);
+  perEntry(st, m * n, "row_at_a_time");
 }
 
 void BM_serieseval(benchmark::State& st) {
@@ -114,10 +114,8 @@ void BM_serieseval(benchmark::State& st) {
     benchmark::DoNotOptimize(v.data());
     benchmark::ClobberMemory();
   }
-  st.counters["ns_per_point"] = benchmark::Counter(double(M) * st.iterations(),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  st.counters["ns_per_step"] = benchmark::Counter(double(M) * st.iterations() * steps,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  perPoint(st, M, d, K, "ours");
+  st.counters["steps_per_point"] = steps;
 }
 
 // The same job as BM_serieseval with K = 1 written plainly: for every point, a Clenshaw
@@ -158,8 +156,7 @@ void BM_nestedclenshaw(benchmark::State& st) {
     benchmark::DoNotOptimize(v.data());
     benchmark::ClobberMemory();
   }
-  st.counters["ns_per_point"] = benchmark::Counter(double(M) * st.iterations(),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  perPoint(st, M, d, 1, "nested_clenshaw");
 }
 
 #if defined(NUMPLUG_PEER_BOOST)
@@ -175,8 +172,7 @@ void BM_boost_clenshaw(benchmark::State& st) {
     benchmark::DoNotOptimize(v.data());
     benchmark::ClobberMemory();
   }
-  st.counters["ns_per_point"] = benchmark::Counter(double(M) * st.iterations(),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  perPoint(st, M, 1, 1, "boost");
 }
 #endif
 

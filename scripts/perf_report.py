@@ -1,73 +1,165 @@
 #!/usr/bin/env python3
-"""Writes docs/performance.md and docs/performance.png from one run of the benchmark
-program (bench.json, Google Benchmark's JSON with 3 repetitions of each benchmark) and of
-the Octave script (octave.csv and octave.txt), all in the folder given as the first
-argument.
+"""Writes docs/performance.md and docs/performance.png from one run of scripts/perf.sh, whose
+output folder is the first argument:
 
-Every ratio is formed from the fastest repetitions of the same run. Run by scripts/perf.sh."""
+  bench.json          Google Benchmark's JSON, every benchmark repeated in random
+                      interleaving (each repetition a round in which every benchmark runs
+                      once, in a fresh order);
+  octave.tsv          bench/octave/perf.m in the default allocator, repetitions interleaved;
+  alloc-SETTING-R.tsv perf.m in allocator setting SETTING (default, mmap, hugetlb), round R,
+                      the settings alternating round by round.
+
+Benchmarks are found by their labels, "group|case|role[|note]" (bench/bench_util.h), never by
+name. A ratio of two roles is formed round by round, within the same round of the same run,
+and reported as its median and its spread (smallest–largest over the rounds)."""
 import csv
 import datetime
 import json
 import os
 import platform
-import re
+import statistics
 import subprocess
 import sys
+from collections import OrderedDict, defaultdict
 
 import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
+import matplotlib.ticker  # noqa: E402
 
 src, docs = sys.argv[1], sys.argv[2]
 with open(os.path.join(src, "bench.json")) as f:
     run = json.load(f)
 
-# name -> (real time in ns per iteration, time per item in ns), each the fastest of the
-# repetitions: on a shared machine the fastest run is the one least disturbed by others.
-unit = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-times = {}
-for b in run["benchmarks"]:
+# --- benchmark times: (group, case, role) -> {round: ns per item}
+times = defaultdict(dict)
+notes = {}
+cases = OrderedDict()  # group -> OrderedDict of its cases, in the order the program runs them
+roles = OrderedDict()  # group -> OrderedDict of its roles
+# In the order the program registers them (the JSON lists them in the order they ran).
+ordered = sorted(run["benchmarks"], key=lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0)))
+for b in ordered:
     if b.get("run_type") != "iteration":
         continue
-    name = b["run_name"]
-    per = None
-    for key in ("per_item", "ns_per_problem", "ns_per_element", "ns_per_entry", "ns_per_row", "ns_per_point"):
-        if key in b:
-            per = b[key] * 1e9
-            break
-    real = b["real_time"] * unit[b["time_unit"]]
-    if per is None:
-        per = real
-    if name not in times or real < times[name][0]:
-        times[name] = (real, per)
+    if "per_item" not in b or "|" not in b.get("label", ""):
+        print(f"perf_report: {b['name']} declares no label (bu::record): left out", file=sys.stderr)
+        continue
+    parts = b["label"].split("|")
+    group, kase, role = parts[0], parts[1], parts[2]
+    if len(parts) > 3:
+        notes[(group, role)] = parts[3]
+    times[(group, kase, role)][b.get("repetition_index", 0)] = b["per_item"] * 1e9
+    cases.setdefault(group, OrderedDict())
+    roles.setdefault(group, OrderedDict())[role] = True
+    if kase != "*":
+        cases[group][kase] = True
 
 
-def t(name):
-    return times[name][0] if name in times else None
+def series(group, kase, role):
+    """{round: ns} of one role in one case; a role declared for case "*" stands for every case.
+    A tuple of roles means the largest of them, round by round (a floor that is the larger of
+    two)."""
+    if isinstance(role, tuple):
+        parts = [series(group, kase, r) for r in role]
+        parts = [p for p in parts if p]
+        if not parts:
+            return {}
+        common = set.intersection(*(set(p) for p in parts))
+        return {k: max(p[k] for p in parts) for k in common}
+    return times.get((group, kase, role)) or times.get((group, "*", role)) or {}
 
 
-def per(name):
-    return times[name][1] if name in times else None
+def ratio(group, kase, num, den):
+    a, b = series(group, kase, num), series(group, kase, den)
+    return [a[k] / b[k] for k in sorted(set(a) & set(b))]
 
 
-def ratio(a, b):
-    ta, tb = t(a), t(b)
-    return None if ta is None or tb is None else ta / tb
+def spread(values):
+    """(median, smallest, largest) or None."""
+    if not values:
+        return None
+    return statistics.median(values), min(values), max(values)
 
 
-def fmt(x, digits=2):
-    return "–" if x is None else f"{x:.{digits}f}"
+def fmtnum(x, digits=None):
+    if digits is not None:
+        return f"{x:.{digits}f}"
+    return f"{x:.3g}" if abs(x) < 100 else f"{x:.0f}"
 
 
-def fmtns(x):
-    if x is None:
+def fmtspread(values, digits=2):
+    s = spread(values)
+    if s is None:
         return "–"
-    return f"{x:.3g}" if x < 100 else f"{x:.0f}"
+    return f"{fmtnum(s[0], digits)} ({fmtnum(s[1], digits)}–{fmtnum(s[2], digits)})"
 
 
+def fmttime(values):
+    """Median ns with the half-width of the spread in per cent."""
+    s = spread(list(values.values()) if isinstance(values, dict) else values)
+    if s is None:
+        return "–"
+    half = 50.0 * (s[2] - s[1]) / s[0] if s[0] else 0.0
+    return f"{fmtnum(s[0])} ±{half:.0f}%"
+
+
+rounds = max((len(v) for v in times.values()), default=0)
+
+# --- the goals of the second round of performance work, each a row: (goal text, group,
+# numerator role, denominator role(s), which cases, limit)
+def sizes_upto(limit):
+    return lambda c: c.startswith("n = ") and 2 <= int(c.split("= ")[1]) <= limit
+
+
+# The last field is the short name the plot gives the ratio.
+goals = [
+    ("batchsolve ≤ 0.5 × Eigen's fixed-size PartialPivLU, per problem", "batchsolve", "ours", "eigen_fixed",
+     sizes_upto(16), 0.5, "batchsolve / Eigen fixed"),
+    ("batchsolve within 3× its floor (the larger of the division and memory floors)", "batchsolve", "ours",
+     ("floor_division", "floor_memory"), sizes_upto(8), 3.0, "batchsolve / its floor"),
+    ("boxstep within 1.3× batchsolve per problem, same m and n", "box", "boxstep", "batchsolve", lambda c: True, 1.3,
+     "boxstep / batchsolve"),
+    ("boxclip (step) within 1.3× batchsolve per problem, same m and n", "box", "boxclip", "batchsolve",
+     lambda c: True, 1.3, "boxclip / batchsolve"),
+    ("gaussprob within 1.5× its floor of calls, mixed data", "gaussprob", "ours", "floor_calls",
+     lambda c: c == "mixed", 1.5, "gaussprob / floor of calls"),
+    ("gaussquant within 1.5× its floor of calls, mixed data", "gaussquant", "ours", "floor_calls",
+     lambda c: c == "mixed", 1.5, "gaussquant / floor of calls"),
+    ("boxsmooth within 2× a two-square-root loop", "boxsmooth", "ours", "floor_two_sqrt", lambda c: True, 2.0,
+     "boxsmooth / two-sqrt loop"),
+]
+
+# --- per group: the title, what one item is, and the ratio columns (numerator, denominator)
+FLOOR = ("floor_division", "floor_memory")
+groups = OrderedDict([
+    ("batchsolve", ("batchsolve", "problem", [("ours", "dgesv"), ("ours", "eigen_fixed"), ("ours", FLOOR),
+                                             ("per_problem", "ours")])),
+    ("box", ("boxstep and boxclip (step mode)", "problem", [("boxstep", "batchsolve"), ("boxclip", "batchsolve"),
+                                                          ("boxstep_copying", "boxstep")])),
+    ("boxsmooth", ("boxsmooth", "element", [("ours", "floor_two_sqrt")])),
+    ("gaussprob", ("gaussprob", "element", [("ours", "floor_calls"), ("ours", ("floor_calls", "floor_copy")),
+                                           ("ours", "boost")])),
+    ("gaussquant", ("gaussquant", "element", [("ours", "floor_calls"), ("ours", ("floor_calls", "floor_copy")),
+                                             ("ours", "boost")])),
+    ("seriesmatrix", ("seriesmatrix", "entry", [("ours", "floor_memset"), ("ours", "memcpy"),
+                                               ("row_at_a_time", "ours")])),
+    ("seriessum", ("seriessum", "point", [("ours", "nested_clenshaw"), ("ours", "boost")])),
+    ("grampack", ("grampack", "row", [("ours", "floor_muladd"), ("ours", "dsyrk")])),
+    ("trifill", ("trifill", "call", [("symmetric", "floor_copy"), ("upper", "floor_copy"), ("lower", "floor_copy")])),
+])
+
+
+def rolename(r):
+    return " or ".join(r) if isinstance(r, tuple) else r
+
+
+def maxname(r):
+    return "max(" + ", ".join(r) + ")" if isinstance(r, tuple) else r
+
+
+# --- machine
 ctx = run["context"]
-cpu = ctx.get("cpu_scaling_enabled")
 model = "unknown processor"
 try:
     with open("/proc/cpuinfo") as f:
@@ -77,18 +169,29 @@ try:
                 break
 except OSError:
     pass
-compiler = subprocess.run(["c++", "--version"], capture_output=True, text=True).stdout.splitlines()[0]
-octave = subprocess.run(["octave-cli", "--version"], capture_output=True, text=True).stdout.splitlines()[0]
-openblas = next((b.get("label", "") for b in run["benchmarks"] if b.get("label", "").startswith("OpenBLAS")), "")
+
+
+def firstline(cmd):
+    try:
+        return subprocess.run(cmd, capture_output=True, text=True).stdout.splitlines()[0]
+    except (OSError, IndexError):
+        return "unknown"
+
+
+compiler = firstline(["c++", "--version"])
+octave = firstline(["octave-cli", "--version"])
+peers = ", ".join(sorted(set(v for v in notes.values())))
 
 md = []
 w = md.append
 w("# Performance")
 w("")
-w("Every figure below comes from one run of the benchmark program (`build/bench/numplug_bench`,")
-w("Google Benchmark, the fastest of 3 repetitions) and one run of the Octave script")
-w("(`bench/octave/perf.m`) on the same machine; every ratio is formed within that run, on the")
-w("same data. Reproduce it all with one command (as root it installs the peer libraries):")
+w("Every figure below comes from one run of `scripts/perf.sh` on the machine in the first table:")
+w(f"the benchmark program (`build/bench/numplug_bench`) with every benchmark repeated {rounds} times in")
+w("random interleaving, and the Octave script `bench/octave/perf.m`, whose contenders also run side")
+w("by side in a fresh random order each time. Every ratio is formed round by round, between")
+w("timings of the same round, and given as its **median (smallest–largest)** over the rounds.")
+w("Reproduce it all with one command (as root it installs the peer libraries):")
 w("")
 w("```sh")
 w("scripts/perf.sh      # rewrites this file and docs/performance.png")
@@ -96,186 +199,275 @@ w("```")
 w("")
 w("| | |")
 w("|---|---|")
-w(f"| machine | {model}, {ctx.get('num_cpus')} cores, {platform.system()} {platform.release()} |")
+w(f"| machine | {model}, {ctx.get('num_cpus')} cores, {platform.system()} {platform.release()}, "
+  f"load average {', '.join(f'{x:.1f}' for x in ctx.get('load_avg', []))} at the start |")
 w(f"| date | {ctx.get('date', datetime.date.today().isoformat())} |")
-w(f"| compiler | {compiler}, `-O3 -ffp-contract=off`, no `-march` (plain x86-64, SSE2) |")
-w(f"| peers | {openblas or 'OpenBLAS'} (`OPENBLAS_NUM_THREADS=1`), Eigen 3, Boost.Math, all from Debian |")
+w(f"| compiler | {compiler}, `-O3 -ffp-contract=off`, no `-march` (plain x86-64; AVX chosen at run time) |")
+w(f"| peers | {peers or 'none'}; Eigen 3 and Boost.Math, all from Debian |")
 w(f"| host | {octave} |")
 w("")
-w("The plug-ins depend on none of the peers; the benchmark uses each one only when CMake finds")
-w("it. Ratios below 1 mean the library is faster (time of ours / time of the other).")
+w("Ratios of times: below 1 the first is faster. Times are the median with the half-width of")
+w("their spread in per cent.")
 w("")
 
-# --- batchsolve
-sizes = [2, 3, 4, 6, 8, 16, 32]
-w("## batchsolve: time per problem")
+# --- goals
+w("## The goals")
 w("")
-w("m random systems of order n (entries uniform in [-1, 1), so pivoting exchanges rows), m =")
-w("10^5 for n ≤ 8, 2·10^4 for n = 16, 5000 for n = 32. Every contender does the whole job from")
-w("the batch layout: gather problem i, solve, scatter x_i. `dgesv` is LAPACK's driver in")
-w("OpenBLAS, called once per problem; Eigen's `PartialPivLU` is timed fixed-size")
-w("(`Matrix<double, n, n>`) and dynamic (`MatrixXd`, allocated once). The floor reads A and B")
-w("and writes X once, with no arithmetic.")
-w("")
-w("| n | numplug ns | dgesv ns | Eigen fixed ns | Eigen dynamic ns | floor ns | ours / dgesv | ours / Eigen fixed | ours / floor |")
-w("|---|---|---|---|---|---|---|---|---|")
-for n in sizes:
-    me = f"batchsolve/numplug/n:{n}"
-    w(f"| {n} | {fmtns(per(me))} | {fmtns(per(f'batchsolve/dgesv/n:{n}'))} | {fmtns(per(f'batchsolve/eigen_fixed/n:{n}'))} "
-      f"| {fmtns(per(f'batchsolve/eigen_dynamic/n:{n}'))} | {fmtns(per(f'batchsolve/floor/n:{n}'))} "
-      f"| **{fmt(ratio(me, f'batchsolve/dgesv/n:{n}'))}** | {fmt(ratio(me, f'batchsolve/eigen_fixed/n:{n}'))} "
-      f"| {fmt(ratio(me, f'batchsolve/floor/n:{n}'), 1)} |")
-w("")
-w("What the changes bought, same run: `original` is the straightforward kernel (one `pivotsolve`")
-w("per problem, which takes and frees a working copy from the host allocator each time);")
-w("`scalar`, `SSE2` and the default (AVX where the processor has it) are the new kernel with its")
-w("vector width capped at 1, 2 and 4 doubles; `plug-in` is the whole call through the test host,")
-w("which also copies every input before the call and compares it after (its check that no input")
-w("is written), so from n = 8 on it costs more than the call in a real host (see the Octave table).")
-w("")
-w("| n | original ns | scalar lanes ns | SSE2 ns | default ns | plug-in ns | original / default |")
-w("|---|---|---|---|---|---|---|")
-for n in sizes:
-    me = f"batchsolve/numplug/n:{n}"
-    w(f"| {n} | {fmtns(per(f'batchsolve/original/n:{n}'))} | {fmtns(per(f'batchsolve/numplug_scalar/n:{n}'))} "
-      f"| {fmtns(per(f'batchsolve/numplug_sse2/n:{n}'))} | {fmtns(per(me))} | {fmtns(per(f'batchsolve/plugin/n:{n}'))} "
-      f"| {fmt(ratio(f'batchsolve/original/n:{n}', me), 1)} |")
-w("")
-
-# --- element-wise and the rest
-w("## The other kernels beside their peers and floors")
-w("")
-w("Time per item (element, entry, point, row or problem as named) and the ratios to the peer")
-w("and to the floor, same run. The floors are plain loops making the same transcendental calls")
-w("per element (one `exp` for gaussprob; one `log`, one `sqrt` and four `exp` for gaussquant's")
-w("tails; two dependent `sqrt` for boxsmooth with both bounds finite), or the cost of writing the")
-w("same bytes (`memset`, `memcpy` of the output size) for seriesmatrix and trifill.")
-w("")
-w("| kernel | case | ours ns | peer | peer ns | ours / peer | floor | floor ns | ours / floor |")
-w("|---|---|---|---|---|---|---|---|---|")
-rows = []
-probcase = ["x in [-12, 12]", "erfsmall range", "erfcmid range", "erfctail range"]
-for k, case in enumerate(probcase):
-    rows.append(("gaussprob", case, f"BM_gaussprob/{k}", "Boost `cdf`", f"BM_boost_cdf/{k}", "1 exp", f"BM_exp_probargs/{k}"))
-quantcase = ["p in (0, 1)", "central", "tails"]
-for k, case in enumerate(quantcase):
-    rows.append(("gaussquant", case, f"BM_gaussquant/{k}", "Boost `quantile`", f"BM_boost_quantile/{k}",
-                 "log, sqrt, 4 exp", f"BM_quantcalls/{k}"))
-for nout in (1, 3):
-    rows.append(("boxsmooth", f"{nout} output{'s' if nout > 1 else ''}", f"BM_smoothbox/{nout}", "", None,
-                 "2 sqrt", "BM_sqrt2loop"))
-for n in (4, 16, 64):
-    rows.append(("seriesmatrix", f"m = 10^6, n = {n}", f"BM_seriesbasis/{n}", "memcpy", f"BM_copy_same_doubles/{n}",
-                 "memset", f"BM_memset_same_doubles/{n}"))
-for l in (10, 100, 1000):
-    for mode, mname in ((0, "symmetric"), (1, "upper"), (2, "lower")):
-        rows.append(("trifill", f"l = {l}, {mname}", f"BM_unpacktriangle/{l}/{mode}", "", None, "memcpy", f"BM_copy/{l}"))
-for d in (1, 2, 3):
-    rows.append(("seriessum", f"d = {d}, K = 1, 8 coefficients", f"BM_serieseval/{d}/1",
-                 "plain nested Clenshaw", f"BM_nestedclenshaw/{d}", "", None))
-rows.append(("seriessum", "d = 1 (Boost)", "BM_serieseval/1/1", "Boost Clenshaw", "BM_boost_clenshaw", "", None))
-for m, n in ((3, 4), (10, 10), (30, 30)):
-    rows.append(("grampack", f"(m, n) = ({m}, {n}), per row", f"BM_gramrows/{m}/{n}", "dsyrk + packing",
-                 f"BM_dsyrkrows/{m}/{n}", "m²n multiply-adds", f"BM_muladd/{m}/{n}"))
-for n in (2, 5, 10):
-    rows.append(("boxstep", f"n = {n}, per problem", f"BM_boundstep/{n}", "batchsolve", f"BM_box_gathersolve/{n}",
-                 "before: a copy per problem", f"BM_boundstep_copying/{n}"))
-    rows.append(("boxclip", f"n = {n}, step", f"BM_clipnewton/{n}", "batchsolve", f"BM_box_gathersolve/{n}", "", None))
-elementwise = []
-for kern, case, me, pname, peer, fname, floor in rows:
-    if me not in times:
-        continue
-    pr = ratio(me, peer) if peer else None
-    fr = ratio(me, floor) if floor else None
-    w(f"| {kern} | {case} | {fmtns(per(me))} | {pname} | {fmtns(per(peer)) if peer else ''} | {fmt(pr) if peer else ''} "
-      f"| {fname} | {fmtns(per(floor)) if floor else ''} | {fmt(fr) if floor else ''} |")
-    if kern in ("gaussprob", "gaussquant", "boxsmooth", "seriesmatrix") and floor and per(me) and per(floor):
-        elementwise.append((f"{kern}\n{case}", per(me), per(floor), fname))
-w("")
-w("trifill's items are whole calls (l·l outputs); its per-item column is the time per call.")
-w("")
-
-# --- host level
-w("## In Octave: each plug-in against the code it replaces")
-w("")
-oct_rows = []
-calls = []
-with open(os.path.join(src, "octave.csv")) as f:
-    for r in csv.reader(f):
-        if r[0] == "batchsolve":
-            oct_rows.append((int(r[1]), int(r[2]), float(r[3]), float(r[4])))
-        elif r[0] == "call":
-            calls.append((r[1].replace(";", ","), float(r[2])))
-w("batchsolve against the loop a user writes, `X(i,:) = (reshape(A(i,:), n, n) \\ B(i,:)')'`, on")
-w("the same random batch (best of 3):")
-w("")
-w("| n | m | batchsolve µs per problem | loop of `\\` µs per problem | speed-up |")
+w("| goal | case | figure | limit | met |")
 w("|---|---|---|---|---|")
-for n, m, a, b in oct_rows:
-    w(f"| {n} | {m} | {a * 1e6:.3f} | {b * 1e6:.2f} | **{b / a:.0f}×** |")
-w("")
-w("The fixed cost of one call with 1-by-1 inputs, 10^5 calls in a loop (best of 3), beside an")
-w("empty loop and a trivial built-in:")
-w("")
-w("| call | µs per call |")
-w("|---|---|")
-for name, s in calls:
-    w(f"| `{name}` | {s * 1e6:.2f} |")
-w("")
-w("The other plug-ins, from the timing scripts that `perf.m` runs (ratio: Octave code's time over")
-w("the plug-in's, above 1 means the plug-in is faster):")
-w("")
-w("```")
-with open(os.path.join(src, "octave.txt")) as f:
-    text = f.read()
-start = text.find("== box_timing")
-for line in text[start:].splitlines():
-    if line.startswith("error: ignoring"):
-        continue
-    w(line)
-w("```")
+goalrows = []
+for text, group, num, den, which, limit, short in goals:
+    for kase in cases.get(group, {}):
+        if not which(kase):
+            continue
+        r = ratio(group, kase, num, den)
+        s = spread(r)
+        if s is None:
+            met = "not measured"
+        elif s[2] <= limit:
+            met = "**met**"
+        elif s[0] <= limit:
+            met = "met by the median, not by every round"
+        else:
+            met = "no"
+        w(f"| {text} | {kase} | {fmtspread(r)} | ≤ {limit:g} | {met} |")
+        goalrows.append((short, kase, s, limit))
 w("")
 
-# --- notes, kept in the report source so that every run carries them
+# --- group tables
+w("## Every kernel beside its peers, baselines and floors")
+w("")
+w("Time per item in ns; the roles are the benchmarks' own labels, described below the tables.")
+w("")
+for group, (title, item, ratios) in groups.items():
+    if group not in roles:
+        continue
+    rs = list(roles[group])
+    w(f"### {title}: ns per {item}")
+    w("")
+    head = ["case"] + rs + [f"{maxname(n)} / {maxname(d)}" for n, d in ratios]
+    w("| " + " | ".join(head) + " |")
+    w("|" + "---|" * len(head))
+    for kase in cases[group]:
+        cells = [kase] + [fmttime(series(group, kase, r)) for r in rs]
+        cells += [fmtspread(ratio(group, kase, n, d)) for n, d in ratios]
+        w("| " + " | ".join(cells) + " |")
+    w("")
+
+# --- Octave
+def readtsv(path):
+    t = defaultdict(dict)  # (function, case, contender) -> {rep: s}
+    diff, calls, mem, order = {}, defaultdict(dict), None, OrderedDict()
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        for r in csv.reader(f, delimiter="\t"):
+            if r[0] == "time":
+                t[(r[1], r[2], r[3])][int(r[4])] = float(r[5])
+                order[(r[1], r[2])] = True
+            elif r[0] == "diff":
+                diff[(r[1], r[2])] = r[3]
+            elif r[0] == "call":
+                calls[r[1]][int(r[2])] = float(r[3])
+            elif r[0] == "memory":
+                mem = (float(r[1]), float(r[2]))
+    return {"t": t, "diff": diff, "calls": calls, "mem": mem, "order": order}
+
+
+def orat(run, key, num, den):
+    a, b = run["t"].get(key + (num,), {}), run["t"].get(key + (den,), {})
+    return [a[k] / b[k] for k in sorted(set(a) & set(b))]
+
+
+def fmtms(d):
+    if not d:
+        return "–"
+    v = list(d.values())
+    s = spread(v)
+    half = 50.0 * (s[2] - s[1]) / s[0] if s[0] else 0.0
+    x = s[0] * 1e3
+    return f"{x:.3g} ±{half:.0f}%" if x < 100 else f"{x:.0f} ±{half:.0f}%"
+
+
+oct = readtsv(os.path.join(src, "octave.tsv"))
+settings = [("default", "the C library's defaults"),
+            ("mmap", "`GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=17179869184`"),
+            ("hugetlb", "`GLIBC_TUNABLES=glibc.malloc.hugetlb=1`")]
+alloc = defaultdict(dict)  # setting -> {round: run}
+for name in sorted(os.listdir(src)):
+    if name.startswith("alloc-") and name.endswith(".tsv"):
+        _, setting, rnd = name[:-4].split("-")
+        alloc[setting][int(rnd)] = readtsv(os.path.join(src, name))
+
+octpanel = []
+if oct:
+    reps = max(len(v) for v in oct["t"].values())
+    w("## In Octave: each plug-in beside the Octave code it replaces and the null plug-in")
+    w("")
+    w(f"Each case's three contenders ran side by side in a fresh random order, {reps} times, in one")
+    w("Octave session (`bench/octave/perf.m`; the cases are in `bench/octave/*_timing.m`). The")
+    w("**null plug-in** (`bench/octave/nullplug.cc`, built for the timing only and never installed)")
+    w("does nothing but create the same outputs, so its time is what the host itself takes for")
+    w("the call: a plug-in whose time is near the null plug-in's is as fast as Octave allows.")
+    w("Speed-up: the Octave code's time over the plug-in's, round by round.")
+    w("")
+    w("| function | case | plug-in ms | Octave code ms | speed-up | null plug-in ms | plug-in / null | largest difference |")
+    w("|---|---|---|---|---|---|---|---|")
+    for key in oct["order"]:
+        p, o, n = (oct["t"].get(key + (c,), {}) for c in ("plugin", "octave", "null"))
+        sp = orat(oct, key, "octave", "plugin")
+        w(f"| {key[0]} | {key[1]} | {fmtms(p)} | {fmtms(o)} | **{fmtspread(sp, 1)}** | {fmtms(n)} "
+          f"| {fmtspread(orat(oct, key, 'plugin', 'null'))} | {oct['diff'].get(key, '–')} |")
+        if sp:
+            octpanel.append((f"{key[0]}  {key[1]}", spread(sp), spread(orat(oct, key, "octave", "null"))))
+    w("")
+    if oct["calls"]:
+        w("The fixed cost of one call with 1-by-1 inputs, 10^5 calls in a loop, beside an empty loop,")
+        w("a trivial built-in and the null plug-in:")
+        w("")
+        w("| call | µs per call |")
+        w("|---|---|")
+        for name, d in oct["calls"].items():
+            v = spread(list(d.values()))
+            w(f"| `{name}` | {v[0] * 1e6:.2f} ({v[1] * 1e6:.2f}–{v[2] * 1e6:.2f}) |")
+        w("")
+
+if alloc.get("default"):
+    nr = len(alloc["default"])
+    w("## In Octave: the C library's allocator settings")
+    w("")
+    w("Above the C library's mmap threshold (at most 32 MB) every result array is fresh memory from")
+    w("the kernel, and each of its pages faults on first write; a plug-in's result is also copied")
+    w("once by the host. The settings below, made for the Octave process by the user (a plug-in")
+    w("never changes the allocator), keep freed memory in the process for reuse. Each setting ran")
+    w(f"in its own Octave process, the three alternating, {nr} rounds (`perf.m` in quick mode, 2")
+    w("repetitions per round); a ratio is the default's time over the setting's time in the same")
+    w("round, as median (smallest–largest) over the rounds. Measure it yourself, for any call:")
+    w("")
+    w("```sh")
+    w("GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=17179869184 octave-cli \\")
+    w("  --eval \"addpath build/octave build/bench/octave bench/octave; perf('', 2, true)\"")
+    w("```")
+    w("")
+    head = ["function", "case", "plug-in ms, default", "null ms, default"]
+    for s, _ in settings[1:]:
+        head += [f"plug-in ms, {s}", f"speed-up, {s}", f"null ms, {s}"]
+    w("| " + " | ".join(head) + " |")
+    w("|" + "---|" * len(head))
+
+    def roundmedian(runs, key, contender):
+        """{round: median seconds of the contender in that round}"""
+        out = {}
+        for rnd, r in runs.items():
+            d = r["t"].get(key + (contender,), {})
+            if d:
+                out[rnd] = statistics.median(d.values())
+        return out
+
+    first = next(iter(alloc["default"].values()))
+    for key in first["order"]:
+        cells = [key[0], key[1], fmtms(roundmedian(alloc["default"], key, "plugin")),
+                 fmtms(roundmedian(alloc["default"], key, "null"))]
+        for s, _ in settings[1:]:
+            base = roundmedian(alloc["default"], key, "plugin")
+            other = roundmedian(alloc.get(s, {}), key, "plugin")
+            sp = [base[k] / other[k] for k in sorted(set(base) & set(other))]
+            cells += [fmtms(other), fmtspread(sp), fmtms(roundmedian(alloc.get(s, {}), key, "null"))]
+        w("| " + " | ".join(cells) + " |")
+    w("")
+    w("What it costs: memory the process frees stays in it. Resident memory of the Octave process")
+    w("after every case's data was cleared, and its peak, median over the rounds:")
+    w("")
+    w("| setting | resident after clearing, MB | peak, MB |")
+    w("|---|---|---|")
+    for s, text in settings:
+        mems = [r["mem"] for r in alloc.get(s, {}).values() if r and r["mem"]]
+        if mems:
+            w(f"| {text} | {statistics.median(m[0] for m in mems) / 1024:.0f} "
+              f"| {statistics.median(m[1] for m in mems) / 1024:.0f} |")
+    w("")
+
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "perf_notes.md")) as f:
     w(f.read().rstrip())
 w("")
-w("![time per problem and per element](performance.png)")
+w("![batchsolve per problem; kernels against their floors; plug-ins against Octave code](performance.png)")
 w("")
 
 os.makedirs(docs, exist_ok=True)
 with open(os.path.join(docs, "performance.md"), "w") as f:
     f.write("\n".join(md) + "\n")
 
-# --- plot
-fig, (ax1, ax2) = plt.subplots(1, 2, figsize=(13, 5.2))
-series = [("numplug", "batchsolve (numplug)", "o-"), ("dgesv", "LAPACK dgesv (OpenBLAS)", "s-"),
-          ("eigen_fixed", "Eigen PartialPivLU, fixed size", "^-"), ("eigen_dynamic", "Eigen PartialPivLU, dynamic", "v-"),
-          ("original", "straightforward kernel (before)", "x--"), ("floor", "memory floor", "k:")]
-for key, label, style in series:
-    xs = [n for n in sizes if f"batchsolve/{key}/n:{n}" in times]
-    if xs:
-        ax1.plot(xs, [per(f"batchsolve/{key}/n:{n}") for n in xs], style, label=label)
+# --- plot: batchsolve and the kernels' ratios on top, the Octave speed-ups below
+plt.rcParams.update({"font.size": 12, "axes.titlesize": 14, "axes.labelsize": 12, "legend.fontsize": 11})
+fig = plt.figure(figsize=(15, 7 + 0.28 * max(len(octpanel), 10)))
+gs = fig.add_gridspec(2, 2, height_ratios=[7, 0.28 * max(len(octpanel), 10)])
+ax1, ax2, ax3 = fig.add_subplot(gs[0, 0]), fig.add_subplot(gs[0, 1]), fig.add_subplot(gs[1, :])
+
+lines = [("ours", "batchsolve", "o-"), ("dgesv", "LAPACK dgesv loop", "s-"),
+         ("eigen_fixed", "Eigen PartialPivLU, fixed size", "^-"), ("eigen_dynamic", "Eigen PartialPivLU, dynamic", "v-"),
+         ("per_problem", "one pivotsolve per problem", "x--"), (FLOOR, "floor (division or memory)", "k:")]
+ns = [int(c.split("= ")[1]) for c in cases.get("batchsolve", {})]
+for role, label, style in lines:
+    pts = [(n, spread(list(series("batchsolve", f"n = {n}", role).values()))) for n in ns]
+    pts = [(n, s) for n, s in pts if s]
+    if pts:
+        ax1.errorbar([n for n, _ in pts], [s[0] for _, s in pts],
+                     yerr=[[s[0] - s[1] for _, s in pts], [s[2] - s[0] for _, s in pts]], fmt=style, label=label,
+                     capsize=3)
 ax1.set_xscale("log", base=2)
 ax1.set_yscale("log")
-ax1.set_xticks(sizes)
-ax1.set_xticklabels([str(n) for n in sizes])
+if ns:
+    ax1.set_xticks(ns)
+    ax1.set_xticklabels([str(n) for n in ns])
 ax1.set_xlabel("order n")
 ax1.set_ylabel("ns per problem")
 ax1.set_title("batchsolve: time per problem")
 ax1.grid(True, which="both", alpha=0.3)
-ax1.legend(fontsize=8)
-labels = [e[0] for e in elementwise]
-ys = range(len(elementwise))
-ax2.barh([y + 0.2 for y in ys], [e[1] for e in elementwise], height=0.4, label="numplug kernel")
-ax2.barh([y - 0.2 for y in ys], [e[2] for e in elementwise], height=0.4, label="floor (same calls / same bytes)")
-ax2.set_yticks(list(ys))
-ax2.set_yticklabels(labels, fontsize=7)
+ax1.legend()
+
+labels, meds, errs, lims = [], [], [], []
+for short, kase, s, limit in goalrows:
+    if s is None:
+        continue
+    labels.append(f"{short}, {kase}")
+    meds.append(s[0])
+    errs.append((s[0] - s[1], s[2] - s[0]))
+    lims.append(limit)
+ys = list(range(len(labels)))
+colours = ["tab:green" if m <= l else "tab:orange" for m, l in zip(meds, lims)]
+ax2.barh(ys, meds, xerr=[[e[0] for e in errs], [e[1] for e in errs]], color=colours, capsize=3)
+ax2.scatter(lims, ys, marker="|", s=300, color="k", zorder=3, label="the goal's limit")
+ax2.barh([0], [0], color="tab:green", label="met (median)")
+ax2.barh([0], [0], color="tab:orange", label="not met")
+ax2.set_yticks(ys)
+ax2.set_yticklabels(labels, fontsize=10)
 ax2.invert_yaxis()
+ax2.axvline(1.0, color="k", lw=1)
 ax2.set_xscale("log")
-ax2.set_xlabel("ns per element (log scale)")
-ax2.set_title("element-wise kernels beside their floors")
-ax2.legend(fontsize=8)
-ax2.grid(True, axis="x", alpha=0.3)
+ax2.xaxis.set_major_locator(matplotlib.ticker.FixedLocator([0.25, 0.5, 1, 1.5, 2, 3, 5, 10]))
+ax2.xaxis.set_major_formatter(matplotlib.ticker.FormatStrFormatter("%g"))
+ax2.xaxis.set_minor_formatter(matplotlib.ticker.NullFormatter())
+ax2.set_xlabel("time ratio (log scale), median with smallest–largest")
+ax2.set_title("The goals: each ratio and its limit")
+ax2.grid(True, axis="x", which="both", alpha=0.3)
+ax2.legend(loc="upper center", bbox_to_anchor=(0.5, -0.1), ncol=3, fontsize=10)
+
+labels = [p[0] for p in octpanel]
+ys = list(range(len(labels)))
+ax3.barh(ys, [p[1][0] for p in octpanel], xerr=[[p[1][0] - p[1][1] for p in octpanel],
+                                               [p[1][2] - p[1][0] for p in octpanel]],
+         color=["tab:green" if p[1][0] >= 1 else "tab:orange" for p in octpanel], capsize=2,
+         label="plug-in: Octave code time / plug-in time")
+ax3.scatter([p[2][0] if p[2] else float("nan") for p in octpanel], ys, marker="D", color="k", zorder=3,
+            label="null plug-in: Octave code time / null time (what the host allows)")
+ax3.axvline(1.0, color="tab:red", lw=2, label="1× (as fast as the Octave code)")
+ax3.set_xscale("log")
+ax3.set_yticks(ys)
+ax3.set_yticklabels(labels, fontsize=10)
+ax3.invert_yaxis()
+ax3.set_xlabel("speed-up over the Octave code it replaces (log scale; right of the red line: the plug-in is faster)")
+ax3.set_title("In Octave: each plug-in against the Octave code it replaces")
+ax3.grid(True, axis="x", which="both", alpha=0.3)
+ax3.legend(loc="lower right")
 fig.tight_layout()
-fig.savefig(os.path.join(docs, "performance.png"), dpi=110)
+fig.savefig(os.path.join(docs, "performance.png"), dpi=100)

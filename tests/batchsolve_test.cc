@@ -1,5 +1,4 @@
 // batchsolve through the test host: checks and messages, batch layout, warnings, sizes.
-#include <limits>
 
 #include "pivotsolve.h"
 #include "test_util.h"
@@ -8,62 +7,49 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
+using tu::Errors;
+using tu::msg;
 using tu::ins;
-const double inf = std::numeric_limits<double>::infinity();
+using tu::inf;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("batchsolve");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("batchsolve"); }
 
-class BatchSolveErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(BatchSolveErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, c.inputs()), c.message)) << c.what;
-}
-
+// msg(k): message k of plugins/batchsolve/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
-    Checks, BatchSolveErrors,
-    ::testing::Values(
-        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Two arguments must be passed"},
-        ErrorCase{"one input", 1, [] { return ins(Array::scalar(1)); }, "Two arguments must be passed"},
+    BatchSolve, Errors,
+    ::testing::ValuesIn(tu::errorsOf("batchsolve", {
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
+        ErrorCase{"one input", 1, [] { return ins(Array::scalar(1)); }, msg(1)},
         ErrorCase{"three inputs", 1,
                   [] { auto v = ins(Array::scalar(1), Array::scalar(1)); v.push_back(Array::scalar(1)); return v; },
-                  "Two arguments must be passed"},
+                  msg(1)},
         ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1), Array::scalar(1)); },
-                  "BatchSolve produces only one output"},
+                  msg(2)},
         ErrorCase{"count before class", 2, [] { return ins(Array::of(th::Class::Char, {1, 1})); },
-                  "Two arguments must be passed"},
+                  msg(1)},
         ErrorCase{"char B", 1, [] { return ins(Array::of(th::Class::Char, {1, 1}), Array::scalar(1)); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"single A", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Single, {1, 1})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse A", 1, [] { return ins(Array::scalar(1), Array::scalar(1).sparse()); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"logical B", 1, [] { return ins(Array::of(th::Class::Logical, {2, 2}), Array::scalar(1)); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"one element short", 1, [] { return ins(Array::matrix(3, 2), Array::real({3, 7})); },
-                  "Inputs are not compatible"},
+                  msg(4)},
         ErrorCase{"one element over", 1, [] { return ins(Array::matrix(3, 2), Array::real({3, 2, 2, 1, 2})); },
-                  "Inputs are not compatible"},
+                  msg(4)},
         // 1·65536·65536 wraps to 0 in 32 bits; taken exactly it matches no empty A.
         ErrorCase{"oversized product", 1, [] { return ins(Array::matrix(1, 65536), Array::matrix(0, 0)); },
-                  "Inputs are not compatible"}),
+                  msg(4)}})),
     tu::ByWhat());
 
 // Problems laid out in the batch layout, solved one by one with the solver itself.
 std::vector<double> solveEach(const std::vector<double>& b, const std::vector<double>& a, std::ptrdiff_t m,
                               std::ptrdiff_t n) {
   std::vector<double> x(m * n);
-  for (std::ptrdiff_t i = 0; i < m; ++i) {
-    std::vector<double> g(n * n), v(n);
-    for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = b[i + j * m];
-    for (std::ptrdiff_t j = 0; j < n; ++j)
-      for (std::ptrdiff_t k = 0; k < n; ++k) g[j + k * n] = a[i + j * m + k * m * n];
-    pivotsolve(g.data(), v.data(), v.data(), n, 1);
-    for (std::ptrdiff_t j = 0; j < n; ++j) x[i + j * m] = v[j];
-  }
+  batch::solveeach(b.data(), a.data(), x.data(), m, n,
+                   [](double* s, double* v, std::ptrdiff_t n) { pivotsolve(s, v, v, n, 1); });
   th::takeLooseWarnings();
   return x;
 }
@@ -94,7 +80,7 @@ TEST(BatchSolve, SingularProblemWarnsOnceAndGivesInfRow) {
   const auto r = plugin().call(1, {&B, &A});
   ASSERT_TRUE(tu::clean(r));
   ASSERT_EQ(r.warnings.size(), 1u);
-  EXPECT_EQ(r.warnings[0], "Backslash: Matrix is singular to working precision.");
+  EXPECT_EQ(r.warnings[0], tu::singular);
   const auto x = r.out[0].re();
   EXPECT_EQ(x[0], inf);
   EXPECT_EQ(x[2], inf);
@@ -116,34 +102,6 @@ TEST(BatchSolve, OneWarningPerSingularProblem) {
   const auto r2 = plugin().call(1, {&B2, &A2});
   ASSERT_TRUE(tu::clean(r2));
   EXPECT_EQ(r2.warnings.size(), 3u);
-}
-
-TEST(BatchSolve, EmptyBatches) {
-  struct { std::size_t m, n; } cases[] = {{0, 3}, {4, 0}, {0, 0}, {0, std::size_t(1) << 40}};
-  const Array A = Array::matrix(0, 0);
-  for (auto c : cases) {
-    const Array B = Array::matrix(c.m, c.n);
-    const auto r = plugin().call(1, {&B, &A});
-    ASSERT_TRUE(tu::clean(r)) << c.m << "x" << c.n;
-    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.m, c.n}));
-  }
-}
-
-TEST(BatchSolve, ComplexInputsUseTheirRealParts) {
-  const Array B = Array::complex({1, 2}, {1, 2}, {5, 5});
-  const Array A = Array::complex({1, 4}, {2, 0, 0, 4}, {9, 9, 9, 9});
-  const auto r = plugin().call(1, {&B, &A});
-  ASSERT_TRUE(tu::clean(r));
-  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {0.5, 0.5}));
-  EXPECT_FALSE(r.out[0].isComplex());
-}
-
-TEST(BatchSolve, NoOutputRequestedStillFillsTheFirstSlot) {
-  const Array B = Array::scalar(3), A = Array::scalar(2);
-  const auto r = plugin().call(0, {&B, &A});
-  ASSERT_TRUE(tu::clean(r));
-  ASSERT_EQ(r.out.size(), 1u);
-  EXPECT_EQ(r.out[0].at(0), 1.5);
 }
 
 }  // namespace

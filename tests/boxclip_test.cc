@@ -1,6 +1,5 @@
 // boxclip through the test host: both modes, the step against boxstep's result, the late
 // Jacobian check, checks and messages.
-#include <limits>
 
 #include "test_util.h"
 
@@ -8,14 +7,13 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
+using tu::Errors;
+using tu::msg;
 using tu::ins;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("boxclip");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("boxclip"); }
 
 // A valid step-mode call for m = 2, n = 2 with one argument replaced.
 std::vector<Array> valid(int replace = -1, Array with = Array()) {
@@ -25,66 +23,47 @@ std::vector<Array> valid(int replace = -1, Array with = Array()) {
   return v;
 }
 
-class BoxClipErrors : public ::testing::TestWithParam<ErrorCase> {};
-
 // failsWith also requires a clean end: no fault, so nothing read that is not double and
 // full, and output 1 of the late Jacobian check reclaimed by the host.
-TEST_P(BoxClipErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, c.inputs()), c.message)) << c.what;
-}
-
+// msg(k): message k of plugins/boxclip/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
-    Checks, BoxClipErrors,
-    ::testing::Values(
+    BoxClip, Errors,
+    ::testing::ValuesIn(tu::errorsOf("boxclip", {
         ErrorCase{"three inputs", 1, [] { auto v = valid(); v.resize(3); return v; },
-                  "Four or five arguments must be passed"},
+                  msg(1)},
         ErrorCase{"six inputs", 1, [] { auto v = valid(); v.push_back(Array::scalar(1)); return v; },
-                  "Four or five arguments must be passed"},
-        ErrorCase{"three outputs", 3, [] { return valid(); }, "BatchSolve produces at most two outputs"},
+                  msg(1)},
+        ErrorCase{"three outputs", 3, [] { return valid(); }, msg(2)},
         ErrorCase{"char x", 2, [] { return valid(0, Array::of(th::Class::Char, {2, 2})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse xl", 1, [] { return valid(1, Array::matrix(2, 2).sparse()); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"two outputs without a Jacobian", 2, [] { auto v = valid(); v.pop_back(); return v; },
-                  "Must pass a Jacobian to compute the newton step"},
-        ErrorCase{"xl size", 1, [] { return valid(1, Array::matrix(2, 3)); }, "xl is of improper size"},
-        ErrorCase{"xu size", 2, [] { return valid(2, Array::matrix(0, 0)); }, "xu is of improper size"},
-        ErrorCase{"fx size", 1, [] { return valid(3, Array::matrix(1, 5)); }, "fx is of improper size"},
+                  msg(4)},
+        ErrorCase{"xl size", 1, [] { return valid(1, Array::matrix(2, 3)); }, msg(5)},
+        ErrorCase{"xu size", 2, [] { return valid(2, Array::matrix(0, 0)); }, msg(6)},
+        ErrorCase{"fx size", 1, [] { return valid(3, Array::matrix(1, 5)); }, msg(7)},
         ErrorCase{"sizes before the class of fx", 1,
                   [] { auto v = valid(3, Array::of(th::Class::Single, {2, 2})); v[2] = Array::scalar(0); return v; },
-                  "xu is of improper size"},
+                  msg(6)},
         // Inputs 3 to 5 are refused before anything reads them.
         ErrorCase{"char xu", 1, [] { return valid(2, Array::of(th::Class::Char, {2, 2})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"int8 fx", 1, [] { return valid(3, Array::of(th::Class::Int8, {4, 1})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse fx", 2, [] { return valid(3, Array::matrix(2, 2).sparse()); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         // After output 1 is in its slot.
-        ErrorCase{"J one element short", 2, [] { return valid(4, Array::matrix(2, 3)); }, "Inputs are not compatible"},
+        ErrorCase{"J one element short", 2, [] { return valid(4, Array::matrix(2, 3)); }, msg(8)},
         ErrorCase{"oversized product", 2,
                   [] { return ins(Array::matrix(1, 65536), Array::matrix(1, 65536), Array::matrix(1, 65536),
                                   Array::matrix(1, 65536), Array::matrix(0, 0)); },
-                  "Inputs are not compatible"},
+                  msg(8)},
         ErrorCase{"single J", 2, [] { return valid(4, Array::of(th::Class::Single, {2, 4})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse J", 2, [] { return valid(4, Array::matrix(2, 4).sparse()); },
-                  "Input arguments of inproper type"}),
+                  msg(3)}})),
     tu::ByWhat());
-
-// PHI starts as a copy of fx; a complex fx must not lend it its imaginary part.
-TEST(BoxClip, ComplexFxGivesRealClippedValues) {
-  const Array x = Array::matrix(1, 2), xl = Array::matrix(1, 2, {-1, -1}), xu = Array::matrix(1, 2, {1, 1});
-  const Array cfx = Array::complex({1, 2}, {0.5, -5}, {3, 3});
-  const Array J = Array::matrix(1, 4, {2, 0, 0, 2});
-  for (int nlhs : {1, 2}) {
-    const auto r = plugin().call(nlhs, {&x, &xl, &xu, &cfx, &J});
-    ASSERT_TRUE(tu::clean(r));
-    EXPECT_TRUE(tu::sameBits(r.out[0].re(), {0.5, -1}));
-    EXPECT_TRUE(tu::sameBits(r.out[0].im(), {0, 0}));
-  }
-}
 
 TEST(BoxClip, ValuesModeIgnoresTheFifthInput) {
   std::vector<Array> in = valid(4, Array::of(th::Class::Char, {1, 3}));
@@ -130,21 +109,13 @@ TEST(BoxClip, RuleHoldsInBothModes) {
 }
 
 TEST(BoxClip, StepIsMinusBoxStepAndValuesMatchBothModes) {
-  static th::Plugin boxstep("boxstep");
+  const th::Plugin& boxstep = tu::plugin("boxstep");
   for (std::ptrdiff_t n : {1, 2, 4}) {
     const std::ptrdiff_t m = 11;
     const std::size_t um = m, un = n;
-    const std::vector<double> x = tu::uniform(m * n, 70 + n), lo = tu::uniform(m * n, 80 + n, 0, 1.5),
-                              hi = tu::uniform(m * n, 90 + n, 0, 1.5), f = tu::uniform(m * n, 60 + n, -2, 2);
-    std::vector<double> xl(m * n), xu(m * n), j = tu::uniform(m * n * n, 50 + n);
-    for (std::ptrdiff_t p = 0; p < m * n; ++p) {
-      xl[p] = x[p] - lo[p];
-      xu[p] = x[p] + hi[p];
-    }
-    for (std::ptrdiff_t i = 0; i < m; ++i)
-      for (std::ptrdiff_t r = 0; r < n; ++r) j[i + r * m + r * m * n] += n;
-    const Array X = Array::matrix(um, un, x), XL = Array::matrix(um, un, xl), XU = Array::matrix(um, un, xu),
-                F = Array::matrix(um, un, f), J = Array::real({um, un, un}, j);
+    const batch::Box b(m, n, 50 + n);
+    const Array X = Array::matrix(um, un, b.x), XL = Array::matrix(um, un, b.xl), XU = Array::matrix(um, un, b.xu),
+                F = Array::matrix(um, un, b.fx), J = Array::real({um, un, un}, b.j);
     const auto s = plugin().call(2, {&X, &XL, &XU, &F, &J});
     const auto v = plugin().call(1, {&X, &XL, &XU, &F});
     const auto d = boxstep.call(1, {&F, &J, &X, &XL, &XU});
@@ -184,22 +155,9 @@ TEST(BoxClip, SingularProblemWarnsAndGivesMinusInfRow) {
   const auto r = plugin().call(2, {&x, &xl, &xu, &fx, &jac});
   ASSERT_TRUE(tu::clean(r));
   ASSERT_EQ(r.warnings.size(), 1u);
-  EXPECT_EQ(r.warnings[0], "Backslash: Matrix is singular to working precision.");
+  EXPECT_EQ(r.warnings[0], tu::singular);
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {3, -1, 4, 1}));
   EXPECT_TRUE(tu::sameBits(r.out[1].re(), {-inf, -1, -inf, 1}));
-}
-
-TEST(BoxClip, EmptyBatches) {
-  struct { std::size_t m, n; } cases[] = {{0, 3}, {4, 0}, {0, std::size_t(1) << 40}};
-  for (auto c : cases) {
-    std::vector<Array> in = ins(Array::matrix(c.m, c.n), Array::matrix(c.m, c.n), Array::matrix(c.m, c.n),
-                                Array::matrix(c.m, c.n), Array::matrix(0, 0));
-    for (int nlhs : {1, 2}) {
-      const auto r = plugin().call(nlhs, in);
-      ASSERT_TRUE(tu::clean(r)) << c.m << "x" << c.n;
-      for (const Array& o : r.out) EXPECT_EQ(o.dims(), (std::vector<std::size_t>{c.m, c.n}));
-    }
-  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The pair functions and the semismooth transform on plain arrays, and boxsmooth through
 // the test host.
 #include <cmath>
-#include <limits>
 
 #include "smoothbox.h"
 #include "test_util.h"
@@ -9,13 +8,13 @@
 namespace {
 
 using th::Array;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::ErrorCase;
+using tu::Errors;
+using tu::msg;
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("boxsmooth");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("boxsmooth"); }
 
 // ---- fbplus and fbminus -------------------------------------------------------------------
 
@@ -113,44 +112,41 @@ TEST(SmoothBox, BothInfiniteGivesFxExactly) {
 
 // ---- boxsmooth through the host -----------------------------------------------------------
 
-struct ErrorCase {
-  const char* what;
-  int nlhs;
-  int replace;  // which of four valid 2-by-2 inputs is replaced (-1: none, -2: the last dropped, 4: one added)
-  Array (*with)();
-  const char* message;
-};
-
-class BoxSmoothErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(BoxSmoothErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
+// Four valid 2-by-2 inputs, one of them replaced.
+std::vector<Array> four(int replace = -1, Array with = Array()) {
   std::vector<Array> in;
   for (int k = 0; k < 4; ++k) in.push_back(Array::matrix(2, 2));
-  if (c.replace == 4) in.push_back(c.with());
-  else if (c.replace == -2) in.pop_back();
-  else if (c.replace >= 0) in[c.replace] = c.with();
-  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, in), c.message)) << c.what;
+  if (replace >= 0) in[replace] = std::move(with);
+  return in;
 }
 
-Array none() { return Array(); }
-
+// msg(k): message k of plugins/boxsmooth/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
-    Checks, BoxSmoothErrors,
-    ::testing::Values(
-        ErrorCase{"three inputs", 1, -2, none, "4 input arguments must be passed"},
-        ErrorCase{"five inputs", 1, 4, [] { return Array::scalar(1); }, "4 input arguments must be passed"},
-        ErrorCase{"char x", 1, 0, [] { return Array::of(th::Class::Char, {2, 2}); }, "All inputs must be full matrices"},
-        ErrorCase{"sparse xl", 1, 1, [] { return Array::matrix(2, 2).sparse(); }, "All inputs must be full matrices"},
-        ErrorCase{"single xu", 1, 2, [] { return Array::of(th::Class::Single, {2, 2}); },
-                  "All inputs must be full matrices"},
-        ErrorCase{"logical fx, before the output count", 4, 3, [] { return Array::of(th::Class::Logical, {2, 2}); },
-                  "All inputs must be full matrices"},
-        ErrorCase{"four outputs", 4, -1, none, "Only three output arguments are produced"},
-        ErrorCase{"two lower bounds", 1, 1, [] { return Array::matrix(1, 2); }, "Lower bound matrix is improperly specified"},
-        ErrorCase{"empty lower bound", 1, 1, [] { return Array::matrix(0, 0); }, "Lower bound matrix is improperly specified"},
-        ErrorCase{"five upper bounds", 1, 2, [] { return Array::matrix(5, 1); }, "Upper bound matrix is improperly specified"},
-        ErrorCase{"fx of one element", 1, 3, [] { return Array::scalar(1); }, "Function value matrix is improperly specified"}),
+    BoxSmooth, Errors,
+    ::testing::ValuesIn(tu::errorsOf("boxsmooth", {
+        ErrorCase{"three inputs", 1, [] { auto v = four(); v.pop_back(); return v; },
+                  msg(1)},
+        ErrorCase{"five inputs", 1, [] { auto v = four(); v.push_back(Array::scalar(1)); return v; },
+                  msg(1)},
+        ErrorCase{"char x", 1, [] { return four(0, Array::of(th::Class::Char, {2, 2})); },
+                  msg(2)},
+        ErrorCase{"sparse xl", 1, [] { return four(1, Array::matrix(2, 2).sparse()); },
+                  msg(2)},
+        ErrorCase{"single xu", 1, [] { return four(2, Array::of(th::Class::Single, {2, 2})); },
+                  msg(2)},
+        ErrorCase{"logical fx, before the output count", 4,
+                  [] { return four(3, Array::of(th::Class::Logical, {2, 2})); },
+                  msg(2)},
+        ErrorCase{"four outputs", 4, [] { return four(); },
+                  msg(3)},
+        ErrorCase{"two lower bounds", 1, [] { return four(1, Array::matrix(1, 2)); },
+                  msg(4)},
+        ErrorCase{"empty lower bound", 1, [] { return four(1, Array::matrix(0, 0)); },
+                  msg(4)},
+        ErrorCase{"five upper bounds", 1, [] { return four(2, Array::matrix(5, 1)); },
+                  msg(5)},
+        ErrorCase{"fx of one element", 1, [] { return four(3, Array::scalar(1)); },
+                  msg(6)}})),
     tu::ByWhat());
 
 TEST(BoxSmooth, OutputsAreMadeOnRequestInTheShapeOfFx) {
@@ -188,28 +184,6 @@ TEST(BoxSmooth, OneElementBoundServesEveryPosition) {
         EXPECT_TRUE(tu::sameBits(mixed.out[k].re(), full.out[k].re())) << lo << " " << hi;
       }
     }
-}
-
-// The outputs start as copies of fx; a complex fx must not lend them its imaginary part.
-TEST(BoxSmooth, ComplexFxGivesRealResults) {
-  const Array x = Array::matrix(1, 2), xl = Array::scalar(-1), xu = Array::scalar(1);
-  const Array fx = Array::matrix(1, 2, {0.5, -3});
-  const Array cfx = Array::complex({1, 2}, {0.5, -3}, {2, -7});
-  const auto real = plugin().call(3, {&x, &xl, &xu, &fx});
-  const auto cplx = plugin().call(3, {&x, &xl, &xu, &cfx});
-  ASSERT_TRUE(tu::clean(real));
-  ASSERT_TRUE(tu::clean(cplx));
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_TRUE(tu::sameBits(cplx.out[k].re(), real.out[k].re())) << "output " << k + 1;
-    EXPECT_TRUE(tu::sameBits(cplx.out[k].im(), {0, 0})) << "output " << k + 1;
-  }
-}
-
-TEST(BoxSmooth, EmptyInputs) {
-  const Array e = Array::matrix(0, 3), one = Array::scalar(1);
-  const auto r = plugin().call(3, {&e, &one, &e, &e});
-  ASSERT_TRUE(tu::clean(r));
-  for (const Array& o : r.out) EXPECT_EQ(o.dims(), (std::vector<std::size_t>{0, 3}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The bound rule and the bounded Newton system on plain arrays, and boxstep through the
 // test host: checks and messages, batch layout, warnings, sizes.
 #include <algorithm>
-#include <limits>
 
 #include "boundsystem.h"
 #include "pivotsolve.h"
@@ -11,14 +10,13 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
+using tu::Errors;
+using tu::msg;
 using tu::ins;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("boxstep");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("boxstep"); }
 
 // ---- boundclip ----------------------------------------------------------------------------
 
@@ -88,77 +86,56 @@ std::vector<Array> valid(int replace = -1, Array with = Array()) {
   return v;
 }
 
-class BoxStepErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(BoxStepErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  EXPECT_TRUE(tu::failsWith(plugin().call(c.nlhs, c.inputs()), c.message)) << c.what;
-}
-
+// msg(k): message k of plugins/boxstep/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
-    Checks, BoxStepErrors,
-    ::testing::Values(
-        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Five arguments must be passed"},
-        ErrorCase{"four inputs", 1, [] { auto v = valid(); v.pop_back(); return v; }, "Five arguments must be passed"},
+    BoxStep, Errors,
+    ::testing::ValuesIn(tu::errorsOf("boxstep", {
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
+        ErrorCase{"four inputs", 1, [] { auto v = valid(); v.pop_back(); return v; }, msg(1)},
         ErrorCase{"six inputs", 1, [] { auto v = valid(); v.push_back(Array::scalar(1)); return v; },
-                  "Five arguments must be passed"},
-        ErrorCase{"two outputs", 2, [] { return valid(); }, "BatchSolve produces only one output"},
+                  msg(1)},
+        ErrorCase{"two outputs", 2, [] { return valid(); }, msg(2)},
         ErrorCase{"char fx", 1, [] { return valid(0, Array::of(th::Class::Char, {2, 2})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"single J", 1, [] { return valid(1, Array::of(th::Class::Single, {2, 4})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse J", 1, [] { return valid(1, Array::real({2, 4}).sparse()); },
-                  "Input arguments of inproper type"},
-        ErrorCase{"J one element short", 1, [] { return valid(1, Array::matrix(2, 3)); }, "Inputs are not compatible"},
+                  msg(3)},
+        ErrorCase{"J one element short", 1, [] { return valid(1, Array::matrix(2, 3)); }, msg(4)},
         // 1·65536·65536 wraps to 0 in 32 bits; taken exactly it matches no empty J.
         ErrorCase{"oversized product", 1,
                   [] { return ins(Array::matrix(1, 65536), Array::matrix(0, 0), Array::matrix(1, 65536),
                                   Array::matrix(1, 65536), Array::matrix(1, 65536)); },
-                  "Inputs are not compatible"},
-        ErrorCase{"x size", 1, [] { return valid(2, Array::matrix(1, 3)); }, "x is of improper size"},
-        ErrorCase{"xl size", 1, [] { return valid(3, Array::matrix(5, 1)); }, "xl is of improper size"},
-        ErrorCase{"xu size", 1, [] { return valid(4, Array::matrix(0, 0)); }, "xu is of improper size"},
+                  msg(4)},
+        ErrorCase{"x size", 1, [] { return valid(2, Array::matrix(1, 3)); }, msg(5)},
+        ErrorCase{"xl size", 1, [] { return valid(3, Array::matrix(5, 1)); }, msg(6)},
+        ErrorCase{"xu size", 1, [] { return valid(4, Array::matrix(0, 0)); }, msg(7)},
         ErrorCase{"sizes before the class of x", 1,
                   [] { auto v = valid(2, Array::of(th::Class::Char, {2, 2})); v[3] = Array::scalar(0); return v; },
-                  "xl is of improper size"},
+                  msg(6)},
         // Inputs 3 to 5 are refused before anything reads them; the test host faults on a
         // read of non-double or sparse data, which failsWith reports.
         ErrorCase{"char x", 1, [] { return valid(2, Array::of(th::Class::Char, {2, 2})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"int32 xl", 1, [] { return valid(3, Array::of(th::Class::Int32, {4, 1})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"logical xu", 1, [] { return valid(4, Array::of(th::Class::Logical, {2, 2})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse x", 1, [] { return valid(2, Array::matrix(2, 2).sparse()); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse xu", 1, [] { return valid(4, Array::matrix(2, 2).sparse()); },
-                  "Input arguments of inproper type"}),
+                  msg(3)}})),
     tu::ByWhat());
 
-// A random batch with components below, inside and above their bounds.
-struct Batch {
-  std::ptrdiff_t m, n;
-  std::vector<double> fx, j, x, xl, xu;
-  Batch(std::ptrdiff_t m_, std::ptrdiff_t n_, std::uint32_t seed)
-      : m(m_), n(n_), fx(tu::uniform(m * n, seed, -2, 2)), j(tu::uniform(m * n * n, seed + 1)),
-        x(tu::uniform(m * n, seed + 2)), xl(m * n), xu(m * n) {
-    const std::vector<double> lo = tu::uniform(m * n, seed + 3, 0, 1.5), hi = tu::uniform(m * n, seed + 4, 0, 1.5);
-    for (std::ptrdiff_t p = 0; p < m * n; ++p) {
-      xl[p] = x[p] - lo[p];
-      xu[p] = x[p] + hi[p];
-    }
-    for (std::ptrdiff_t i = 0; i < m; ++i)
-      for (std::ptrdiff_t r = 0; r < n; ++r) j[i + r * m + r * m * n] += n;
-  }
-  std::vector<Array> inputs() const {
-    const std::size_t um = m, un = n;
-    return ins(Array::matrix(um, un, fx), Array::real({um, un, un}, j), Array::matrix(um, un, x),
-               Array::matrix(um, un, xl), Array::matrix(um, un, xu));
-  }
-};
+// A random batch's arguments in their natural shapes.
+std::vector<Array> inputs(const batch::Box& b) {
+  const std::size_t um = b.m, un = b.n;
+  return ins(Array::matrix(um, un, b.fx), Array::real({um, un, un}, b.j), Array::matrix(um, un, b.x),
+             Array::matrix(um, un, b.xl), Array::matrix(um, un, b.xu));
+}
 
 // The step of every problem, from systems built here with the clip written as min/max.
-std::vector<double> stepsOf(const Batch& b) {
+std::vector<double> stepsOf(const batch::Box& b) {
   const std::ptrdiff_t m = b.m, n = b.n;
   std::vector<double> d(m * n);
   for (std::ptrdiff_t i = 0; i < m; ++i) {
@@ -179,8 +156,8 @@ std::vector<double> stepsOf(const Batch& b) {
 
 TEST(BoxStep, SolvesTheBoundedSystemOfEveryProblem) {
   for (std::ptrdiff_t n : {1, 2, 3, 5}) {
-    const Batch b(9, n, 20 + n);
-    std::vector<Array> in = b.inputs();
+    const batch::Box b(9, n, 20 + n);
+    std::vector<Array> in = inputs(b);
     const auto r = plugin().call(1, in);
     ASSERT_TRUE(tu::clean(r));
     EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{9, std::size_t(n)}));
@@ -230,36 +207,8 @@ TEST(BoxStep, SingularProblemWarnsOnceAndGivesInfRow) {
   const auto r = plugin().call(1, {&fx, &jac, &x, &xl, &xu});
   ASSERT_TRUE(tu::clean(r));
   ASSERT_EQ(r.warnings.size(), 1u);
-  EXPECT_EQ(r.warnings[0], "Backslash: Matrix is singular to working precision.");
+  EXPECT_EQ(r.warnings[0], tu::singular);
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {inf, 1, inf, 2}));
-}
-
-TEST(BoxStep, EmptyBatches) {
-  struct { std::size_t m, n; } cases[] = {{0, 3}, {4, 0}, {0, 0}, {0, std::size_t(1) << 40}};
-  for (auto c : cases) {
-    std::vector<Array> in = ins(Array::matrix(c.m, c.n), Array::matrix(0, 0), Array::matrix(c.m, c.n),
-                                Array::matrix(c.m, c.n), Array::matrix(c.m, c.n));
-    const auto r = plugin().call(1, in);
-    ASSERT_TRUE(tu::clean(r)) << c.m << "x" << c.n;
-    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.m, c.n}));
-  }
-}
-
-TEST(BoxStep, ComplexInputsUseTheirRealParts) {
-  std::vector<Array> in = ins(Array::complex({1, 1}, {-5}, {100}), Array::complex({1, 1}, {3}, {1}),
-                              Array::complex({1, 1}, {0}, {-100}), Array::scalar(-1), Array::scalar(1));
-  const auto r = plugin().call(1, in);
-  ASSERT_TRUE(tu::clean(r));
-  EXPECT_EQ(r.out[0].at(0), 1.0);
-  EXPECT_FALSE(r.out[0].isComplex());
-}
-
-TEST(BoxStep, NoOutputRequestedStillFillsTheFirstSlot) {
-  std::vector<Array> in = ins(Array::scalar(0.5), Array::scalar(2), Array::scalar(0), Array::scalar(-1), Array::scalar(1));
-  const auto r = plugin().call(0, in);
-  ASSERT_TRUE(tu::clean(r));
-  ASSERT_EQ(r.out.size(), 1u);
-  EXPECT_EQ(r.out[0].at(0), 0.25);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The shared approximations of erf and erfc against the C library's long double erf and
 // erfc, over dense grids of each range the plug-ins use.
 #include <cmath>
-#include <limits>
 
 #include "erfapprox.h"
 #include "test_util.h"
@@ -50,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         Range{"erfcxtail", erfcxtail, erfcxl_, quantmidmax, 27.3, 1e-15}));
 
 TEST(ErfApprox, SignedZeroNaNAndOddness) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double nan = tu::nan;
   EXPECT_TRUE(tu::sameBits({erfsmall(0.0), erfsmall(-0.0)}, {0.0, -0.0}));
   EXPECT_TRUE(std::isnan(erfsmall(nan)));
   for (double x : {1e-300, 0.1, 0.3, erfsmallmax}) EXPECT_EQ(erfsmall(-x), -erfsmall(x)) << x;

@@ -3,7 +3,6 @@
 // problem at a time around singular matrices; neither may change a result bit or the
 // number of warnings.
 #include <cmath>
-#include <limits>
 #include <random>
 
 #include "gathersolve.h"
@@ -12,13 +11,14 @@
 
 namespace {
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::inf;
+using tu::nan;
 
-// The solver as documented, one problem, written as plainly as possible: s is A
+// The solver, one problem, written as plainly as possible (equilibrate the rows, eliminate
+// with partial pivoting, substitute back, in that order of operations): s is A
 // (column-major, overwritten), b the right-hand side. Returns false for a singular matrix,
 // whose solution is all +Inf.
-bool reference(std::vector<double>& s, std::vector<double>& b, std::ptrdiff_t n) {
+bool reference(double* s, double* b, std::ptrdiff_t n) {
   auto S = [&](std::ptrdiff_t r, std::ptrdiff_t c) -> double& { return s[r + c * n]; };
   for (std::ptrdiff_t r = 0; r < n; ++r) {
     double w = 0.0;
@@ -36,7 +36,7 @@ bool reference(std::vector<double>& s, std::vector<double>& b, std::ptrdiff_t n)
         p = r;
       }
     if (w == 0.0) {
-      for (double& e : b) e = inf;
+      for (std::ptrdiff_t r = 0; r < n; ++r) b[r] = inf;
       return false;
     }
     if (p > j) {
@@ -96,13 +96,8 @@ TEST(GatherSolve, SameBitsAndWarningsAsThePlainSolver) {
         const std::vector<double> b = draw(kind, m * n, gen), a = draw(kind, m * n * n, gen);
         std::vector<double> want(m * n);
         std::size_t singular = 0;
-        for (std::ptrdiff_t i = 0; i < m; ++i) {
-          std::vector<double> s(n * n), v(n);
-          for (std::ptrdiff_t t = 0; t < n * n; ++t) s[t] = a[i + t * m];
-          for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = b[i + j * m];
-          singular += !reference(s, v, n);
-          for (std::ptrdiff_t j = 0; j < n; ++j) want[i + j * m] = v[j];
-        }
+        batch::solveeach(b.data(), a.data(), want.data(), m, n,
+                         [&](double* s, double* v, std::ptrdiff_t n) { singular += !reference(s, v, n); });
 
         const std::string where = "kind " + std::to_string(int(kind)) + " n=" + std::to_string(n) +
                                   " m=" + std::to_string(m);
@@ -118,13 +113,8 @@ TEST(GatherSolve, SameBitsAndWarningsAsThePlainSolver) {
 
         // pivotsolve, problem by problem, agrees with the same transcription.
         std::vector<double> each(m * n);
-        for (std::ptrdiff_t i = 0; i < m; ++i) {
-          std::vector<double> s(n * n), v(n);
-          for (std::ptrdiff_t t = 0; t < n * n; ++t) s[t] = a[i + t * m];
-          for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = b[i + j * m];
-          pivotsolve(s.data(), v.data(), v.data(), n, 1);
-          for (std::ptrdiff_t j = 0; j < n; ++j) each[i + j * m] = v[j];
-        }
+        batch::solveeach(b.data(), a.data(), each.data(), m, n,
+                         [](double* s, double* v, std::ptrdiff_t n) { pivotsolve(s, v, v, n, 1); });
         EXPECT_TRUE(tu::sameBits(each, want)) << where;
         EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where;
       }

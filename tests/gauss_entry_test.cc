@@ -1,6 +1,5 @@
 // gaussprob and gaussquant through the test host: the checks and their messages in order,
 // outputs shaped like the input, and every element the element function of its input.
-#include <limits>
 
 #include "phieval.h"
 #include "quanteval.h"
@@ -10,56 +9,45 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
+using tu::Errors;
+using tu::msg;
+using tu::inf;
 using tu::ins;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::nan;
+using tu::plugin;
 
-const th::Plugin& plugin(const std::string& name) {
-  static th::Plugin prob("gaussprob");
-  static th::Plugin quant("gaussquant");
-  return name == "gaussprob" ? prob : quant;
-}
-
-const ErrorCase errorcases[] = {
-    {"no input", 1, [] { return std::vector<Array>{}; }, "Not enough input arguments."},
-    {"no input, two outputs", 2, [] { return std::vector<Array>{}; }, "Not enough input arguments."},
+// The same checks and messages in both plug-ins; msg(k): message k of the plug-in's
+// plugins/NAME/interface.txt, which lists them in check order.
+const std::vector<ErrorCase> errorcases = {
+    {"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
+    {"no input, two outputs", 2, [] { return std::vector<Array>{}; }, msg(1)},
     {"two inputs", 1, [] { auto v = ins(Array::scalar(1)); v.push_back(Array::scalar(2)); return v; },
-     "Too many input arguments."},
+     msg(2)},
     {"two char inputs", 2,
      [] { auto v = ins(Array::of(th::Class::Char, {1, 1})); v.push_back(Array::scalar(2)); return v; },
-     "Too many input arguments."},
-    {"two outputs", 2, [] { return ins(Array::scalar(0.5)); }, "Too many output arguments."},
+     msg(2)},
+    {"two outputs", 2, [] { return ins(Array::scalar(0.5)); }, msg(3)},
     {"two outputs, char input", 2, [] { return ins(Array::of(th::Class::Char, {1, 3})); },
-     "Too many output arguments."},
+     msg(3)},
     {"char", 1, [] { return ins(Array::of(th::Class::Char, {1, 3})); },
-     "Function not defined for variables of input class"},
+     msg(4)},
     {"single", 1, [] { return ins(Array::of(th::Class::Single, {2, 2})); },
-     "Function not defined for variables of input class"},
+     msg(4)},
     {"logical", 1, [] { return ins(Array::of(th::Class::Logical, {1, 1})); },
-     "Function not defined for variables of input class"},
+     msg(4)},
     {"cell", 0, [] { return ins(Array::of(th::Class::Cell, {1, 1})); },
-     "Function not defined for variables of input class"},
+     msg(4)},
     {"sparse", 1, [] { return ins(Array::scalar(0.5).sparse()); },
-     "Function not defined for variables of input class"},
+     msg(4)},
     {"sparse complex", 1, [] { return ins(Array::complex({1, 1}, {0.5}, {1}).sparse()); },
-     "Function not defined for variables of input class"},
-    {"complex", 1, [] { return ins(Array::complex({1, 2}, {0.5, 0.2}, {0, 1})); }, "X must be real."},
+     msg(4)},
+    {"complex", 1, [] { return ins(Array::complex({1, 2}, {0.5, 0.2}, {0, 1})); }, msg(5)},
 };
 
-class GaussErrors : public ::testing::TestWithParam<std::tuple<const char*, ErrorCase>> {};
-
-TEST_P(GaussErrors, EndWithTheirMessage) {
-  const auto& [name, c] = GetParam();
-  EXPECT_TRUE(tu::failsWith(plugin(name).call(c.nlhs, c.inputs()), c.message)) << name << ": " << c.what;
-}
-
-INSTANTIATE_TEST_SUITE_P(Checks, GaussErrors,
-                         ::testing::Combine(::testing::Values("gaussprob", "gaussquant"),
-                                            ::testing::ValuesIn(errorcases)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param)) + "_" +
-                                  tu::caseName(std::get<1>(info.param).what);
-                         });
+INSTANTIATE_TEST_SUITE_P(GaussProb, Errors, ::testing::ValuesIn(tu::errorsOf("gaussprob", errorcases)),
+                         tu::ByWhat());
+INSTANTIATE_TEST_SUITE_P(GaussQuant, Errors, ::testing::ValuesIn(tu::errorsOf("gaussquant", errorcases)),
+                         tu::ByWhat());
 
 double quantelement(double p) { return quantval(p, inf, nan); }
 
@@ -91,17 +79,6 @@ TEST_P(GaussArrays, ElementByElementInAnyShape) {
       EXPECT_FALSE(r.out[0].isComplex());
       EXPECT_TRUE(tu::sameBits(r.out[0].re(), want)) << e.name;
     }
-  }
-}
-
-TEST_P(GaussArrays, EmptyInputsKeepTheirShape) {
-  const Element& e = GetParam();
-  const std::vector<std::vector<std::size_t>> shapes = {{0, 0}, {0, 3}, {5, 0}, {3, 0, 2}, {0, std::size_t(1) << 40}};
-  for (const auto& dims : shapes) {
-    const Array x = Array::real(dims);
-    const auto r = plugin(e.name).call(1, {&x});
-    ASSERT_TRUE(tu::clean(r)) << e.name;
-    EXPECT_EQ(r.out[0].dims(), dims);
   }
 }
 

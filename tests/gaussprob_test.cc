@@ -3,7 +3,6 @@
 // erfc down to the saturation point.
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <random>
 
 #include "erfapprox.h"
@@ -12,8 +11,8 @@
 
 namespace {
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::inf;
+using tu::nan;
 const double rsqrt2 = 0.7071067811865476;
 
 enum Which { Small, Mid, Tail, Saturated };

@@ -11,8 +11,8 @@
 
 namespace {
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::inf;
+using tu::nan;
 const double tiny = std::ldexp(1.0, -55);  // the largest p for which 2p − 1 rounds to −1
 
 double q(double p) { return quantval(p, inf, nan); }

@@ -1,5 +1,4 @@
 // grampack through the test host: checks and messages, worked rows, layout, sizes.
-#include <limits>
 
 #include "test_util.h"
 
@@ -7,95 +6,88 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::Errors;
+using tu::msg;
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("grampack");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("grampack"); }
 
 std::vector<Array> ins(Array x, Array m, Array n) { return tu::ins(std::move(x), std::move(m), std::move(n)); }
 std::vector<Array> ins(Array x, double m, double n) { return ins(std::move(x), Array::scalar(m), Array::scalar(n)); }
 th::CallResult call(int nlhs, const std::vector<Array>& in) { return plugin().call(nlhs, in); }
 
-class GramPackErrors : public ::testing::TestWithParam<ErrorCase> {};
+const tu::Msg kRangeM = tu::msg(7);
+const tu::Msg kRangeN = tu::msg(9);
+const tu::Msg kNanM = tu::msg(6);
 
-TEST_P(GramPackErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  EXPECT_TRUE(tu::failsWith(call(c.nlhs, c.inputs()), c.message)) << c.what;
-}
-
-const char* const kRangeM = "m must lie in the 32-bit integer range";
-const char* const kRangeN = "n must lie in the 32-bit integer range";
-const char* const kNanM = "m must not be NaN";
-
+// msg(k): message k of plugins/grampack/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
-    Checks, GramPackErrors,
-    ::testing::Values(
-        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Three arguments must be passed"},
+    GramPack, Errors,
+    ::testing::ValuesIn(tu::errorsOf("grampack", {
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
         ErrorCase{"two inputs", 1,
                   [] { auto v = ins(Array::scalar(1), 1, 1); v.pop_back(); return v; },
-                  "Three arguments must be passed"},
+                  msg(1)},
         ErrorCase{"four inputs", 1,
                   [] { auto v = ins(Array::scalar(1), 1, 1); v.push_back(Array::scalar(1)); return v; },
-                  "Three arguments must be passed"},
-        ErrorCase{"count before outputs", 2, [] { return std::vector<Array>{}; }, "Three arguments must be passed"},
-        ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1), 1, 1); }, "GRAMPACK produce only on  output"},
+                  msg(1)},
+        ErrorCase{"count before outputs", 2, [] { return std::vector<Array>{}; }, msg(1)},
+        ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1), 1, 1); }, msg(2)},
         ErrorCase{"outputs before class", 2, [] { return ins(Array::of(th::Class::Char, {1, 1}), 1, 1); },
-                  "GRAMPACK produce only on  output"},
+                  msg(2)},
         ErrorCase{"char X", 1, [] { return ins(Array::of(th::Class::Char, {1, 1}), 1, 1); },
-                  "Inputs must be full double matrices"},
+                  msg(3)},
         ErrorCase{"single m", 1,
                   [] { return ins(Array::scalar(1), Array::of(th::Class::Single, {1, 1}), Array::scalar(1)); },
-                  "Inputs must be full double matrices"},
+                  msg(3)},
         ErrorCase{"int32 n", 1,
                   [] { return ins(Array::scalar(1), Array::scalar(1), Array::of(th::Class::Int32, {1, 1})); },
-                  "Inputs must be full double matrices"},
+                  msg(3)},
         ErrorCase{"sparse X", 1, [] { return ins(Array::scalar(1).sparse(), 1, 1); },
-                  "Inputs must be full double matrices"},
+                  msg(3)},
         ErrorCase{"sparse n", 1, [] { return ins(Array::scalar(1), Array::scalar(1), Array::scalar(1).sparse()); },
-                  "Inputs must be full double matrices"},
+                  msg(3)},
         ErrorCase{"class before scalar", 1,
                   [] { return ins(Array::scalar(1), Array::row({1, 1}), Array::of(th::Class::Logical, {1, 1})); },
-                  "Inputs must be full double matrices"},
+                  msg(3)},
         ErrorCase{"m of two", 1, [] { return ins(Array::scalar(1), Array::row({1, 1}), Array::row({1, 1})); },
-                  "m must be a scalar"},
+                  msg(4)},
         ErrorCase{"empty m", 1, [] { return ins(Array::scalar(1), Array::matrix(0, 0), Array::scalar(1)); },
-                  "m must be a scalar"},
+                  msg(4)},
         ErrorCase{"n of two", 1, [] { return ins(Array::scalar(1), Array::scalar(1), Array::matrix(2, 1)); },
-                  "n must be a scalar"},
+                  msg(5)},
         ErrorCase{"NaN m", 1, [] { return ins(Array::scalar(1), nan, 1); }, kNanM},
         ErrorCase{"Inf m", 1, [] { return ins(Array::scalar(1), inf, 1); }, kRangeM},
         ErrorCase{"m of 2^31", 1, [] { return ins(Array::scalar(1), 2147483648.0, 1); }, kRangeM},
         ErrorCase{"m below -2^31", 1, [] { return ins(Array::scalar(1), -2147483649.0, 1); }, kRangeM},
         ErrorCase{"m before n", 1, [] { return ins(Array::scalar(1), nan, nan); }, kNanM},
-        ErrorCase{"NaN n", 1, [] { return ins(Array::scalar(1), 1, nan); }, "n must not be NaN"},
+        ErrorCase{"NaN n", 1, [] { return ins(Array::scalar(1), 1, nan); }, msg(8)},
         ErrorCase{"-Inf n", 1, [] { return ins(Array::scalar(1), 1, -inf); }, kRangeN},
         ErrorCase{"n of 1e10", 1, [] { return ins(Array::scalar(1), 1, 1e10); }, kRangeN},
-        ErrorCase{"one column short", 1, [] { return ins(Array::matrix(2, 5), 3, 2); }, "Inputs are incompatible"},
-        ErrorCase{"truncated m", 1, [] { return ins(Array::matrix(2, 9), 2.9, 3.2); }, "Inputs are incompatible"},
+        ErrorCase{"one column short", 1, [] { return ins(Array::matrix(2, 5), 3, 2); }, msg(10)},
+        ErrorCase{"truncated m", 1, [] { return ins(Array::matrix(2, 9), 2.9, 3.2); }, msg(10)},
         // 65536·65536 wraps to 0 in 32 bits; taken exactly it matches no empty row.
         ErrorCase{"product past 32 bits", 1, [] { return ins(Array::matrix(1, 0), 65536, 65536); },
-                  "Inputs are incompatible"},
-        ErrorCase{"negative product", 1, [] { return ins(Array::matrix(1, 6), -2, 3); }, "Inputs are incompatible"},
+                  msg(10)},
+        ErrorCase{"negative product", 1, [] { return ins(Array::matrix(1, 6), -2, 3); }, msg(10)},
         ErrorCase{"negative m and n matching", 1, [] { return ins(Array::matrix(1, 6), -2, -3); },
-                  "m must not be negative"},
-        ErrorCase{"negative m, n = 0", 1, [] { return ins(Array::matrix(3, 0), -3, 0); }, "m must not be negative"},
-        ErrorCase{"negative n, m = 0", 1, [] { return ins(Array::matrix(3, 0), 0, -5); }, "n must not be negative"},
+                  msg(11)},
+        ErrorCase{"negative m, n = 0", 1, [] { return ins(Array::matrix(3, 0), -3, 0); }, msg(11)},
+        ErrorCase{"negative n, m = 0", 1, [] { return ins(Array::matrix(3, 0), 0, -5); }, msg(12)},
         // h = m(m+1)/2 is about 2^61 here, past any array: refused before scratch is taken.
         ErrorCase{"huge triangle", 1, [] { return ins(Array::matrix(1, 0), 2147483647, 0); },
-                  "Output would have too many elements."},
+                  msg(13)},
         // l·h = 2^40 · (2^20·(2^20+1)/2) does not fit in 64 bits.
         ErrorCase{"rows times triangle past 64 bits", 1,
                   [] { return ins(Array::matrix(std::size_t(1) << 40, 0), 1048576, 0); },
-                  "Output would have too many elements."},
+                  msg(13)},
         // 2^31 packed values for one row: more than the host grants, refused cleanly.
         ErrorCase{"scratch past the allocator", 1, [] { return ins(Array::matrix(1, 0), 65536, 0); },
-                  "Out of memory."}),
+                  msg(14)}})),
     tu::ByWhat());
 
-// A row of P by the documented formulas, the sums spelt out in their order.
+// A row of P from the definition of the Gram matrix, the sums spelt out in their order.
 struct RowCase {
   const char* what;
   double m, n;
@@ -172,23 +164,6 @@ TEST(GramPack, EmptySizes) {
     EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.l, c.h})) << c.what;
     for (double v : r.out[0].re()) ASSERT_EQ(tu::bits(v), 0u) << c.what;
   }
-}
-
-TEST(GramPack, ComplexXGivesThePOfItsRealPart) {
-  const std::vector<double> re = tu::uniform(12, 3), im = tu::uniform(12, 4);
-  const auto rc = call(1, ins(Array::complex({2, 6}, re, im), 3, 2));
-  const auto rr = call(1, ins(Array::matrix(2, 6, re), 3, 2));
-  ASSERT_TRUE(tu::clean(rc));
-  ASSERT_TRUE(tu::clean(rr));
-  EXPECT_FALSE(rc.out[0].isComplex());
-  EXPECT_TRUE(tu::sameBits(rc.out[0].re(), rr.out[0].re()));
-}
-
-TEST(GramPack, NoOutputRequestedStillFillsTheFirstSlot) {
-  const auto r = call(0, ins(Array::row({3, 4}), 1, 2));
-  ASSERT_TRUE(tu::clean(r));
-  ASSERT_EQ(r.out.size(), 1u);
-  EXPECT_EQ(r.out[0].at(0), 12.5);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // NaN, infinite or outside the 32-bit range).
 //
 // Every call must return normally or end with one of the plug-in's own messages; a valid
-// call must return outputs of the sizes the function documents. Any contract fault the test
+// call must return outputs of the sizes its interface file gives. Any contract fault the test
 // host sees (scratch left allocated, an input written, a slot written past those allowed, a
 // read of non-double or sparse data) fails the test, and in the sanitizer build so does any
 // read or write outside an array.
@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <random>
@@ -30,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "interface.h"
 #include "test_util.h"
 
 namespace {
@@ -39,9 +39,9 @@ using th::Class;
 using Dims = std::vector<std::size_t>;
 using Rng = std::mt19937_64;
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
-const char* const kSingular = "Backslash: Matrix is singular to working precision.";
+using tu::inf;
+using tu::nan;
+// What the test host's allocator ends a call with when a request is beyond its limit.
 const char* const kOutOfMemory = "Out of memory.";
 
 // ---- Arguments ----------------------------------------------------------------------------
@@ -149,12 +149,6 @@ Arg real(Rng& g, Dims dims) {
   for (double& x : a.re) x = value(g);
   return a;
 }
-Arg scalar(double v) {
-  Arg a;
-  a.dims = {1, 1};
-  a.re = {v};
-  return a;
-}
 
 // A shape with exactly n elements: a row, a column, or a matrix or 3-d array that divides n.
 Dims shapeOf(Rng& g, std::size_t n) {
@@ -175,246 +169,12 @@ Dims shapeOf(Rng& g, std::size_t n) {
 
 // ---- The functions ------------------------------------------------------------------------
 
-// A valid call: the arguments, the outputs requested and the sizes the function documents.
+// A valid call: the arguments, the outputs requested and the sizes the outputs must have.
 struct Call {
   std::vector<Arg> args;
   int nlhs = 1;
   std::vector<Dims> out;  // one per filled slot; empty once the call has been mutated
 };
-
-struct Function {
-  const char* name;
-  int maxIn;                              // the most inputs it takes
-  std::vector<int> sizeArgs;              // positions (0-based) of size and mode arguments
-  std::vector<std::string> messages;      // every message the function may end with
-  std::vector<std::string> warnings;      // every warning it may issue
-  std::function<Call(Rng&)> valid;
-};
-
-// The number of outputs for a valid call: 0 up to the most the function makes.
-int outputs(Rng& g, int maxOut) { return between(g, 0, maxOut); }
-std::vector<Dims> same(int nlhs, const Dims& d) { return std::vector<Dims>(std::max(nlhs, 1), d); }
-
-// One of the given values.
-double oneOf(Rng& g, std::initializer_list<double> v) { return *(v.begin() + pick(g, v.size())); }
-// A 2-d shape with n elements (row, column or matrix).
-Dims flatShape(Rng& g, std::size_t n) {
-  Dims d = shapeOf(g, n);
-  return d.size() == 2 ? d : Dims{n, 1};
-}
-// An array whose first dimension is m, with m·k elements in all (k ≥ 1 whenever m > 0).
-Dims rowsShape(Rng& g, std::size_t m, std::size_t k) {
-  if (k % 2 == 0 && k > 0 && chance(g, 0.3)) return {m, 2, k / 2};
-  return {m, k};
-}
-
-Call batchsolve(Rng& g) {
-  const std::size_t m = between(g, 0, 4), n = between(g, 0, 4);
-  Call c;
-  c.args = {real(g, {m, n}), real(g, shapeOf(g, m * n * n))};
-  if (m == 0 && chance(g, 0.3)) c.args[0].dims = {0, std::size_t(1) << 40};
-  c.nlhs = outputs(g, 1);
-  c.out = {c.args[0].dims};
-  return c;
-}
-
-Call boxstep(Rng& g) {
-  const std::size_t m = between(g, 0, 4), n = between(g, 0, 4);
-  Call c;
-  c.args = {real(g, {m, n}), real(g, shapeOf(g, m * n * n)), real(g, shapeOf(g, m * n)),
-            real(g, shapeOf(g, m * n)), real(g, shapeOf(g, m * n))};
-  c.nlhs = outputs(g, 1);
-  c.out = {{m, n}};
-  return c;
-}
-
-Call boxclip(Rng& g) {
-  const std::size_t m = between(g, 0, 4), n = between(g, 0, 4);
-  Call c;
-  c.args = {real(g, {m, n}), real(g, shapeOf(g, m * n)), real(g, shapeOf(g, m * n)), real(g, shapeOf(g, m * n))};
-  const bool jacobian = chance(g, 0.6);
-  if (jacobian) c.args.push_back(real(g, shapeOf(g, m * n * n)));
-  c.nlhs = outputs(g, jacobian ? 2 : 1);
-  c.out = {c.args[3].dims};
-  if (c.nlhs == 2) c.out.push_back({m, n});
-  return c;
-}
-
-Call boxsmooth(Rng& g) {
-  const std::size_t n = between(g, 0, 8);
-  Call c;
-  c.args = {real(g, shapeOf(g, n)), real(g, chance(g, 0.3) ? Dims{1, 1} : shapeOf(g, n)),
-            real(g, chance(g, 0.3) ? Dims{1, 1} : shapeOf(g, n)), real(g, shapeOf(g, n))};
-  if (n == 0 && chance(g, 0.3)) c.args[0].dims = c.args[3].dims = {std::size_t(1) << 40, 0};
-  c.nlhs = outputs(g, 3);
-  c.out = same(c.nlhs, c.args[3].dims);
-  return c;
-}
-
-// gaussprob and gaussquant: one array of any shape.
-Call elementwise(Rng& g) {
-  Call c;
-  const std::size_t n = between(g, 0, 12);
-  c.args = {real(g, shapeOf(g, n))};
-  if (n == 0 && chance(g, 0.3)) c.args[0].dims = {std::size_t(1) << 40, 0};
-  c.nlhs = outputs(g, 1);
-  c.out = {c.args[0].dims};
-  return c;
-}
-
-Call seriesmatrix(Rng& g) {
-  const std::size_t m = between(g, 0, 5);
-  const int n = between(g, 0, 6);
-  Call c;
-  const double nv = n + (chance(g, 0.3) ? 0.7 : 0.0);
-  Arg x = real(g, rowsShape(g, m, m == 0 ? between(g, 0, 2) : between(g, 1, 3)));
-  c.args = {scalar(nv), real(g, {1, 1}), real(g, {1, 1}), x};
-  c.nlhs = outputs(g, 1);
-  c.out = {{m, std::size_t(n)}};
-  if (m == 0 && chance(g, 0.2)) {  // no points, the most columns
-    c.args[0].re[0] = 2147483647.0;
-    c.out = {{0, 2147483647}};
-  }
-  return c;
-}
-
-Call seriessum(Rng& g) {
-  const std::size_t d = between(g, 0, 3), M = between(g, 0, 4), K = between(g, 0, 3);
-  Call c;
-  std::vector<double> n(d), a(d), b(d);
-  std::size_t P = 1;
-  for (std::size_t k = 0; k < d; ++k) {
-    const int nk = between(g, 1, 4);
-    P *= nk;
-    n[k] = nk + (chance(g, 0.2) ? 0.5 : 0.0);
-    a[k] = value(g);
-    b[k] = chance(g, 0.9) ? a[k] + 1.5 : value(g);
-  }
-  Arg na, aa, ba;
-  na.dims = aa.dims = ba.dims = chance(g, 0.5) ? Dims{1, d} : Dims{d, 1};
-  na.re = n;
-  aa.re = a;
-  ba.re = b;
-  c.args = {real(g, rowsShape(g, P, K)), real(g, {M, d}), na, aa, ba};
-  if (K == 0 && d == 2 && chance(g, 0.5)) {  // no series, with more coefficients than 32 bits count
-    c.args[2].re = {65536, 65536};
-    c.args[0].dims = {std::size_t(1) << 32, 0};
-  }
-  c.nlhs = outputs(g, 1);
-  c.out = {{M, K}};
-  return c;
-}
-
-Call grampack(Rng& g) {
-  const std::size_t l = between(g, 0, 4), m = between(g, 0, 4), n = between(g, 0, 4);
-  Call c;
-  c.args = {real(g, rowsShape(g, l, m * n)), scalar(m + (chance(g, 0.2) ? 0.9 : 0.0)),
-            scalar(n + (chance(g, 0.2) ? 0.2 : 0.0))};
-  c.nlhs = outputs(g, 1);
-  c.out = {{l, m * (m + 1) / 2}};
-  if (l == 0 && chance(g, 0.3)) {  // no rows, with a Gram matrix too large to allocate
-    c.args = {real(g, {0, std::size_t(1) << 32}), scalar(65536), scalar(65536)};
-    c.out = {{0, std::size_t(65536) * 65537 / 2}};
-  }
-  return c;
-}
-
-Call trifill(Rng& g) {
-  const std::size_t l = between(g, 0, 5);
-  Call c;
-  Arg v = real(g, flatShape(g, l * (l + 1) / 2));
-  if (chance(g, 0.3)) {
-    v.complex = true;
-    v.im.resize(v.re.size());
-    for (double& x : v.im) x = value(g);
-  }
-  c.args = {v};
-  if (chance(g, 0.6)) {
-    Arg mode = scalar(oneOf(g, {0, 1, 2, 1.7, 2.5, 0.9, 3, -1, nan, inf, 1e300}));
-    if (chance(g, 0.2)) mode = real(g, {1, 3}), mode.re[0] = oneOf(g, {1, 2});
-    c.args.push_back(mode);
-  }
-  c.nlhs = outputs(g, 1);
-  c.out = {{l, l}};
-  return c;
-}
-
-const std::vector<Function>& functions() {
-  static const std::vector<std::string> counts = {"Not enough input arguments.", "Too many input arguments.",
-                                                  "Too many output arguments."};
-  const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
-  static const std::vector<Function> fns = {
-      {"batchsolve", 2, {},
-       {"Two arguments must be passed", "BatchSolve produces only one output", "Input arguments of inproper type",
-        "Inputs are not compatible", kOutOfMemory},
-       {kSingular}, batchsolve},
-      {"boxstep", 5, {},
-       {"Five arguments must be passed", "BatchSolve produces only one output", "Input arguments of inproper type",
-        "Inputs are not compatible", "x is of improper size", "xl is of improper size", "xu is of improper size",
-        kOutOfMemory},
-       {kSingular}, boxstep},
-      {"boxclip", 5, {},
-       {"Four or five arguments must be passed", "BatchSolve produces at most two outputs",
-        "Input arguments of inproper type", "Must pass a Jacobian to compute the newton step",
-        "xl is of improper size", "xu is of improper size", "fx is of improper size", "Inputs are not compatible",
-        kOutOfMemory},
-       {kSingular}, boxclip},
-      {"boxsmooth", 4, {},
-       {"4 input arguments must be passed", "All inputs must be full matrices",
-        "Only three output arguments are produced", "Lower bound matrix is improperly specified",
-        "Upper bound matrix is improperly specified", "Function value matrix is improperly specified",
-        kOutOfMemory},
-       {}, boxsmooth},
-      {"gaussprob", 1, {},
-       with(counts, {"Function not defined for variables of input class", "X must be real.", kOutOfMemory}), {},
-       elementwise},
-      {"gaussquant", 1, {},
-       with(counts, {"Function not defined for variables of input class", "X must be real.", kOutOfMemory}), {},
-       elementwise},
-      {"seriesmatrix", 4, {0},
-       {"Four arguments must be passed", "seriesmatrix produces only one output", "Input arguments of inproper type",
-        "n, a and b must be scalars", "n must not be NaN", "n must lie in the 32-bit integer range",
-        "n must not be negative", "x has rows but no column of points", "Output would have too many elements.",
-        kOutOfMemory},
-       {}, seriesmatrix},
-      {"seriessum", 5, {2},
-       with(counts, {"Function not defined for variables of input class", "Arguments must be real.",
-                     "n has improper dimension", "each element of n must not be NaN",
-                     "each element of n must lie in the 32-bit integer range", "each element of n must be 1 or more", "a has improper dimension", "b has improper dimension",
-                     "c has improper number of rows", "c has more than 2147483647 elements",
-                     "Output would have too many elements.", kOutOfMemory}),
-       {}, seriessum},
-      {"grampack", 3, {1, 2},
-       {"Three arguments must be passed", "GRAMPACK produce only on  output", "Inputs must be full double matrices",
-        "m must be a scalar", "n must be a scalar", "m must not be NaN", "m must lie in the 32-bit integer range",
-        "n must not be NaN", "n must lie in the 32-bit integer range", "Inputs are incompatible", "m must not be negative",
-        "n must not be negative", "Output would have too many elements.", kOutOfMemory},
-       {}, grampack},
-      {"trifill", 2, {1},
-       with(counts, {"Function 'trifill' not defined for variables of input class",
-                     "Input vector must be full, not sparse.", "Input arguments must be 2-D.",
-                     "Input vector is of improper size.", "Output would have too many elements.",
-                     "Mode must be of class double.", "Mode must be full, not sparse.", "Mode must not be empty.",
-                     kOutOfMemory}),
-       {}, trifill},
-  };
-  return fns;
-}
-
-// ---- Mutations ----------------------------------------------------------------------------
-
-Arg anyArg(Rng& g) {
-  static const Dims shapes[] = {{1, 1}, {0, 0}, {1, 3}, {3, 1}, {2, 2}, {2, 1, 2}, {0, 5}};
-  Arg a = real(g, shapes[pick(g, std::size(shapes))]);
-  if (chance(g, 0.3)) {
-    a.cls = static_cast<Class>(1 + pick(g, 14));
-    a.re.clear();
-  }
-  return a;
-}
 
 void resize(Rng& g, Arg& a, Dims dims) {
   a.dims = std::move(dims);
@@ -429,8 +189,203 @@ void resize(Rng& g, Arg& a, Dims dims) {
   }
 }
 
+// A 2-d shape with n elements (row, column or matrix).
+Dims flatShape(Rng& g, std::size_t n) {
+  Dims d = shapeOf(g, n);
+  return d.size() == 2 ? d : Dims{n, 1};
+}
+// An array whose first dimension is m, with m·k elements in all (k ≥ 1 whenever m > 0).
+Dims rowsShape(Rng& g, std::size_t m, std::size_t k) {
+  if (k % 2 == 0 && k > 0 && chance(g, 0.3)) return {m, 2, k / 2};
+  return {m, k};
+}
+
+using iface::Interface;
+using iface::Value;
+using iface::Words;
+
+std::size_t count(double v, const std::string& what) {
+  if (!(v >= 0) || v != std::floor(v) || v > 9007199254740992.0) throw std::runtime_error(what + " is not a count");
+  return std::size_t(v);
+}
+
+// Runs the generator of an interface file: the statements in order, each drawing from g.
+class Generator {
+ public:
+  Generator(const Interface& f, Rng& g) : f_(f), g_(g) {}
+
+  Call run() {
+    for (const Words& w : f_.program) {
+      try {
+        statement(w, 0);
+      } catch (const std::exception& e) {
+        std::string line;
+        for (const std::string& t : w) line += (line.empty() ? "" : " ") + t;
+        throw std::runtime_error(f_.name + "/interface.txt: \"" + line + "\": " + e.what());
+      }
+    }
+    const auto it = vars_.find("nlhs");
+    call_.nlhs = it == vars_.end() ? 1 : int(count(iface::scalarOf(it->second, "nlhs"), "nlhs"));
+    if (std::size_t(std::max(call_.nlhs, 1)) > call_.out.size())
+      throw std::runtime_error(f_.name + "/interface.txt: fewer outputs described than requested");
+    call_.out.resize(std::max(call_.nlhs, 1));
+    return call_;
+  }
+
+ private:
+  Value eval(const std::string& e) const { return iface::evaluate(e, vars_); }
+  double scalar(const std::string& e) const { return iface::scalarOf(eval(e), e); }
+  std::size_t countOf(const std::string& e) const { return count(scalar(e), e); }
+  Arg& arg(const std::string& k) {
+    const std::size_t i = countOf(k);
+    if (i < 1 || i > call_.args.size()) throw std::runtime_error("no argument " + k);
+    return call_.args[i - 1];
+  }
+  static void need(const Words& w, std::size_t at, std::size_t n) {
+    if (w.size() < at + n) throw std::runtime_error("too few words");
+  }
+
+  // The shape words from position at on.
+  Dims shape(const Words& w, std::size_t at) {
+    need(w, at, 1);
+    const std::string& kind = w[at];
+    if (kind[0] == '[') {
+      Dims d;
+      for (std::size_t k = at; k < w.size(); ++k) {
+        std::string t = w[k];
+        if (k == at) t.erase(0, 1);
+        if (k + 1 == w.size()) {
+          if (t.empty() || t.back() != ']') throw std::runtime_error("missing ']'");
+          t.pop_back();
+        }
+        if (!t.empty()) d.push_back(countOf(t));
+      }
+      return d;
+    }
+    need(w, at, 2);
+    if (kind == "like") return arg(w[at + 1]).dims;
+    const std::size_t n = countOf(w[at + 1]);
+    if (kind == "any") return shapeOf(g_, n);
+    if (kind == "flat") return flatShape(g_, n);
+    if (kind == "vec") return chance(g_, 0.5) ? Dims{1, n} : Dims{n, 1};
+    if (kind == "rows") {
+      need(w, at, 3);
+      return rowsShape(g_, n, countOf(w[at + 2]));
+    }
+    throw std::runtime_error("unknown shape " + kind);
+  }
+
+  void statement(const Words& w, std::size_t at) {
+    need(w, at, 1);
+    const std::string& op = w[at];
+    if (op == "when") {
+      need(w, at, 3);
+      if (scalar(w[at + 1]) != 0) statement(w, at + 2);
+    } else if (op == "draw") {
+      need(w, at, 4);
+      const int lo = int(scalar(w[at + 2])), hi = int(scalar(w[at + 3]));
+      Value v(w.size() > at + 4 ? countOf(w[at + 4]) : 1);
+      for (double& x : v) x = between(g_, lo, hi);
+      vars_[w[at + 1]] = v;
+    } else if (op == "chance") {
+      need(w, at, 3);
+      const double p = scalar(w[at + 2]);
+      Value v(w.size() > at + 3 ? countOf(w[at + 3]) : 1);
+      for (double& x : v) x = chance(g_, p);
+      vars_[w[at + 1]] = v;
+    } else if (op == "datum") {
+      need(w, at, 2);
+      Value v(w.size() > at + 2 ? countOf(w[at + 2]) : 1);
+      for (double& x : v) x = value(g_);
+      vars_[w[at + 1]] = v;
+    } else if (op == "pick") {
+      need(w, at, 3);
+      vars_[w[at + 1]] = {std::strtod(w[at + 2 + pick(g_, w.size() - at - 2)].c_str(), nullptr)};
+    } else if (op == "let") {
+      need(w, at, 3);
+      vars_[w[at + 1]] = eval(w[at + 2]);
+    } else if (op == "arg") {
+      need(w, at, 3);
+      if (w[at + 1] == "data") {
+        call_.args.push_back(real(g_, shape(w, at + 2)));
+      } else if (w[at + 1] == "value") {
+        need(w, at, 4);
+        Arg a;
+        a.re = eval(w[at + 2]);
+        a.dims = shape(w, at + 3);
+        if (numel(a.dims) != a.re.size()) throw std::runtime_error("values do not fill the shape");
+        call_.args.push_back(a);
+      } else {
+        throw std::runtime_error("unknown argument kind " + w[at + 1]);
+      }
+    } else if (op == "dims") {
+      need(w, at, 3);
+      Arg& a = arg(w[at + 1]);
+      resize(g_, a, shape(w, at + 2));
+    } else if (op == "poke") {
+      need(w, at, 4);
+      Arg& a = arg(w[at + 1]);
+      const std::size_t k = countOf(w[at + 2]);
+      if (k < 1 || k > a.re.size()) throw std::runtime_error("no element " + w[at + 2]);
+      a.re[k - 1] = scalar(w[at + 3]);
+    } else if (op == "complex") {
+      need(w, at, 2);
+      Arg& a = arg(w[at + 1]);
+      a.complex = true;
+      a.im.resize(a.re.size());
+      for (double& x : a.im) x = value(g_);
+    } else if (op == "out") {
+      call_.out.push_back(shape(w, at + 1));
+    } else {
+      throw std::runtime_error("unknown statement " + op);
+    }
+  }
+
+  const Interface& f_;
+  Rng& g_;
+  std::map<std::string, Value> vars_;
+  Call call_;
+};
+
+// The interfaces of the plug-ins plugins/LIST names; a file that cannot be read leaves the
+// name with an empty description, which EveryPluginIsDescribed reports.
+struct Described {
+  std::vector<Interface> fns;
+  std::vector<std::string> problems;
+};
+
+const Described& described() {
+  static const Described d = [] {
+    Described r;
+    for (const std::string& name : iface::listedPlugins()) {
+      try {
+        r.fns.push_back(iface::readInterface(name));
+      } catch (const std::exception& e) {
+        r.problems.push_back(e.what());
+      }
+    }
+    return r;
+  }();
+  return d;
+}
+
+const std::vector<Interface>& functions() { return described().fns; }
+
+// ---- Mutations ----------------------------------------------------------------------------
+
+Arg anyArg(Rng& g) {
+  static const Dims shapes[] = {{1, 1}, {0, 0}, {1, 3}, {3, 1}, {2, 2}, {2, 1, 2}, {0, 5}};
+  Arg a = real(g, shapes[pick(g, std::size(shapes))]);
+  if (chance(g, 0.3)) {
+    a.cls = static_cast<Class>(1 + pick(g, 14));
+    a.re.clear();
+  }
+  return a;
+}
+
+
 // Changes the call in one way a user could get wrong.
-void mutate(Rng& g, const Function& f, Call& c) {
+void mutate(Rng& g, const Interface& f, Call& c) {
   const auto target = [&]() -> Arg* { return c.args.empty() ? nullptr : &c.args[pick(g, c.args.size())]; };
   switch (pick(g, 12)) {
     case 0: c.nlhs = between(g, 0, 4); break;
@@ -505,19 +460,19 @@ void mutate(Rng& g, const Function& f, Call& c) {
 }
 
 // The call with this index: valid about one time in four, else mutated one to three times.
-Call generate(const Function& f, std::uint64_t seed, std::uint64_t index) {
+Call generate(const Interface& f, std::uint64_t seed, std::uint64_t index) {
   std::vector<std::uint32_t> words = {std::uint32_t(seed), std::uint32_t(seed >> 32), std::uint32_t(index),
                                       std::uint32_t(index >> 32)};
-  for (const char* p = f.name; *p; ++p) words.push_back(static_cast<unsigned char>(*p));
+  for (const char* p = f.name.c_str(); *p; ++p) words.push_back(static_cast<unsigned char>(*p));
   std::seed_seq ss(words.begin(), words.end());
   Rng g(ss);
-  Call c = f.valid(g);
+  Call c = Generator(f, g).run();
   if (!chance(g, 0.25))
     for (int k = between(g, 1, 3); k > 0; --k) mutate(g, f, c);
   return c;
 }
 
-std::string describe(const Function& f, const Call& c) {
+std::string describe(const Interface& f, const Call& c) {
   std::ostringstream s;
   s << "nlhs=" << c.nlhs << " " << f.name << "(";
   for (std::size_t k = 0; k < c.args.size(); ++k) s << (k ? ", " : "") << show(c.args[k]);
@@ -526,7 +481,7 @@ std::string describe(const Function& f, const Call& c) {
 }
 
 // What is wrong with the outcome of a call; empty when it is acceptable.
-std::string judge(const Function& f, const Call& c, const th::CallResult& r) {
+std::string judge(const Interface& f, const Call& c, const th::CallResult& r) {
   if (!r.faults.empty()) return "fault: " + r.faults[0];
   for (const std::string& w : r.warnings)
     if (std::find(f.warnings.begin(), f.warnings.end(), w) == f.warnings.end()) return "warning \"" + w + "\"";
@@ -544,7 +499,7 @@ std::string judge(const Function& f, const Call& c, const th::CallResult& r) {
       std::ostringstream s;
       s << "output " << k + 1 << " is ";
       for (std::size_t d : r.out[k].dims()) s << d << " ";
-      s << "where the call documents ";
+      s << "where the call must give ";
       for (std::size_t d : c.out[k]) s << d << " ";
       return s.str();
     }
@@ -606,7 +561,7 @@ class Watchdog {
 class Hostile : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(Hostile, EveryCallReturnsOrEndsWithItsOwnMessage) {
-  const Function& f = functions()[GetParam()];
+  const Interface& f = functions()[GetParam()];
   const th::Plugin plugin(f.name);
   const std::uint64_t calls = envNumber("NUMPLUG_HOSTILE_CALLS", 20000);
   const std::uint64_t seed = envNumber("NUMPLUG_HOSTILE_SEED", 20261222);
@@ -651,26 +606,44 @@ TEST_P(Hostile, EveryCallReturnsOrEndsWithItsOwnMessage) {
   th::setAllocLimit(limit);
   if (std::getenv("NUMPLUG_HOSTILE_STATS"))
     for (const auto& [how, count] : endings) std::printf("  %7zu  %s\n", count, how.c_str());
-  std::printf("%s: %llu calls (%zu valid, %zu ended with a message), seed %llu\n", f.name,
+  std::printf("%s: %llu calls (%zu valid, %zu ended with a message), seed %llu\n", f.name.c_str(),
               static_cast<unsigned long long>(last - first), valid, errors, static_cast<unsigned long long>(seed));
 }
 
-// Every plug-in the build makes must have a description here.
+// Every plug-in of plugins/LIST has an interface file that reads, and its generator makes
+// calls that the function takes: a valid call that ended with a message would fail above
+// only when the generator happens to make it, so a few hundred are tried here.
 TEST(Hostile, EveryPluginIsDescribed) {
-  std::istringstream list(NUMPLUG_PLUGIN_NAMES);
+  for (const std::string& p : described().problems) ADD_FAILURE() << p;
+  EXPECT_EQ(functions().size(), iface::listedPlugins().size());
+  std::istringstream built(NUMPLUG_PLUGIN_NAMES);
   std::string name;
-  while (list >> name) {
+  while (built >> name) {
     bool found = false;
-    for (const Function& f : functions()) found = found || name == f.name;
-    EXPECT_TRUE(found) << name << " has no description in hostile_test.cc";
+    for (const Interface& f : functions()) found = found || name == f.name;
+    EXPECT_TRUE(found) << name << " is built but has no readable plugins/" << name << "/interface.txt";
   }
+  for (const Interface& f : functions())
+    for (std::uint64_t i = 0; i < 200; ++i) {
+      std::vector<std::uint32_t> words = {std::uint32_t(i)};
+      std::seed_seq ss(words.begin(), words.end());
+      Rng g(ss);
+      try {
+        const Call c = Generator(f, g).run();
+        EXPECT_LE(c.args.size(), std::size_t(f.maxIn)) << f.name;
+        EXPECT_LE(c.nlhs, f.maxOut) << f.name;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        break;
+      }
+    }
 }
 
 std::vector<std::size_t> built() {
   std::vector<std::size_t> v;
   const std::string names = std::string(" ") + NUMPLUG_PLUGIN_NAMES + " ";
   for (std::size_t k = 0; k < functions().size(); ++k)
-    if (names.find(std::string(" ") + functions()[k].name + " ") != std::string::npos) v.push_back(k);
+    if (names.find(" " + functions()[k].name + " ") != std::string::npos) v.push_back(k);
   return v;
 }
 

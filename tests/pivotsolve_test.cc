@@ -1,14 +1,13 @@
 // The shared solver on plain arrays (the test host supplies its allocator and warning).
-#include <limits>
 
 #include "pivotsolve.h"
 #include "test_util.h"
 
 namespace {
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
-const char* singular = "Backslash: Matrix is singular to working precision.";
+using tu::inf;
+using tu::nan;
+using tu::singular;
 
 struct Case {
   const char* what;
@@ -21,7 +20,7 @@ struct Case {
 
 class PivotSolveCases : public ::testing::TestWithParam<Case> {};
 
-TEST_P(PivotSolveCases, MatchesDocumentedResult) {
+TEST_P(PivotSolveCases, GiveTheirWorkedResult) {
   const Case& c = GetParam();
   std::vector<double> b = c.b;
   const std::vector<double> a = c.a;
@@ -38,7 +37,8 @@ TEST_P(PivotSolveCases, MatchesDocumentedResult) {
   EXPECT_EQ(th::looseAllocations(), 0u);
 }
 
-// Expected values of the exchange and tie cases, worked through in the documented order.
+// Expected values of the exchange and tie cases, worked through in the solver's order of
+// operations.
 std::vector<double> exchanged() {
   // rows (2, 1000) and (1, 1), b = (1002, 2): scaled, row 1 becomes the pivot row.
   const double s01 = 1000.0 / 1000.0, s00 = 2.0 / 1000.0, b0 = 1002.0 / 1000.0;

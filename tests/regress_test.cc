@@ -1,5 +1,5 @@
-// Calls the hostile-call drivers found mishandled, kept as ordinary cases: each one must end
-// as stated here, quickly and cleanly.
+// Batches of many empty problems: a call whose answer needs no arithmetic must return its
+// empty result at once and cleanly, however large the empty dimension.
 #include <chrono>
 
 #include "test_util.h"
@@ -8,8 +8,8 @@ namespace {
 
 using th::Array;
 
-// Runs the call and checks that it came back at all: the fault was a loop over a huge empty
-// dimension, hours of work where the answer needs none. The limit is far above the
+// Runs the call and checks that it came back in time: a plug-in that loops over the empty
+// dimension, or takes scratch once per empty problem, needs hours. The limit is far above the
 // microseconds the call takes, so a slow or loaded machine cannot trip it.
 th::CallResult quick(const char* name, int nlhs, std::vector<const Array*> in) {
   const th::Plugin p(name);
@@ -19,7 +19,7 @@ th::CallResult quick(const char* name, int nlhs, std::vector<const Array*> in) {
   return r;
 }
 
-// batchsolve with m huge and n = 0 solved m empty systems, one allocation each.
+// batchsolve: 2^40 systems of order 0 give the 2^40-by-0 result without solving any.
 TEST(Regress, BatchsolveManyEmptySystems) {
   const Array B = Array::matrix(std::size_t(1) << 40, 0), A = Array::matrix(0, 0);
   const auto r = quick("batchsolve", 1, {&B, &A});
@@ -27,7 +27,8 @@ TEST(Regress, BatchsolveManyEmptySystems) {
   EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{std::size_t(1) << 40, 0}));
 }
 
-// boxstep and boxclip (step mode) with m huge and n = 0 did the same.
+// boxstep, and boxclip with the step requested: 2^31 problems of dimension 0 give their
+// empty results without building any system.
 TEST(Regress, BoxStepsOfManyEmptyProblems) {
   const Array fx = Array::matrix(std::size_t(1) << 31, 0), e = Array::matrix(0, 1);
   const auto d = quick("boxstep", 1, {&fx, &e, &e, &e, &e});

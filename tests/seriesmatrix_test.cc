@@ -1,7 +1,6 @@
-// seriesmatrix through the test host: checks and messages, the documented values, the
+// seriesmatrix through the test host: checks and messages, worked values, the
 // recurrence against a row-at-a-time transcription, IEEE edge values and sizes.
 #include <cmath>
-#include <limits>
 
 #include "seriesbasis.h"
 #include "test_util.h"
@@ -10,13 +9,12 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::Errors;
+using tu::msg;
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("seriesmatrix");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("seriesmatrix"); }
 
 th::CallResult call(const Array& n, const Array& a, const Array& b, const Array& x, int nlhs = 1) {
   return plugin().call(nlhs, {&n, &a, &b, &x});
@@ -30,60 +28,52 @@ std::vector<Array> four(Array n, Array a = Array::scalar(0), Array b = Array::sc
   return tu::ins(std::move(n), std::move(a), std::move(b), std::move(x));
 }
 
-class SeriesMatrixErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(SeriesMatrixErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  const auto r = plugin().call(c.nlhs, c.inputs());
-  EXPECT_TRUE(tu::failsWith(r, c.message)) << c.what;
-  EXPECT_FALSE(r.errorViaMx) << c.what;
-}
-
+// msg(k): message k of plugins/seriesmatrix/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
-    Checks, SeriesMatrixErrors,
-    ::testing::Values(
-        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Four arguments must be passed"},
+    SeriesMatrix, Errors,
+    ::testing::ValuesIn(tu::errorsOf("seriesmatrix", {
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
         ErrorCase{"three inputs", 1, [] { auto v = four(Array::scalar(2)); v.pop_back(); return v; },
-                  "Four arguments must be passed"},
+                  msg(1)},
         ErrorCase{"five inputs", 1, [] { auto v = four(Array::scalar(2)); v.push_back(Array::scalar(1)); return v; },
-                  "Four arguments must be passed"},
-        ErrorCase{"two outputs", 2, [] { return four(Array::scalar(2)); }, "seriesmatrix produces only one output"},
+                  msg(1)},
+        ErrorCase{"two outputs", 2, [] { return four(Array::scalar(2)); }, msg(2)},
         ErrorCase{"outputs before class", 2, [] { return four(Array::of(th::Class::Char, {1, 1})); },
-                  "seriesmatrix produces only one output"},
+                  msg(2)},
         ErrorCase{"char n", 1, [] { return four(Array::of(th::Class::Char, {1, 1})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"logical b", 1,
                   [] { return four(Array::scalar(2), Array::scalar(0), Array::of(th::Class::Logical, {1, 1})); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"sparse x", 1,
                   [] { return four(Array::scalar(2), Array::scalar(0), Array::scalar(1), Array::scalar(0.5).sparse()); },
-                  "Input arguments of inproper type"},
+                  msg(3)},
         ErrorCase{"single x after a bad n", 1,  // the class of all four is tested before any size
                   [] { return four(Array::row({1, 2}), Array::scalar(0), Array::scalar(1), Array::of(th::Class::Single, {2, 1})); },
-                  "Input arguments of inproper type"},
-        ErrorCase{"1-by-2 n", 1, [] { return four(Array::row({2, 3})); }, "n, a and b must be scalars"},
-        ErrorCase{"empty a", 1, [] { return four(Array::scalar(2), Array::matrix(0, 0)); }, "n, a and b must be scalars"},
+                  msg(3)},
+        ErrorCase{"1-by-2 n", 1, [] { return four(Array::row({2, 3})); }, msg(4)},
+        ErrorCase{"empty a", 1, [] { return four(Array::scalar(2), Array::matrix(0, 0)); }, msg(4)},
         ErrorCase{"2-by-1 b", 1, [] { return four(Array::scalar(2), Array::scalar(0), Array::matrix(2, 1)); },
-                  "n, a and b must be scalars"},
-        ErrorCase{"NaN n", 1, [] { return four(Array::scalar(nan)); }, "n must not be NaN"},
-        ErrorCase{"infinite n", 1, [] { return four(Array::scalar(inf)); }, "n must lie in the 32-bit integer range"},
-        ErrorCase{"-Inf n", 1, [] { return four(Array::scalar(-inf)); }, "n must lie in the 32-bit integer range"},
-        ErrorCase{"n = 2^31", 1, [] { return four(Array::scalar(2147483648.0)); }, "n must lie in the 32-bit integer range"},
-        ErrorCase{"n = -1", 1, [] { return four(Array::scalar(-1)); }, "n must not be negative"},
-        ErrorCase{"n = -2^31", 1, [] { return four(Array::scalar(-2147483648.0)); }, "n must not be negative"},
+                  msg(4)},
+        ErrorCase{"NaN n", 1, [] { return four(Array::scalar(nan)); }, msg(5)},
+        ErrorCase{"infinite n", 1, [] { return four(Array::scalar(inf)); }, msg(6)},
+        ErrorCase{"-Inf n", 1, [] { return four(Array::scalar(-inf)); }, msg(6)},
+        ErrorCase{"n = 2^31", 1, [] { return four(Array::scalar(2147483648.0)); }, msg(6)},
+        ErrorCase{"n = -1", 1, [] { return four(Array::scalar(-1)); }, msg(7)},
+        ErrorCase{"n = -2^31", 1, [] { return four(Array::scalar(-2147483648.0)); }, msg(7)},
         ErrorCase{"5-by-0 points", 1,
                   [] { return four(Array::scalar(3), Array::scalar(0), Array::scalar(1), Array::matrix(5, 0)); },
-                  "x has rows but no column of points"},
+                  msg(8)},
         ErrorCase{"5-by-0 points, n = 0", 1,
                   [] { return four(Array::scalar(0), Array::scalar(0), Array::scalar(1), Array::matrix(5, 0)); },
-                  "x has rows but no column of points"},
+                  msg(8)},
         // Valid, but 1000·(2^31 - 1) doubles are more than any host grants.
         ErrorCase{"result too large", 1,
                   [] { return four(Array::scalar(2147483647.0), Array::scalar(0), Array::scalar(1), Array::matrix(1000, 1)); },
-                  "Out of memory."}),
+                  msg(10)}})),
     tu::ByWhat());
 
-// The documented recurrence, one row at a time, straight from its definition.
+// The recurrence T_{j+1} = 2z·T_j − T_{j−1}, one row at a time, straight from its definition.
 std::vector<double> rowByRow(const std::vector<double>& x, std::ptrdiff_t m, std::ptrdiff_t n, double a, double b) {
   std::vector<double> B(m * n);
   for (std::ptrdiff_t i = 0; i < m; ++i) {
@@ -170,34 +160,6 @@ TEST(SeriesMatrix, IeeeEdgeValues) {
   r = call(1, 1, 1, Array::matrix(2, 1, {nan, 1}));
   ASSERT_TRUE(tu::clean(r));
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 1}));
-}
-
-TEST(SeriesMatrix, EmptySizes) {
-  struct { double n; std::size_t xm, xn, m, cols; } cases[] = {
-      {4, 0, 1, 0, 4}, {4, 0, 0, 0, 4}, {0, 3, 1, 3, 0}, {0, 0, 0, 0, 0},
-      {2147483647.0, 0, 3, 0, 2147483647}};
-  for (auto c : cases) {
-    const auto r = call(c.n, 0, 1, Array::matrix(c.xm, c.xn));
-    ASSERT_TRUE(tu::clean(r)) << c.n << " " << c.xm << "x" << c.xn;
-    EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{c.m, c.cols}));
-  }
-}
-
-TEST(SeriesMatrix, ComplexInputsUseTheirRealParts) {
-  const Array n = Array::complex({1, 1}, {3}, {7});
-  const Array a = Array::complex({1, 1}, {0}, {1});
-  const Array x = Array::complex({1, 1}, {0.5}, {-2});
-  const auto r = call(n, a, Array::scalar(2), x);
-  ASSERT_TRUE(tu::clean(r));
-  EXPECT_FALSE(r.out[0].isComplex());
-  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, -0.5, -0.5}));
-}
-
-TEST(SeriesMatrix, NoOutputRequestedStillFillsTheFirstSlot) {
-  const auto r = call(Array::scalar(2), Array::scalar(-1), Array::scalar(1), Array::scalar(0.25), 0);
-  ASSERT_TRUE(tu::clean(r));
-  ASSERT_EQ(r.out.size(), 1u);
-  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 0.25}));
 }
 
 TEST(SeriesBasis, BelowOneColumnWritesNothing) {

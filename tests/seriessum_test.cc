@@ -1,8 +1,7 @@
 // seriessum through the test host: checks, messages and the error operation they use, the
-// documented values, the coefficient layout against stage-by-stage reductions, edge values
+// worked values, the coefficient layout against stage-by-stage reductions, edge values
 // and sizes.
 #include <cmath>
-#include <limits>
 
 #include "serieseval.h"
 #include "test_util.h"
@@ -10,25 +9,17 @@
 namespace {
 
 using th::Array;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::ErrorCase;
+using tu::Errors;
+using tu::msg;
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("seriessum");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("seriessum"); }
 
 th::CallResult call(const Array& c, const Array& x, const Array& n, const Array& a, const Array& b, int nlhs = 1) {
   return plugin().call(nlhs, {&c, &x, &n, &a, &b});
 }
-
-struct ErrorCase {
-  const char* what;
-  int nlhs;
-  std::vector<Array> (*inputs)();
-  const char* message;
-  bool viaMx;  // reported through mxErrMsgTxt
-};
 
 // Five inputs, by default a valid call with d = 2, n = (2, 3), K = 2 and one point.
 std::vector<Array> five(Array c = Array::matrix(6, 2), Array x = Array::row({0.5, 0.5}), Array n = Array::row({2, 3}),
@@ -36,102 +27,94 @@ std::vector<Array> five(Array c = Array::matrix(6, 2), Array x = Array::row({0.5
   return tu::ins(std::move(c), std::move(x), std::move(n), std::move(a), std::move(b));
 }
 
-class SeriesSumErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(SeriesSumErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  // failsWith also requires a clean end: the truncated n still held when the later size
-  // tests fail is the host's to reclaim, and is no fault.
-  const auto r = plugin().call(c.nlhs, c.inputs());
-  EXPECT_TRUE(tu::failsWith(r, c.message)) << c.what;
-  EXPECT_EQ(r.errorViaMx, c.viaMx) << c.what;
-}
-
+// A clean end includes the truncated n still held when the later size checks fail: it is
+// the host's to reclaim, and no fault.
+// msg(k): message k of plugins/seriessum/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
-    Checks, SeriesSumErrors,
-    ::testing::Values(
-        ErrorCase{"four inputs", 1, [] { auto v = five(); v.pop_back(); return v; }, "Not enough input arguments.", false},
+    SeriesSum, Errors,
+    ::testing::ValuesIn(tu::errorsOf("seriessum", {
+        ErrorCase{"four inputs", 1, [] { auto v = five(); v.pop_back(); return v; }, msg(1), false},
         ErrorCase{"six inputs", 1, [] { auto v = five(); v.push_back(Array::scalar(1)); return v; },
-                  "Too many input arguments.", false},
-        ErrorCase{"two outputs", 2, [] { return five(); }, "Too many output arguments.", false},
+                  msg(2), false},
+        ErrorCase{"two outputs", 2, [] { return five(); }, msg(3), false},
         ErrorCase{"char c", 1, [] { return five(Array::of(th::Class::Char, {6, 2})); },
-                  "Function not defined for variables of input class", false},
+                  msg(4), false},
         ErrorCase{"int32 b", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 3}), Array::row({0, 0}),
                                    Array::of(th::Class::Int32, {1, 2})); },
-                  "Function not defined for variables of input class", false},
+                  msg(4), false},
         ErrorCase{"sparse x", 1, [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}).sparse()); },
-                  "Function not defined for variables of input class", false},
+                  msg(4), false},
         // The first input is tested completely before the second.
         ErrorCase{"complex c, sparse x", 1,
                   [] { return five(Array::complex({1, 1}, {1}, {1}), Array::row({0.5, 0.5}).sparse()); },
-                  "Arguments must be real.", false},
+                  msg(5), false},
         ErrorCase{"complex a", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 3}),
                                    Array::complex({1, 2}, {0, 0}, {1, 0})); },
-                  "Arguments must be real.", false},
+                  msg(5), false},
         ErrorCase{"n with 3 elements", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 3, 1})); },
-                  "n has improper dimension", true},
+                  msg(6), true},
         ErrorCase{"n with NaN", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, nan})); },
-                  "each element of n must not be NaN", false},
+                  msg(7), false},
         ErrorCase{"n with Inf", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({inf, 2})); },
-                  "each element of n must lie in the 32-bit integer range", false},
+                  msg(8), false},
         ErrorCase{"n with 2^31", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 2147483648.0})); },
-                  "each element of n must lie in the 32-bit integer range", false},
+                  msg(8), false},
         ErrorCase{"n with 0", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({0, 3})); },
-                  "each element of n must be 1 or more", false},
+                  msg(9), false},
         ErrorCase{"n with 0.5", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 0.5})); },
-                  "each element of n must be 1 or more", false},
+                  msg(9), false},
         ErrorCase{"n with -4", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({-4, 3})); },
-                  "each element of n must be 1 or more", false},
+                  msg(9), false},
         ErrorCase{"the first bad element of n decides", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({-1, nan})); },
-                  "each element of n must be 1 or more", false},
+                  msg(9), false},
         ErrorCase{"n values before the size of a", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 0}), Array::scalar(0)); },
-                  "each element of n must be 1 or more", false},
+                  msg(9), false},
         ErrorCase{"a with 1 element", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 3}), Array::scalar(0)); },
-                  "a has improper dimension", true},
+                  msg(10), true},
         ErrorCase{"b with 3 elements", 1,
                   [] { return five(Array::matrix(6, 2), Array::row({0.5, 0.5}), Array::row({2, 3}), Array::row({0, 0}),
                                    Array::row({1, 1, 1})); },
-                  "b has improper dimension", true},
+                  msg(11), true},
         ErrorCase{"c with one row too many", 1, [] { return five(Array::matrix(7, 2)); },
-                  "c has improper number of rows", true},
+                  msg(12), true},
         ErrorCase{"c rows from the untruncated n", 1,  // n = (2.7, 3) is (2, 3): P = 6, not 8
                   [] { return five(Array::matrix(8, 1), Array::row({0.5, 0.5}), Array::row({2.7, 3})); },
-                  "c has improper number of rows", true},
+                  msg(12), true},
         // 65536·65536 wraps to 0 in 32 bits; formed exactly it matches no c without rows.
         ErrorCase{"P wrapping to 0", 1,
                   [] { return five(Array::matrix(0, 1), Array::row({0.5, 0.5}), Array::row({65536, 65536})); },
-                  "c has improper number of rows", true},
+                  msg(12), true},
         // Four counts of 2^31 - 1: P does not fit in 64 bits at all.
         ErrorCase{"P beyond 64 bits", 1,
                   [] { return five(Array::matrix(0, 1), Array::row({0.5, 0.5, 0.5, 0.5}),
                                    Array::row({2147483647.0, 2147483647.0, 2147483647.0, 2147483647.0}),
                                    Array::row({0, 0, 0, 0}), Array::row({1, 1, 1, 1})); },
-                  "c has improper number of rows", true},
+                  msg(12), true},
         ErrorCase{"d = 0 needs one row of c", 1,
                   [] { return five(Array::matrix(2, 3), Array::matrix(4, 0), Array::matrix(0, 0), Array::matrix(0, 0),
                                    Array::matrix(1, 0)); },
-                  "c has improper number of rows", true},
+                  msg(12), true},
         // 2^62 points without coordinates (d = 0) and one series: the M-by-K result cannot be
         // addressed, refused before it is created.
         ErrorCase{"result past what can be addressed", 1,
                   [] { return five(Array::matrix(1, 1), Array::matrix(std::size_t(1) << 62, 0), Array::matrix(0, 0),
                                    Array::matrix(0, 0), Array::matrix(1, 0)); },
-                  "Output would have too many elements.", false}),
+                  msg(14), false}})),
     tu::ByWhat());
 
-// A Clenshaw sum in the documented order.
+// A Clenshaw sum, from the highest coefficient down, in the plug-in's order of operations.
 double clenshaw(const double* e, std::ptrdiff_t n, double z) {
   const double t = 2.0 * z;
   double b1 = 0.0, b2 = 0.0;
@@ -288,14 +271,6 @@ TEST(SeriesSum, EmptyAndDegenerateSizes) {
            Array::matrix(0, 0));
   ASSERT_TRUE(tu::clean(r));
   EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{0, 2}));
-}
-
-TEST(SeriesSum, NoOutputRequestedStillFillsTheFirstSlot) {
-  const auto r = call(Array::matrix(3, 1, {1, 2, 3}), Array::scalar(0.5), Array::scalar(3), Array::scalar(-1),
-                      Array::scalar(1), 0);
-  ASSERT_TRUE(tu::clean(r));
-  ASSERT_EQ(r.out.size(), 1u);
-  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {0.5}));
 }
 
 }  // namespace

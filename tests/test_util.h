@@ -6,15 +6,32 @@
 
 #include <cctype>
 #include <cmath>
-#include <string>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "batch_util.h"
+#include "interface.h"
 #include "testhost.h"
 
 namespace tu {
+
+inline constexpr double inf = std::numeric_limits<double>::infinity();
+inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+inline const char* const singular = "Backslash: Matrix is singular to working precision.";
+
+// The built plug-in of this name, opened once and kept for the whole run.
+inline const th::Plugin& plugin(const std::string& name) {
+  static std::map<std::string, std::unique_ptr<th::Plugin>> open;
+  std::unique_ptr<th::Plugin>& p = open[name];
+  if (!p) p = std::make_unique<th::Plugin>(name);
+  return *p;
+}
 
 inline std::uint64_t bits(double v) {
   std::uint64_t b;
@@ -57,13 +74,57 @@ std::vector<th::Array> ins(A&&... a) {
   return v;
 }
 
-// A call that must fail: its outputs requested, its inputs, the message it must end with.
+// Message k (from 1) of a plug-in: the k-th message line of plugins/NAME/interface.txt,
+// which lists them in check order. A message that is not there reads as a text no call
+// gives, so that the case fails and says why.
+inline std::string message(const std::string& plugin, int k) {
+  static std::map<std::string, std::vector<std::string>> read;
+  auto it = read.find(plugin);
+  if (it == read.end()) {
+    std::vector<std::string> m;
+    try {
+      m = iface::readInterface(plugin).messages;
+    } catch (const std::exception& e) {
+      m.clear();
+    }
+    it = read.emplace(plugin, m).first;
+  }
+  if (k < 1 || std::size_t(k) > it->second.size())
+    return "(no message " + std::to_string(k) + " in plugins/" + plugin + "/interface.txt)";
+  return it->second[k - 1];
+}
+
+// A message by its place in the plug-in's list, as a case names it: msg(4).
+struct Msg {
+  int k;
+};
+constexpr Msg msg(int k) { return Msg{k}; }
+
+// A call that must fail: its outputs requested, its inputs, the message it must end with and
+// whether the message comes through mxErrMsgTxt rather than mexErrMsgTxt; the plug-in is
+// filled in by errorsOf.
 struct ErrorCase {
   const char* what;
   int nlhs;
   std::vector<th::Array> (*inputs)();
-  const char* message;
+  Msg message;
+  bool viaMx = false;
+  const char* plugin = "";
 };
+
+inline void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.plugin << ": " << c.what; }
+
+// The cases of one plug-in's checks, for INSTANTIATE_TEST_SUITE_P(Name, tu::Errors,
+// ::testing::ValuesIn(tu::errorsOf("name", {...})), tu::ByWhat()).
+inline std::vector<ErrorCase> errorsOf(const char* plugin, std::vector<ErrorCase> cases) {
+  for (ErrorCase& c : cases) c.plugin = plugin;
+  return cases;
+}
+
+// Every case must end with its message, through its error operation, and cleanly: no fault,
+// so nothing read that is not double and full, no scratch or array left to the host that it
+// would not reclaim (errors_test.cc holds the test).
+class Errors : public ::testing::TestWithParam<ErrorCase> {};
 
 // A test name made of a case's description: letters and digits, the rest as '_'.
 inline std::string caseName(const std::string& what) {
@@ -79,13 +140,8 @@ struct ByWhat {
   }
 };
 
-inline std::vector<double> uniform(std::size_t n, std::uint32_t seed, double lo = -1.0, double hi = 1.0) {
-  std::mt19937_64 gen(seed);
-  std::uniform_real_distribution<double> d(lo, hi);
-  std::vector<double> v(n);
-  for (double& x : v) x = d(gen);
-  return v;
-}
+// Uniform values in [lo, hi) from their own seed.
+using batch::uniform;
 
 }  // namespace tu
 

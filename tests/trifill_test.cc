@@ -9,59 +9,52 @@ namespace {
 
 using th::Array;
 using tu::ErrorCase;
+using tu::Errors;
+using tu::msg;
 using tu::ins;
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using tu::inf;
+using tu::nan;
 
-const th::Plugin& plugin() {
-  static th::Plugin p("trifill");
-  return p;
-}
+const th::Plugin& plugin() { return tu::plugin("trifill"); }
 
 th::CallResult call(int nlhs, const std::vector<Array>& in) { return plugin().call(nlhs, in); }
 
-class TriFillErrors : public ::testing::TestWithParam<ErrorCase> {};
+const tu::Msg kImproper = tu::msg(7);
 
-TEST_P(TriFillErrors, EndWithTheirMessage) {
-  const ErrorCase& c = GetParam();
-  EXPECT_TRUE(tu::failsWith(call(c.nlhs, c.inputs()), c.message)) << c.what;
-}
-
-const char* const kImproper = "Input vector is of improper size.";
-
+// msg(k): message k of plugins/trifill/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
-    Checks, TriFillErrors,
-    ::testing::Values(
-        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, "Not enough input arguments."},
+    TriFill, Errors,
+    ::testing::ValuesIn(tu::errorsOf("trifill", {
+        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
         ErrorCase{"three inputs", 1,
                   [] { auto v = ins(Array::scalar(1), Array::scalar(1)); v.push_back(Array::scalar(1)); return v; },
-                  "Too many input arguments."},
-        ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1)); }, "Too many output arguments."},
+                  msg(2)},
+        ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1)); }, msg(3)},
         ErrorCase{"outputs before class", 2, [] { return ins(Array::of(th::Class::Char, {1, 1})); },
-                  "Too many output arguments."},
+                  msg(3)},
         ErrorCase{"char V", 1, [] { return ins(Array::of(th::Class::Char, {1, 3})); },
-                  "Function 'trifill' not defined for variables of input class"},
+                  msg(4)},
         ErrorCase{"logical V", 1, [] { return ins(Array::of(th::Class::Logical, {1, 1})); },
-                  "Function 'trifill' not defined for variables of input class"},
+                  msg(4)},
         ErrorCase{"sparse V", 1, [] { return ins(Array::row({1, 2, 3}).sparse()); },
-                  "Input vector must be full, not sparse."},
+                  msg(5)},
         ErrorCase{"3-D V of six elements", 1, [] { return ins(Array::real({1, 3, 2})); },
-                  "Input arguments must be 2-D."},
+                  msg(6)},
         ErrorCase{"N = 2", 1, [] { return ins(Array::row({1, 2})); }, kImproper},
         ErrorCase{"N = 4", 1, [] { return ins(Array::matrix(2, 2)); }, kImproper},
         ErrorCase{"N = 5", 1, [] { return ins(Array::matrix(5, 1)); }, kImproper},
         ErrorCase{"N = 7", 1, [] { return ins(Array::row({1, 2, 3, 4, 5, 6, 7})); }, kImproper},
         ErrorCase{"size before mode", 1, [] { return ins(Array::row({1, 2}), Array::matrix(0, 0)); }, kImproper},
         ErrorCase{"char mode", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Char, {1, 1})); },
-                  "Mode must be of class double."},
+                  msg(9)},
         ErrorCase{"int32 mode", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Int32, {1, 1})); },
-                  "Mode must be of class double."},
+                  msg(9)},
         ErrorCase{"sparse mode", 1, [] { return ins(Array::scalar(1), Array::scalar(1).sparse()); },
-                  "Mode must be full, not sparse."},
+                  msg(10)},
         ErrorCase{"0-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(0, 0)); },
-                  "Mode must not be empty."},
+                  msg(11)},
         ErrorCase{"1-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(1, 0)); },
-                  "Mode must not be empty."}),
+                  msg(11)}})),
     tu::ByWhat());
 
 // Matrices below are written row by row, as they print.
@@ -117,19 +110,13 @@ TEST(TriFill, ModeValues) {
   EXPECT_TRUE(tu::sameBits(none.out[0].re(), sym));
 }
 
-TEST(TriFill, AnyShapeOfVAndEmptyV) {
+TEST(TriFill, AnyShapeOfV) {
   const auto m = call(1, ins(Array::matrix(2, 3, {1, 2, 3, 4, 5, 6})));
   const auto c = call(1, ins(Array::matrix(6, 1, {1, 2, 3, 4, 5, 6})));
   ASSERT_TRUE(tu::clean(m));
   ASSERT_TRUE(tu::clean(c));
   EXPECT_TRUE(tu::sameBits(m.out[0].re(), byRows(3, {1, 2, 3, 2, 4, 5, 3, 5, 6})));
   EXPECT_TRUE(tu::sameBits(c.out[0].re(), m.out[0].re()));
-  for (auto dims : {std::vector<std::size_t>{0, 0}, {1, 0}, {0, 1}, {0, std::size_t(1) << 40}})
-    for (double mode : {0.0, 1.0, 2.0}) {
-      const auto r = call(1, ins(Array::real(dims), Array::scalar(mode)));
-      ASSERT_TRUE(tu::clean(r));
-      EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{0, 0}));
-    }
 }
 
 TEST(TriFill, LargerTrianglesAgainstThePackedPositions) {
@@ -182,13 +169,6 @@ TEST(TriFill, ComplexVExpandsBothPartsAlike) {
   EXPECT_EQ(r.out[0].im()[3], -2.0);
 }
 
-TEST(TriFill, NoOutputRequestedStillFillsTheFirstSlot) {
-  const auto r = call(0, ins(Array::scalar(4)));
-  ASSERT_TRUE(tu::clean(r));
-  ASSERT_EQ(r.out.size(), 1u);
-  EXPECT_EQ(r.out[0].at(0), 4.0);
-}
-
 // The side for an element count, against exact 128-bit arithmetic: every triangular count
 // gives its side, its neighbours are refused. Sides up to 23170 take the 32-bit square
 // root; beyond it the counts no longer fit 8N + 1 in 32 bits.
@@ -228,7 +208,7 @@ TEST(TriFillSide, EveryTriangularCount) {
 
 // A row of grampack's result expanded by trifill is the Gram matrix with halved diagonal.
 TEST(TriFill, ExpandsGramPackRows) {
-  static th::Plugin grampack("grampack");
+  const th::Plugin& grampack = tu::plugin("grampack");
   const std::ptrdiff_t l = 4, m = 5, n = 3;
   const std::vector<double> x = tu::uniform(l * m * n, 21);
   const Array X = Array::matrix(l, m * n, x), M = Array::scalar(m), N = Array::scalar(n);

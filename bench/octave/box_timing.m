@@ -1,28 +1,20 @@
-function box_timing()
-%BOX_TIMING  Time boxstep, boxclip and boxsmooth against the Octave code they replace.
-%
-%   Run from Octave with the plug-ins on the path:
-%     addpath build/octave; addpath bench/octave; box_timing
-%   Each function is timed once on one batch beside the vectorised Octave code a user
-%   would otherwise write (vectorised wherever Octave allows: the clipping and the
-%   building of the systems are; the solves are a loop of backslash, as Octave has no
-%   batched solve). The ratio is Octave's time over the plug-in's; the last column is the
-%   largest difference between the two results.
+function cases = box_timing()
+%BOX_TIMING  The cases of boxstep, boxclip and boxsmooth for perf.m, each beside the
+%   vectorised Octave code a user would otherwise write (vectorised wherever Octave allows:
+%   the clipping and the building of the systems are; the solves are a loop of backslash,
+%   as Octave has no batched solve).
+%   Called without an output it times its cases itself, 3 repetitions, and prints them:
+%     octave-cli --eval "addpath build/octave build/bench/octave bench/octave; box_timing"
   randn('seed', 1); rand('seed', 1);
-  boxstep(1, 1, 0, -1, 1); boxclip(0, -1, 1, 1); boxsmooth(0, -1, 1, 1);  % load the plug-ins
-  printf('%-34s %10s %10s %8s %10s\n', 'case', 'plug-in s', 'Octave s', 'ratio', 'max diff');
-
+  cases = [];
   for n = [2 5 10]
-    if n >= 10, m = 20000; else m = 100000; end
+    m = 20000;
     [fx, J, x, xl, xu] = batch(m, n);
-
-    tic; D = boxstep(fx, J, x, xl, xu); t1 = toc;
-    tic; E = octavestep(fx, J, x, xl, xu); t2 = toc;
-    report(sprintf('boxstep   n = %2d, m = %d', n, m), t1, t2, D, E);
-
-    tic; [P, S] = boxclip(x, xl, xu, fx, J); t1 = toc;
-    tic; Q = min(max(fx, xl - x), xu - x); T = -octavestep(fx, J, x, xl, xu); t2 = toc;
-    report(sprintf('boxclip   n = %2d, m = %d, step', n, m), t1, t2, [P S], [Q T]);
+    kase = sprintf('n = %d, m = %d', n, m);
+    cases = [cases, timingcase('boxstep', kase, 1, 1, @() boxstep(fx, J, x, xl, xu), ...
+                               @() octavestep(fx, J, x, xl, xu), @() nullplug(fx, m, n), true)];
+    cases = [cases, timingcase('boxclip', [kase ', step'], 2, 1, @() boxclip(x, xl, xu, fx, J), ...
+                               @() octaveclip(fx, J, x, xl, xu), @() nullplug(fx), true)];
   end
 
   N = 1e7;
@@ -30,21 +22,13 @@ function box_timing()
   xl = x - 1 + 0.5 * rand(N, 1);
   xu = x + 1 + 0.5 * rand(N, 1);
   fx = 2 * randn(N, 1);
-  tic; P = boxclip(x, xl, xu, fx); t1 = toc;
-  tic; Q = min(max(fx, xl - x), xu - x); t2 = toc;
-  report('boxclip   values, N = 1e7', t1, t2, P, Q);
-
-  tic; P = boxsmooth(x, xl, xu, fx); t1 = toc;
-  tic; Q = octavesmooth(x, xl, xu, fx); t2 = toc;
-  report('boxsmooth 1 output, N = 1e7', t1, t2, P, Q);
-
-  tic; [P, G, H] = boxsmooth(x, xl, xu, fx); t1 = toc;
-  tic; [Q, F, K] = octavesmooth(x, xl, xu, fx); t2 = toc;
-  report('boxsmooth 3 outputs, N = 1e7', t1, t2, [P G H], [Q F K]);
-end
-
-function report(name, t1, t2, a, b)
-  printf('%-34s %10.4f %10.4f %7.1fx %10.2g\n', name, t1, t2, t2 / t1, max(abs(a(:) - b(:))));
+  cases = [cases, timingcase('boxclip', 'values, N = 10^7', 1, 1, @() boxclip(x, xl, xu, fx), ...
+                             @() min(max(fx, xl - x), xu - x), @() nullplug(fx))];
+  cases = [cases, timingcase('boxsmooth', '1 output, N = 10^7', 1, 1, @() boxsmooth(x, xl, xu, fx), ...
+                             @() octavesmooth(x, xl, xu, fx), @() nullplug(fx))];
+  cases = [cases, timingcase('boxsmooth', '3 outputs, N = 10^7', 3, 1, @() boxsmooth(x, xl, xu, fx), ...
+                             @() octavesmooth(x, xl, xu, fx), @() nullplug(fx))];
+  if nargout == 0, perf('', 3, false, cases); clear cases; end
 end
 
 function [fx, J, x, xl, xu] = batch(m, n)
@@ -74,6 +58,11 @@ function D = octavestep(fx, J, x, xl, xu)
   for i = 1:m
     D(i, :) = (reshape(M(i, :, :), n, n) \ phi(i, :)')';
   end
+end
+
+function [P, S] = octaveclip(fx, J, x, xl, xu)
+  P = min(max(fx, xl - x), xu - x);
+  S = -octavestep(fx, J, x, xl, xu);
 end
 
 % The Fischer-Burmeister transform written out with whole-array operations (finite bounds).

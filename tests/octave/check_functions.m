@@ -1,19 +1,11 @@
 function check_functions(root, folder)
 %CHECK_FUNCTIONS  Every plug-in of plugins/LIST is folder/NAME.mex, has its help and gives
 %  the exact result of its smoke call.
-%  The help must start with the H1 line of plugins/NAME/NAME.m; the smoke calls are the
-%  lines of smoke_calls.m, which must name exactly the listed plug-ins.
+%  The help must start with the H1 line of plugins/NAME/NAME.m; the smoke call and its
+%  result are those of plugins/NAME/interface.txt (see smoke_calls).
   names = listed_plugins(root);
   assert(! isempty(names), 'plugins/LIST names no plug-in');
-  calls = reshape(smoke_calls(), [], 3);
-  missing = setdiff(names, calls(:, 1));
-  if ! isempty(missing)
-    error('no smoke call for %s: add a line to tests/octave/smoke_calls.m', strjoin(missing, ', '));
-  end
-  stale = setdiff(calls(:, 1), names);
-  if ! isempty(stale)
-    error('smoke call for %s, which plugins/LIST does not name', strjoin(stale, ', '));
-  end
+  calls = smoke_calls(root, names);
   folder = canonicalize_file_name(folder);
 
   for k = 1:numel(names)
@@ -32,7 +24,7 @@ function check_functions(root, folder)
     end
     evalc(['help ' name]);
 
-    row = calls(strcmp(calls(:, 1), name), :);
+    row = calls(k, :);
     got = eval(row{2});
     if ! isequal(class(got), class(row{3})) || ! isequal(size(got), size(row{3})) ...
        || ! isequaln(got, row{3})

@@ -8,9 +8,10 @@ function hostile_test(ncalls, seed, names, index)
 %   With NUMPLUG_HOSTILE_VERBOSE=1 every call is printed before it is made.
 %
 %   Every call must return outputs of double class, one per output requested (with none
-%   requested, ans), of the documented sizes when the arguments are valid, or end with one
-%   of the function's own messages; nothing but the documented warning may be printed. A
-%   failure prints the seed, the index and the call itself so that it can be replayed.
+%   requested, ans), of the sizes plugins/NAME/interface.txt gives when the arguments are
+%   valid, or end with one of the function's own messages listed there; nothing but its own
+%   warning may be printed. A failure prints the seed, the index and the call itself so that
+%   it can be replayed. Every plug-in of plugins/LIST is called; docs/testing.md tells more.
   if nargin < 1 || isempty(ncalls), ncalls = envnum('NUMPLUG_HOSTILE_CALLS', 3000); end
   if nargin < 2 || isempty(seed), seed = envnum('NUMPLUG_HOSTILE_SEED', 20261222); end
   if nargin < 3 || isempty(names)
@@ -20,17 +21,17 @@ function hostile_test(ncalls, seed, names, index)
   if nargin < 4 || isempty(index), index = envnum('NUMPLUG_HOSTILE_INDEX', []); end
   verbose = strcmp(getenv('NUMPLUG_HOSTILE_VERBOSE'), '1');
 
-  fns = functions_table();
-  % Every plug-in that is built must be described here.
-  built = plugins_built();
-  missing = setdiff(built, {fns.name});
-  if ! isempty(missing)
-    error('hostile_test: no description for %s', strjoin(missing, ', '));
-  end
-  fns = fns(ismember({fns.name}, built));
+  % Every plug-in of plugins/LIST, described by its plugins/NAME/interface.txt.
+  root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
+  listed = listed_plugins(root);
   if ! isempty(names)
-    fns = fns(ismember({fns.name}, names));
+    unknown = setdiff(names, listed);
+    if ! isempty(unknown)
+      error('hostile_test: %s not in plugins/LIST', strjoin(unknown, ', '));
+    end
+    listed = listed(ismember(listed, names));
   end
+  fns = cellfun(@(name) read_interface(root, name), listed);
 
   % Warnings are compared line by line, without the backtrace Octave adds to them.
   saved = warning('query', 'backtrace');
@@ -53,9 +54,9 @@ function nfail = run(fns, ncalls, seed, index, verbose)
     for i = calls
       rand('twister', [seed; i; double(f.name(:))]);
       try
-        [args, nout, dims] = f.valid();
+        [args, nout, dims] = generate_call(f);
         if rand() >= 0.25
-          for k = 1:randi(3)
+          for k = 1:pick(3)
             [args, nout] = mutate(f, args, nout);
           end
           dims = [];
@@ -124,11 +125,11 @@ function [wrong, failed] = try_call(f, args, nout, dims)
     wrong = sprintf('the call took %.1f s', toc(t0));
     return;
   end
-  % Only the documented warning may appear, once per line.
+  % Only the function's own warning may appear, once per line.
   lines = strsplit(text, "\n");
   lines = lines(! cellfun(@isempty, lines));
   for k = 1:numel(lines)
-    if ! any(strcmp(lines{k}, f.output_lines))
+    if ! any(strcmp(lines{k}, cellfun(@(w) ['warning: ' w], f.warnings, 'UniformOutput', false)))
       wrong = sprintf('the call printed "%s"', lines{k});
       return;
     end
@@ -139,204 +140,104 @@ function [wrong, failed] = try_call(f, args, nout, dims)
       return;
     end
     if ! isempty(dims) && ! isequal(size(out{k}), dims{k})
-      wrong = sprintf('output %d is %s where the call documents %s', k, ...
+      wrong = sprintf('output %d is %s where the call must give %s', k, ...
                       mat2str(size(out{k})), mat2str(dims{k}));
       return;
     end
   end
 end
 
-% ---- The functions ------------------------------------------------------------------------
+% ---- Valid calls --------------------------------------------------------------------------
 
-% One entry per plug-in: its name, the most inputs it takes, the positions of its size and
-% mode arguments, every message it may end with, and a generator of valid calls that returns
-% the arguments, the outputs requested and the documented size of each output.
-function fns = functions_table()
-  singular = {'warning: Backslash: Matrix is singular to working precision.'};
-  counts = {'Not enough input arguments.', 'Too many input arguments.', 'Too many output arguments.'};
-  oom = 'Out of memory.';
-  fns = struct('name', {}, 'maxin', {}, 'sizeargs', {}, 'messages', {}, 'output_lines', {}, 'valid', {});
-  fns(end + 1) = describe('batchsolve', 2, [], ...
-    {'Two arguments must be passed', 'BatchSolve produces only one output', ...
-     'Input arguments of inproper type', 'Inputs are not compatible', oom}, singular, @valid_batchsolve);
-  fns(end + 1) = describe('boxstep', 5, [], ...
-    {'Five arguments must be passed', 'BatchSolve produces only one output', ...
-     'Input arguments of inproper type', 'Inputs are not compatible', 'x is of improper size', ...
-     'xl is of improper size', 'xu is of improper size', oom}, singular, @valid_boxstep);
-  fns(end + 1) = describe('boxclip', 5, [], ...
-    {'Four or five arguments must be passed', 'BatchSolve produces at most two outputs', ...
-     'Input arguments of inproper type', 'Must pass a Jacobian to compute the newton step', ...
-     'xl is of improper size', 'xu is of improper size', 'fx is of improper size', ...
-     'Inputs are not compatible', oom}, singular, @valid_boxclip);
-  fns(end + 1) = describe('boxsmooth', 4, [], ...
-    {'4 input arguments must be passed', 'All inputs must be full matrices', ...
-     'Only three output arguments are produced', 'Lower bound matrix is improperly specified', ...
-     'Upper bound matrix is improperly specified', ...
-     'Function value matrix is improperly specified', oom}, {}, @valid_boxsmooth);
-  fns(end + 1) = describe('gaussprob', 1, [], ...
-    [counts, {'Function not defined for variables of input class', 'X must be real.', oom}], {}, ...
-    @valid_elementwise);
-  fns(end + 1) = describe('gaussquant', 1, [], ...
-    [counts, {'Function not defined for variables of input class', 'X must be real.', oom}], {}, ...
-    @valid_elementwise);
-  fns(end + 1) = describe('seriesmatrix', 4, 1, ...
-    {'Four arguments must be passed', 'seriesmatrix produces only one output', ...
-     'Input arguments of inproper type', 'n, a and b must be scalars', 'n must not be NaN', ...
-     'n must lie in the 32-bit integer range', 'n must not be negative', ...
-     'x has rows but no column of points', 'Output would have too many elements.', oom}, {}, ...
-    @valid_seriesmatrix);
-  fns(end + 1) = describe('seriessum', 5, 3, ...
-    [counts, {'Function not defined for variables of input class', 'Arguments must be real.', ...
-     'n has improper dimension', 'each element of n must not be NaN', ...
-     'each element of n must lie in the 32-bit integer range', 'each element of n must be 1 or more', ...
-     'a has improper dimension', 'b has improper dimension', ...
-     'c has improper number of rows', 'c has more than 2147483647 elements', ...
-     'Output would have too many elements.', oom}], {}, ...
-    @valid_seriessum);
-  fns(end + 1) = describe('grampack', 3, [2 3], ...
-    {'Three arguments must be passed', 'GRAMPACK produce only on  output', ...
-     'Inputs must be full double matrices', 'm must be a scalar', 'n must be a scalar', ...
-     'm must not be NaN', 'm must lie in the 32-bit integer range', 'n must not be NaN', ...
-     'n must lie in the 32-bit integer range', 'Inputs are incompatible', ...
-     'm must not be negative', 'n must not be negative', 'Output would have too many elements.', ...
-     oom}, {}, @valid_grampack);
-  fns(end + 1) = describe('trifill', 2, 2, ...
-    [counts, {'Function ''trifill'' not defined for variables of input class', ...
-     'Input vector must be full, not sparse.', 'Input arguments must be 2-D.', ...
-     'Input vector is of improper size.', 'Output would have too many elements.', ...
-     'Mode must be of class double.', 'Mode must be full, not sparse.', 'Mode must not be empty.', ...
-     oom}], {}, @valid_trifill);
+% A valid call made by the generator of the function's interface file: the arguments, the
+% outputs requested and the size each filled output must have.
+function [args, nout, dims] = generate_call(f)
+  st = struct('v', struct(), 'args', {{}}, 'dims', {{}});
+  for k = 1:numel(f.program)
+    try
+      st = run_statement(f.program{k}, st);
+    catch err
+      error('%s/interface.txt: "%s": %s', f.name, f.program{k}.text, err.message);
+    end
+  end
+  args = st.args;
+  if isfield(st.v, 'nlhs'), nout = st.v.nlhs; else, nout = 1; end
+  if numel(st.dims) < max(nout, 1)
+    error('%s/interface.txt: fewer outputs described than requested', f.name);
+  end
+  dims = st.dims(1:max(nout, 1));
 end
 
-function f = describe(name, maxin, sizeargs, messages, output_lines, valid)
-  f = struct('name', name, 'maxin', maxin, 'sizeargs', sizeargs, 'messages', {messages}, ...
-             'output_lines', {output_lines}, 'valid', valid);
-end
-
-function [args, nout, dims] = valid_batchsolve()
-  m = randi([0 4]); n = randi([0 4]);
-  B = data([m n]);
-  if m == 0 && rand() < 0.3, B = zeros(0, 2^40); end
-  args = {B, data(shape_of(m * n * n))};
-  nout = randi([0 1]);
-  dims = {size(B)};
-end
-
-function [args, nout, dims] = valid_boxstep()
-  m = randi([0 4]); n = randi([0 4]);
-  args = {data([m n]), data(shape_of(m * n * n)), data(shape_of(m * n)), ...
-          data(shape_of(m * n)), data(shape_of(m * n))};
-  nout = randi([0 1]);
-  dims = {[m n]};
-end
-
-function [args, nout, dims] = valid_boxclip()
-  m = randi([0 4]); n = randi([0 4]);
-  args = {data([m n]), data(shape_of(m * n)), data(shape_of(m * n)), data(shape_of(m * n))};
-  dims = {size(args{4})};
-  if rand() < 0.6
-    args{5} = data(shape_of(m * n * n));
-    nout = randi([0 2]);
-    if nout == 2, dims{2} = [m n]; end
-  else
-    nout = randi([0 1]);
+function st = run_statement(s, st)
+  switch s.op
+    case 'when'
+      if s.e{1}(st.v), st = run_statement(s.then, st); end
+    case 'draw'
+      n = 1;
+      if numel(s.e) > 2, n = s.e{3}(st.v); end
+      lo = s.e{1}(st.v);
+      st.v.(s.var) = lo + floor(rand(1, n) * (s.e{2}(st.v) - lo + 1));
+    case 'chance'
+      n = 1;
+      if numel(s.e) > 1, n = s.e{2}(st.v); end
+      st.v.(s.var) = double(rand(1, n) < s.e{1}(st.v));
+    case 'datum'
+      n = 1;
+      if numel(s.e) > 0, n = s.e{1}(st.v); end
+      st.v.(s.var) = data([1 n]);
+    case 'pick'
+      st.v.(s.var) = s.list(pick(numel(s.list)));
+    case 'let'
+      st.v.(s.var) = s.e{1}(st.v);
+    case 'arg'
+      d = make_shape(s.shape, st);
+      if strcmp(s.kind, 'data')
+        st.args{end + 1} = data(d);
+      else
+        v = s.e{1}(st.v);
+        assert(numel(v) == prod(d), 'values do not fill the shape');
+        st.args{end + 1} = reshape(double(v), d);
+      end
+    case 'dims'
+      st.args{s.e{1}(st.v)} = data(make_shape(s.shape, st));
+    case 'poke'
+      st.args{s.e{1}(st.v)}(s.e{2}(st.v)) = s.e{3}(st.v);
+    case 'complex'
+      k = s.e{1}(st.v);
+      st.args{k} = complex(st.args{k}, data(size(st.args{k})));
+    case 'out'
+      st.dims{end + 1} = make_shape(s.shape, st);
   end
 end
 
-function [args, nout, dims] = valid_boxsmooth()
-  n = randi([0 8]);
-  bound = @() data(ifelse_shape(rand() < 0.3, [1 1], shape_of(n)));
-  args = {data(shape_of(n)), bound(), bound(), data(shape_of(n))};
-  if n == 0 && rand() < 0.3, args{1} = zeros(2^40, 0); args{4} = zeros(2^40, 0); end
-  nout = randi([0 3]);
-  dims = repmat({size(args{4})}, 1, max(nout, 1));
-end
-
-function d = ifelse_shape(c, a, b)
-  if c, d = a; else, d = b; end
-end
-
-function [args, nout, dims] = valid_elementwise()
-  n = randi([0 12]);
-  X = data(shape_of(n));
-  if n == 0 && rand() < 0.3, X = zeros(2^40, 0); end
-  args = {X};
-  nout = randi([0 1]);
-  dims = {size(X)};
-end
-
-function [args, nout, dims] = valid_seriesmatrix()
-  m = randi([0 5]); n = randi([0 6]);
-  nv = n + 0.7 * (rand() < 0.3);
-  if m == 0, k = randi([0 2]); else, k = randi([1 3]); end
-  args = {nv, data([1 1]), data([1 1]), data(rows_shape(m, k))};
-  nout = randi([0 1]);
-  dims = {[m n]};
-  if m == 0 && rand() < 0.2            % no points, the most columns
-    args{1} = 2^31 - 1;
-    dims = {[0, 2^31 - 1]};
+function d = make_shape(s, st)
+  e = cellfun(@(h) double(h(st.v)), s.e);
+  switch s.kind
+    case '[', d = e;
+    case 'any', d = shape_of(e);
+    case 'flat'
+      d = shape_of(e);
+      if numel(d) > 2, d = [e 1]; end
+    case 'vec'
+      if rand() < 0.5, d = [1 e]; else, d = [e 1]; end
+    case 'rows', d = rows_shape(e(1), e(2));
+    case 'like', d = size(st.args{e});
   end
-end
-
-function [args, nout, dims] = valid_seriessum()
-  d = randi([0 3]); M = randi([0 4]); K = randi([0 3]);
-  nk = randi([1 4], 1, d);
-  a = data([1 d]);
-  b = a + 1.5;
-  if rand() < 0.1, b = data([1 d]); end
-  n = nk + 0.5 * (rand(1, d) < 0.2);
-  if rand() < 0.5, n = n.'; a = a.'; b = b.'; end
-  if d == 0, n = zeros(0, 1); a = n; b = n; end
-  args = {data(rows_shape(prod(nk), K)), data([M d]), n, a, b};
-  if K == 0 && d == 2 && rand() < 0.5  % no series, with more coefficients than 32 bits count
-    args{3}(:) = 65536;
-    args{1} = zeros(2^32, 0);
-  end
-  nout = randi([0 1]);
-  dims = {[M K]};
-end
-
-function [args, nout, dims] = valid_grampack()
-  l = randi([0 4]); m = randi([0 4]); n = randi([0 4]);
-  args = {data(rows_shape(l, m * n)), m + 0.9 * (rand() < 0.2), n + 0.2 * (rand() < 0.2)};
-  nout = randi([0 1]);
-  dims = {[l, m * (m + 1) / 2]};
-  if l == 0 && rand() < 0.3            % no rows, with a Gram matrix too large to allocate
-    args = {zeros(0, 2^32), 65536, 65536};
-    dims = {[0, 65536 * 65537 / 2]};
-  end
-end
-
-function [args, nout, dims] = valid_trifill()
-  l = randi([0 5]);
-  d = shape_of(l * (l + 1) / 2);
-  if numel(d) > 2, d = [prod(d) 1]; end
-  V = data(d);
-  if rand() < 0.3, V = complex(V, data(d)); end
-  args = {V};
-  if rand() < 0.6
-    modes = [0, 1, 2, 1.7, 2.5, 0.9, 3, -1, NaN, Inf, 1e300];
-    mode = modes(randi(numel(modes)));
-    if rand() < 0.2, mode = [randi(2), data([1 2])]; end
-    args{2} = mode;
-  end
-  nout = randi([0 1]);
-  dims = {[l l]};
 end
 
 % ---- Mutations ----------------------------------------------------------------------------
 
 % Changes the call in one way a user could get wrong.
 function [args, nout] = mutate(f, args, nout)
-  k = randi(max(numel(args), 1));
+  k = pick(max(numel(args), 1));
   have = ! isempty(args);
-  switch randi(11)
+  switch pick(11)
     case 1
-      nout = randi([0 4]);
+      nout = pick(5) - 1;
     case 2                                  % one input dropped
       if have, args(k) = []; end
     case 3                                  % one input more, anywhere
-      p = randi(numel(args) + 1);
+      p = pick(numel(args) + 1);
       args = [args(1:p - 1), {any_arg()}, args(p:end)];
     case 4                                  % another class, same dimensions
       if have, args{k} = to_class(args{k}, random_class()); end
@@ -368,22 +269,22 @@ function [args, nout] = mutate(f, args, nout)
     case 9                                  % empty, with a huge other dimension
       if have
         huge = [2^31, 2^32 + 1, 2^40];
-        d = [0, huge(randi(3))];
+        d = [0, huge(pick(3))];
         if rand() < 0.5, d = fliplr(d); end
-        if rand() < 0.3, d = [0, huge(randi(3)), 2]; end
+        if rand() < 0.3, d = [0, huge(pick(3)), 2]; end
         args{k} = like(args{k}, zeros(d));
       end
     case 10                                 % empty
       if have
         shapes = {[0 0], [1 0], [0 1], [0 3]};
-        args{k} = like(args{k}, zeros(shapes{randi(4)}));
+        args{k} = like(args{k}, zeros(shapes{pick(4)}));
       end
     otherwise                               % a size or mode argument set to a special value
       if ! isempty(f.sizeargs) && rand() < 0.8
-        k = f.sizeargs(randi(numel(f.sizeargs)));
+        k = f.sizeargs(pick(numel(f.sizeargs)));
       end
       if k <= numel(args) && isa(args{k}, 'double') && ! isempty(args{k}) && ! issparse(args{k})
-        args{k}(randi(numel(args{k}))) = size_value();
+        args{k}(pick(numel(args{k}))) = size_value();
       end
   end
 end
@@ -404,7 +305,7 @@ end
 function c = random_class()
   classes = {'single', 'int8', 'uint8', 'int16', 'uint16', 'int32', 'uint32', 'int64', ...
              'uint64', 'logical', 'char', 'cell', 'struct', 'function_handle'};
-  c = classes{randi(numel(classes))};
+  c = classes{pick(numel(classes))};
 end
 
 % The same dimensions in another class.
@@ -419,35 +320,42 @@ function v = to_class(v, cls)
     case 'struct'
       v = struct('v', num2cell(zeros(d)));
     case 'char'
-      v = char(randi([97 122], d));
+      v = char(97 + floor(26 * rand(d)));
     case 'logical'
       v = rand(d) < 0.5;
     otherwise
-      v = cast(randi([0 9], d), cls);
+      v = cast(floor(10 * rand(d)), cls);
   end
 end
 
 function v = any_arg()
   shapes = {[1 1], [0 0], [1 3], [3 1], [2 2], [2 1 2], [0 5]};
-  v = data(shapes{randi(numel(shapes))});
+  v = data(shapes{pick(numel(shapes))});
   if rand() < 0.3, v = to_class(v, random_class()); end
 end
 
 % ---- Random pieces ------------------------------------------------------------------------
+
+% n integers drawn from 1 … k (one by default); randi checks its arguments at a cost that
+% would dominate the run.
+function r = pick(k, n)
+  if nargin < 2, n = 1; end
+  r = 1 + floor(k * rand(n, 1));
+end
 
 % Data values: mostly ordinary, sometimes the values where arithmetic goes special.
 function v = data(d)
   v = 6 * rand(d) - 3;
   special = [0, -0, NaN, Inf, -Inf, 1e300, -1e300, 1e-310, 1, -1];
   hit = rand(d) < 0.1;
-  v(hit) = special(randi(numel(special), nnz(hit), 1));
+  v(hit) = special(pick(numel(special), nnz(hit)));
 end
 
 % A size or mode value as a careless or hostile caller passes it.
 function v = size_value()
   values = [0.5, 2.9, -0.7, -1, -3, 0, -0, NaN, Inf, -Inf, 2^31 - 1, 2^31, 2^32, 2^32 + 1, ...
             1e300, -2^31, -2^31 - 1, 65536, 46341, 1e10];
-  v = values(randi(numel(values)));
+  v = values(pick(numel(values)));
 end
 
 % A shape whose first dimension is m, with m*k elements in all.
@@ -457,18 +365,18 @@ end
 
 % A shape with exactly n elements: a row, a column, or a matrix or 3-d array that divides n.
 function d = shape_of(n)
-  switch randi(4)
+  switch pick(4)
     case 1, d = [1 n];
     case 2, d = [n 1];
     case 3
       d = [n 1];
-      for r = randi([2 4]):-1:2
+      for r = 1 + pick(3):-1:2
         if mod(n, r) == 0, d = [r, n / r]; break; end
       end
     otherwise
       if n == 0
         shapes = {[0 0], [0 3], [2 0 2]};
-        d = shapes{randi(3)};
+        d = shapes{pick(3)};
         return;
       end
       d = [1 n];
@@ -517,17 +425,4 @@ end
 function v = envnum(name, fallback)
   t = getenv(name);
   if isempty(t), v = fallback; else, v = str2double(t); end
-end
-
-% The plug-ins on the path: every name in plugins/LIST whose binary Octave can call.
-function names = plugins_built()
-  here = fileparts(mfilename('fullpath'));
-  text = fileread(fullfile(here, '..', '..', 'plugins', 'LIST'));
-  names = {};
-  for line = strsplit(text, "\n")
-    w = strsplit(strtrim(line{1}));
-    if ! isempty(w{1}) && w{1}(1) != '#'
-      names{end + 1} = w{1};
-    end
-  end
 end
