@@ -148,6 +148,73 @@ NUMPLUG_INLINE bool anyzero(const lanes<W, G>& v) {
   return any;
 }
 
+// ---- Element-wise kernels: square roots and lane masks ----
+//
+// A mask is what a comparison of two vectors gives: all bits set in the lanes where it
+// holds, none elsewhere; m ? a : b takes each lane from a or from b by it.
+
+// √v lane by lane, correctly rounded in every lane as the scalar square root is.
+template <int W>
+NUMPLUG_INLINE vec<W> sqrtvec(vec<W> v) {
+  for (int q = 0; q < W; ++q) v[q] = std::sqrt(v[q]);
+  return v;
+}
+template <>
+NUMPLUG_INLINE double sqrtvec<1>(double v) {
+  return std::sqrt(v);
+}
+
+// Whether any lane of the mask m, a comparison of vec<W> values, is set.
+template <int W>
+struct lanemask {
+  template <class M>
+  static NUMPLUG_INLINE bool any(M m) {
+    bool any = false;
+    for (int q = 0; q < W; ++q) any |= m[q] != 0;
+    return any;
+  }
+};
+
+#if NUMPLUG_LANES_VECTOR && defined(__SSE2__)
+// The 16-byte instructions, which every processor with these lanes has, so that no function
+// that uses them needs a target of its own. The same values, fewer steps.
+template <>
+NUMPLUG_INLINE vec<2> sqrtvec<2>(vec<2> v) {
+  return __builtin_ia32_sqrtpd(v);
+}
+// A 32-byte vector only ever lives in a function built for AVX, where the one instruction
+// takes all four lanes. It is written as an instruction since the compiler's own name for
+// it would demand that every function it is inlined through be built for AVX too; a
+// compiler that checks the operand size before inlining takes the 16-byte form per half.
+template <>
+NUMPLUG_INLINE vec<4> sqrtvec<4>(vec<4> v) {
+#if defined(__clang__)
+  const vec<2> lo = __builtin_ia32_sqrtpd(vec<2>{v[0], v[1]});
+  const vec<2> hi = __builtin_ia32_sqrtpd(vec<2>{v[2], v[3]});
+  return vec<4>{lo[0], lo[1], hi[0], hi[1]};
+#else
+  vec<4> r;
+  __asm__("vsqrtpd %1, %0" : "=x"(r) : "x"(v));
+  return r;
+#endif
+}
+template <>
+struct lanemask<2> {
+  template <class M>
+  static NUMPLUG_INLINE bool any(M m) {
+    return __builtin_ia32_movmskpd((vec<2>)m) != 0;
+  }
+};
+template <>
+struct lanemask<4> {
+  template <class M>
+  static NUMPLUG_INLINE bool any(M m) {
+    typedef vectype<2>::bits half;
+    return __builtin_ia32_movmskpd((vec<2>)(half{m[0], m[1]} | half{m[2], m[3]})) != 0;
+  }
+};
+#endif
+
 }  // namespace numplug
 
 #endif

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernelhost.h"  // mxIsInf
+#include "lanes.h"
 
 // Scaled evaluation of a pair (u, v). With B the argument of larger magnitude (v on a tie,
 // u when a magnitude is NaN) and S the other one, r = S/B and s = sqrt(1 + r²):
@@ -70,39 +71,176 @@ double fbminus(double u, double v, double* du, double* dv) {
   return z.big < 0.0 ? adding(z) : cancelling(z);  // NaN B cancels
 }
 
+namespace {
+
+using numplug::vec;
+
+// One element, as the scalar pair functions give it.
+inline void smoothone(double x, double a, double b, double f, bool derivs, bool both, double* phi, double* dphi,
+                      double* dbound) {
+  const bool haslower = !mxIsInf(a);
+  const bool hasupper = !mxIsInf(b);
+
+  // Inner stage against the lower bound, outer stage against the upper one.
+  double gf = 1.0, gd = 0.0;
+  double t = f;
+  if (haslower) {
+    const double d = a - x;
+    t = derivs ? fbplus(f, d, &gf, &gd) : fbplus(f, d, nullptr, nullptr);
+  }
+  double dt = 1.0, de = 0.0;
+  double v = t;
+  if (hasupper) {
+    const double e = b - x;
+    v = derivs ? fbminus(t, e, &dt, &de) : fbminus(t, e, nullptr, nullptr);
+  }
+  *phi = v;
+
+  if (!derivs) return;
+  if (!haslower) {
+    *dphi = dt;
+    if (both) *dbound = de;
+  } else {
+    *dphi = dt * gf;
+    if (both) *dbound = dt * gd + de;
+  }
+}
+
+// The scaled evaluation in W lanes: each lane takes the scalar form's operations in the
+// same order; where the scalar form branches, both sides are formed and each lane takes
+// its own.
+template <int W>
+struct lanepair {
+  typedef decltype(vec<W>{} < vec<W>{}) mask;
+  vec<W> big, r, q, s;
+  mask vbig;  // v was the larger argument
+};
+
+template <int W>
+NUMPLUG_INLINE lanepair<W> scalelanes(vec<W> u, vec<W> v) {
+  lanepair<W> z;
+  z.vbig = numplug::absvec<W>(v) >= numplug::absvec<W>(u);
+  z.big = z.vbig ? v : u;
+  z.r = (z.vbig ? u : v) / z.big;
+  z.q = z.r * z.r;
+  z.s = numplug::sqrtvec<W>(1.0 + z.q);
+  return z;
+}
+
+template <int W>
+NUMPLUG_INLINE vec<W> addinglanes(const lanepair<W>& z) {
+  return ((1.0 + z.s) + z.r) * z.big;
+}
+
+template <int W>
+NUMPLUG_INLINE vec<W> cancellinglanes(const lanepair<W>& z) {
+  const vec<W> t = 1.0 - z.s;
+  const vec<W> c = (t * t + z.q) / z.s * 0.5;
+  return (z.r - c) * z.big;
+}
+
+// The factors of u and of v, as factors() hands them back.
+template <int W, bool plus>
+NUMPLUG_INLINE void factorlanes(const lanepair<W>& z, vec<W>* du, vec<W>* dv) {
+  const vec<W> sigma = z.big < 0.0 ? -z.s : z.s;
+  const vec<W> fbig = plus ? 1.0 + 1.0 / sigma : 1.0 - 1.0 / sigma;
+  const vec<W> fsmall = plus ? 1.0 + z.r / sigma : 1.0 - z.r / sigma;
+  *du = z.vbig ? fsmall : fbig;
+  *dv = z.vbig ? fbig : fsmall;
+}
+
+// A bound's lanes that are finite, as the host tells: all bits set there.
+template <int W>
+NUMPLUG_INLINE typename lanepair<W>::mask finitelanes(const double* a, bool one) {
+  typename lanepair<W>::mask m;
+  if (one) {
+    const long long f = mxIsInf(a[0]) ? 0 : -1;
+    for (int q = 0; q < W; ++q) m[q] = f;
+  } else {
+    for (int q = 0; q < W; ++q) m[q] = mxIsInf(a[q]) ? 0 : -1;
+  }
+  return m;
+}
+
+template <int W>
+NUMPLUG_INLINE vec<W> boundlanes(const double* a, bool one) {
+  return one ? a[0] - vec<W>{} : numplug::loadvec<W>(a);
+}
+
+template <int W, int nout>
+NUMPLUG_INLINE void smoothlanes(const double* x, const double* xl, const double* xu, const double* fx,
+                                std::size_t count, bool xlone, bool xuone, double* phi, double* dphi,
+                                double* dbound) {
+  std::size_t p = 0;
+  for (; p + W <= count; p += W) {
+    const vec<W> xv = numplug::loadvec<W>(x + p);
+    const vec<W> f = numplug::loadvec<W>(fx + p);
+    const vec<W> a = boundlanes<W>(xlone ? xl : xl + p, xlone);
+    const vec<W> b = boundlanes<W>(xuone ? xu : xu + p, xuone);
+    const auto haslower = finitelanes<W>(xlone ? xl : xl + p, xlone);
+    const auto hasupper = finitelanes<W>(xuone ? xu : xu + p, xuone);
+
+    const lanepair<W> inner = scalelanes<W>(f, a - xv);
+    const vec<W> t = haslower ? (inner.big <= 0.0 ? cancellinglanes<W>(inner) : addinglanes<W>(inner)) : f;
+    const lanepair<W> outer = scalelanes<W>(t, b - xv);
+    const vec<W> v = hasupper ? (outer.big < 0.0 ? addinglanes<W>(outer) : cancellinglanes<W>(outer)) : t;
+    numplug::storevec<W>(phi + p, v);
+    if (nout < 2) continue;
+
+    vec<W> gf, gd, dt, de;
+    factorlanes<W, true>(inner, &gf, &gd);
+    factorlanes<W, false>(outer, &dt, &de);
+    dt = hasupper ? dt : 1.0 - vec<W>{};
+    de = hasupper ? de : 0.0 - vec<W>{};
+    numplug::storevec<W>(dphi + p, haslower ? dt * gf : dt);
+    if (nout >= 3) numplug::storevec<W>(dbound + p, haslower ? dt * gd + de : de);
+  }
+  for (; p < count; ++p)
+    smoothone(x[p], xl[xlone ? 0 : p], xu[xuone ? 0 : p], fx[p], nout >= 2, nout >= 3, phi + p, dphi + p,
+              dbound + p);
+}
+
+template <int W>
+NUMPLUG_INLINE void smoothwide(const double* x, const double* xl, const double* xu, const double* fx,
+                               std::size_t count, bool xlone, bool xuone, int nout, double* phi, double* dphi,
+                               double* dbound) {
+  if (nout >= 3) return smoothlanes<W, 3>(x, xl, xu, fx, count, xlone, xuone, phi, dphi, dbound);
+  if (nout == 2) return smoothlanes<W, 2>(x, xl, xu, fx, count, xlone, xuone, phi, dphi, dbound);
+  smoothlanes<W, 1>(x, xl, xu, fx, count, xlone, xuone, phi, dphi, dbound);
+}
+
+#if NUMPLUG_LANES_VECTOR
+void smoothpair(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
+                bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound) {
+  smoothwide<2>(x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
+}
+#endif
+#if NUMPLUG_LANES_AVX
+__attribute__((target("avx"))) void smoothquad(const double* x, const double* xl, const double* xu,
+                                                const double* fx, std::size_t count, bool xlone, bool xuone,
+                                                int nout, double* phi, double* dphi, double* dbound) {
+  smoothwide<4>(x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
+}
+#endif
+
+}  // namespace
+
+void smoothboxwith(int width, const double* x, const double* xl, const double* xu, const double* fx,
+                   std::size_t count, bool xlone, bool xuone, int nout, double* phi, double* dphi,
+                   double* dbound) {
+#if NUMPLUG_LANES_AVX
+  if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx"))
+    return smoothquad(x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
+#endif
+#if NUMPLUG_LANES_VECTOR
+  if (width == 0 || width >= 2) return smoothpair(x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
+#endif
+  for (std::size_t p = 0; p < count; ++p)
+    smoothone(x[p], xl[xlone ? 0 : p], xu[xuone ? 0 : p], fx[p], nout >= 2, nout >= 3, phi + p, dphi + p,
+              dbound + p);
+}
+
 void smoothbox(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
                bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound) {
-  const bool derivs = nout >= 2;
-  const bool both = nout >= 3;
-  for (std::size_t p = 0; p < count; ++p) {
-    const double f = fx[p];
-    const double a = xl[xlone ? 0 : p];
-    const double b = xu[xuone ? 0 : p];
-    const bool haslower = !mxIsInf(a);
-    const bool hasupper = !mxIsInf(b);
-
-    // Inner stage against the lower bound, outer stage against the upper one.
-    double gf = 1.0, gd = 0.0;
-    double t = f;
-    if (haslower) {
-      const double d = a - x[p];
-      t = derivs ? fbplus(f, d, &gf, &gd) : fbplus(f, d, nullptr, nullptr);
-    }
-    double dt = 1.0, de = 0.0;
-    double v = t;
-    if (hasupper) {
-      const double e = b - x[p];
-      v = derivs ? fbminus(t, e, &dt, &de) : fbminus(t, e, nullptr, nullptr);
-    }
-    phi[p] = v;
-
-    if (!derivs) continue;
-    if (!haslower) {
-      dphi[p] = dt;
-      if (both) dbound[p] = de;
-    } else {
-      dphi[p] = dt * gf;
-      if (both) dbound[p] = dt * gd + de;
-    }
-  }
+  smoothboxwith(0, x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
 }

@@ -22,4 +22,11 @@ double fbminus(double u, double v, double* du, double* dv);
 void smoothbox(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
                bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound);
 
+// smoothbox with the vector width capped at `width` doubles (1: the pair functions element
+// by element, 2: 16-byte vectors, 4 or 0: 32-byte vectors where the processor has AVX), for
+// the tests that compare the forms. Every width gives the same bits.
+void smoothboxwith(int width, const double* x, const double* xl, const double* xu, const double* fx,
+                   std::size_t count, bool xlone, bool xuone, int nout, double* phi, double* dphi,
+                   double* dbound);
+
 #endif

@@ -1,11 +1,18 @@
 #include "phieval.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "erfapprox.h"
+#include "lanes.h"
 
 namespace {
+
+using numplug::vec;
+
+// The double nearest 1/√2: y = |x|/√2 is x times it, or times its negation for x < 0.
+constexpr double rsqrt2 = 0.7071067811865476;
 
 // c ? a : b on the bits, so that the compiler keeps it free of branches: the sign of x is
 // as likely either way on most data, and a branch on it would be mispredicted about every
@@ -21,12 +28,161 @@ inline double pick(bool c, double a, double b) {
   return d;
 }
 
+// Elements are taken a block at a time, every step over the whole block in vector lanes.
+// The C library's exp is called in a plain loop for exactly the elements whose range needs
+// it (their positions gathered first), and a range's rational function is evaluated only
+// in a block that holds an element of that range.
+constexpr std::ptrdiff_t block = 256;
+
+template <int W>
+struct phiblock {
+  alignas(32) double e[block];  // exp(−y·y) where the range needs it
+  alignas(32) double r[block];  // 1/(y·y), for the tail
+  alignas(32) double q[block];  // each lane's quotient of its range's rational function
+  std::int32_t at[block];       // the positions that need the exponential
+};
+
+template <int W>
+NUMPLUG_INLINE vec<W> loadpart(const double* x, std::ptrdiff_t k, std::ptrdiff_t n) {
+  if (k + W <= n) return numplug::loadvec<W>(x + k);
+  vec<W> v = 0.0 - vec<W>{};  // lanes past the end hold 0, in the first range
+  for (std::ptrdiff_t q = 0; k + q < n; ++q) v[q] = x[k + q];
+  return v;
+}
+
+// y = |x|/√2 lane by lane, as phival forms it. The factor is chosen first and then
+// multiplied: written as a choice of two products, the compiler may form one from the other
+// by a change of sign, which would turn the sign of a NaN.
+template <int W>
+NUMPLUG_INLINE vec<W> scaled(vec<W> x) {
+  return x * (x < 0.0 ? -rsqrt2 - vec<W>{} : rsqrt2 - vec<W>{});
+}
+
+// One block of n ≤ block elements.
+template <int W>
+NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrdiff_t n) {
+  // Which ranges the block holds, lane by lane (a mask is −1 where it holds).
+  typedef typename numplug::vectype<W>::bits bits;
+  bits insmall{}, inmid{}, intail{}, needed{};
+  for (std::ptrdiff_t k = 0; k < n; k += W) {
+    // The middle and tail ranges, 0.46875 < y < 8.3, need the exponential of −y·y (which is
+    // negative there); every other lane holds 1 and is left alone.
+    const vec<W> y = scaled<W>(loadpart<W>(x, k, n));
+    const auto issmall = !(y > erfsmallmax);
+    const auto ismid = ~issmall & !(y > probmidmax);
+    const auto istail = ~issmall & ~ismid & (y < probsatmin);
+    insmall |= (bits)issmall;
+    inmid |= (bits)ismid;
+    intail |= (bits)istail;
+    needed -= (bits)(ismid | istail);  // counts, lane by lane, the elements that need exp
+    numplug::storevec<W>(b.e + k, (ismid | istail) ? -(y * y) : 1.0 - vec<W>{});
+  }
+  // Where nearly every element needs the exponential, it is cheaper to call it for all of
+  // the block (the others' values are never read) than to gather the positions first.
+  std::ptrdiff_t need = 0;
+  for (int q = 0; q < W; ++q) need += needed[q];
+  if (8 * need >= 7 * n) {
+    for (std::ptrdiff_t k = 0; k < n; ++k) b.e[k] = std::exp(b.e[k]);
+  } else if (need > 0) {
+    std::ptrdiff_t m = 0;
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+      b.at[m] = static_cast<std::int32_t>(k);
+      m += b.e[k] < 0.0;
+    }
+    for (std::ptrdiff_t j = 0; j < m; ++j) b.e[b.at[j]] = std::exp(b.e[b.at[j]]);
+  }
+
+  // Each range the block holds is evaluated in every vector, its lanes taken by mask: on
+  // data that mixes the ranges a test per vector would be mispredicted often.
+  const bool anysmall = numplug::lanemask<W>::any(insmall);
+  const bool anymid = numplug::lanemask<W>::any(inmid);
+  const bool anytail = numplug::lanemask<W>::any(intail);
+  //
+  // The work after the exponentials runs in three passes over the block, so that the
+  // divisions of one vector, which depend on each other, overlap those of the next ones
+  // instead of waiting in one long chain.
+  if (anytail) {
+    for (std::ptrdiff_t k = 0; k < n; k += W) {
+      const vec<W> y = scaled<W>(loadpart<W>(x, k, n));
+      numplug::storevec<W>(b.r + k, 1.0 / (y * y));
+    }
+  }
+  for (std::ptrdiff_t k = 0; k < n; k += W) {
+    // Each lane's numerator and denominator by its range, then one division for all.
+    const vec<W> y = scaled<W>(loadpart<W>(x, k, n));
+    const auto issmall = !(y > erfsmallmax);
+    const auto istail = (y > probmidmax) & (y < probsatmin);
+    vec<W> num = 1.0 - vec<W>{}, den = 1.0 - vec<W>{};
+    if (anymid) numplug::erfcmidterms(y, &num, &den);
+    if (anytail) {
+      vec<W> tn, td;
+      numplug::erfctailterms(numplug::loadvec<W>(b.r + k), &tn, &td);
+      num = istail ? tn : num;
+      den = istail ? td : den;
+    }
+    if (anysmall) {
+      vec<W> sn, sd;
+      numplug::erfsmallterms(y * y, &sn, &sd);
+      num = issmall ? sn : num;
+      den = issmall ? sd : den;
+    }
+    numplug::storevec<W>(b.q + k, num / den);
+  }
+  for (std::ptrdiff_t k = 0; k < n; k += W) {
+    const vec<W> xv = loadpart<W>(x, k, n);
+    const auto neg = xv < 0.0;
+    const vec<W> y = scaled<W>(xv);
+    const auto issmall = !(y > erfsmallmax);  // also NaN, which propagates
+    const auto ismid = ~issmall & !(y > probmidmax);
+    const auto issat = y >= probsatmin;
+    const auto istail = ~issmall & ~ismid & ~issat;
+    const vec<W> q = numplug::loadvec<W>(b.q + k);
+    vec<W> v = neg ? 0.0 - vec<W>{} : 1.0 - vec<W>{};
+    if (anymid || anytail) {
+      const vec<W> ex = numplug::loadvec<W>(b.e + k);
+      vec<W> w = 0.0 - vec<W>{};
+      if (anymid) w = 0.5 * (ex * q);
+      if (anytail) {
+        const vec<W> r = numplug::loadvec<W>(b.r + k);
+        w = istail ? 0.5 * (ex * (numplug::erftables::rsqrtpi - r * q) / y) : w;
+      }
+      v = (ismid | istail) ? (neg ? w : 1.0 - w) : v;
+    }
+    if (anysmall) {
+      const vec<W> e = y * q;
+      v = issmall ? (neg ? 0.5 * (1.0 - e) : 0.5 * (1.0 + e)) : v;
+    }
+    if (k + W <= n) {
+      numplug::storevec<W>(p + k, v);
+    } else {
+      for (std::ptrdiff_t l = 0; k + l < n; ++l) p[k + l] = v[l];
+    }
+  }
+}
+
+template <int W>
+NUMPLUG_INLINE void phiwide(const double* x, double* p, std::size_t n) {
+  phiblock<W> b;
+  for (std::size_t k = 0; k < n; k += block) {
+    const std::ptrdiff_t m = n - k < std::size_t(block) ? std::ptrdiff_t(n - k) : block;
+    phirun<W>(b, x + k, p + k, m);
+  }
+}
+
+#if NUMPLUG_LANES_VECTOR
+void phipair(const double* x, double* p, std::size_t n) { phiwide<2>(x, p, n); }
+#endif
+#if NUMPLUG_LANES_AVX
+__attribute__((target("avx"))) void phiquad(const double* x, double* p, std::size_t n) { phiwide<4>(x, p, n); }
+#endif
+
+
 }  // namespace
 
 double phival(double x) {
   // y = |x|/√2 by the double nearest 1/√2; −0 and NaN take the positive branch.
   const bool neg = x < 0.0;
-  const double y = pick(neg, x * -0.7071067811865476, x * 0.7071067811865476);
+  const double y = pick(neg, x * -rsqrt2, x * rsqrt2);
 
   if (!(y > erfsmallmax)) {  // also NaN, which propagates
     const double e = erfsmall(y);
@@ -41,6 +197,14 @@ double phival(double x) {
   return pick(neg, w, 1.0 - w);
 }
 
-void phieval(const double* x, double* p, std::size_t n) {
+void phievalwith(int width, const double* x, double* p, std::size_t n) {
+#if NUMPLUG_LANES_AVX
+  if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx")) return phiquad(x, p, n);
+#endif
+#if NUMPLUG_LANES_VECTOR
+  if (width == 0 || width >= 2) return phipair(x, p, n);
+#endif
   for (std::size_t k = 0; k < n; ++k) p[k] = phival(x[k]);
 }
+
+void phieval(const double* x, double* p, std::size_t n) { phievalwith(0, x, p, n); }

@@ -2,10 +2,14 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "erfapprox.h"
+#include "lanes.h"
 
 namespace {
+
+using numplug::vec;
 
 // Initial approximation of erfinv(u). Central range |u| ≤ 0.7, in s = u·u:
 //   u · (α0 + α1·s + α2·s² + α3·s³) / (1 + β0·s + β1·s² + β2·s³ + β3·s⁴).
@@ -16,15 +20,166 @@ constexpr std::array<double, 4> centralden = {-2.118377725, 1.442710462, -0.3290
 constexpr std::array<double, 4> tailnum = {-1.970840454, -1.624906493, 3.429567803, 1.641345311};
 constexpr std::array<double, 2> tailden = {3.5438892, 1.6370678};
 
+// The boundary between the central range and the tails, on |u|, the central range
+// including it.
 constexpr double centralmax = 0.7;
-constexpr double twosqrtpi = 1.128379167095513;  // 2/√π, the derivative factor of erf
-constexpr double sqrt2 = 1.414213562373095;      // the final scale
+// 2/√π to 16 significant digits, the derivative factor of erf in the Newton steps. It is
+// deliberately not the double nearest 2/√π (1.1283791670955126): the steps use this value.
+constexpr double twosqrtpi = 1.128379167095513;
+// √2 to 16 significant digits, the final scale from erfinv to the quantile. It is
+// deliberately not the double nearest √2 (1.4142135623730951): the result uses this value.
+constexpr double sqrt2 = 1.414213562373095;
+// The double nearest 1/√2, for the argument of erfc in quanttiny.
+constexpr double rsqrt2 = 0.7071067811865476;
+// The double nearest ln(1/2).
+constexpr double lnhalf = -0.6931471805599453;
+// The double nearest √(π/2) = 1/√(2/π).
+constexpr double sqrthalfpi = 1.2533141373155003;
 
-double tailstart(double t) {
-  const double g = ((tailnum[3] * t + tailnum[2]) * t + tailnum[1]) * t + tailnum[0];
-  const double h = (tailden[1] * t + tailden[0]) * t + 1.0;
-  return g / h;
+// The initial approximation in the central range and in the upper tail (the lower tail is
+// its negation), written once for a double or a vector of doubles.
+template <class V>
+NUMPLUG_INLINE V centralstart(V u) {
+  const V s = u * u;
+  return u * numplug::poly(centralnum, s) / numplug::unitpoly(centralden, s);
 }
+template <class V>
+NUMPLUG_INLINE V tailstart(V t) {
+  return numplug::poly(tailnum, t) / numplug::unitpoly(tailden, t);
+}
+
+// quanterf's value from ex = exp(−x·x), the same bits as the exp(−y·y) that erfcmid and
+// erfctail take, since y·y is x·x whatever the sign of x. Lane by lane, each lane takes the
+// range it falls in.
+template <int W>
+NUMPLUG_INLINE vec<W> erfshared(vec<W> x, vec<W> ex) {
+  const auto neg = x < 0.0;
+  const vec<W> y = neg ? -x : x;
+  const auto issmall = !(y > erfsmallmax);
+  const auto issat = y >= quantsatmin;
+  const auto istail = (y > quantmidmax) & ~issat;
+  // The small and middle ranges are both common on most data and are always evaluated,
+  // the tail only where a lane is in it: each lane's numerator and denominator by its range,
+  // then one division for all.
+  vec<W> num, den, sn, sd;
+  numplug::erfcmidterms(y, &num, &den);
+  numplug::erfsmallterms(y * y, &sn, &sd);
+  num = issmall ? sn : num;
+  den = issmall ? sd : den;
+  const bool anytail = numplug::lanemask<W>::any(istail);
+  vec<W> r = 0.0 - vec<W>{};
+  if (anytail) {
+    vec<W> tn, td;
+    r = 1.0 / (y * y);
+    numplug::erfctailterms(r, &tn, &td);
+    num = istail ? tn : num;
+    den = istail ? td : den;
+  }
+  const vec<W> q = num / den;
+  vec<W> w = ex * q;
+  if (anytail) w = istail ? ex * (numplug::erftables::rsqrtpi - r * q) / y : w;
+  vec<W> e = neg ? (w - 0.5) - 0.5 : (0.5 - w) + 0.5;
+  e = issat ? (neg ? -1.0 - vec<W>{} : 1.0 - vec<W>{}) : e;
+  return issmall ? x * q : e;
+}
+
+// Probabilities are taken a block at a time. Within a block every step runs over all its
+// elements in vector lanes; the C library's log is called in a plain loop for the elements
+// in the tails only, and its exp once per element and Newton step, that one value serving
+// both the derivative and the error function. Elements whose 2p − 1 is ±1, outside (−1, 1)
+// or NaN are rare and go through quantval, each alone.
+constexpr std::ptrdiff_t block = 128;
+
+struct quantblock {
+  alignas(32) double u[block];
+  alignas(32) double x[block];
+  alignas(32) double e[block];   // exp(−x·x), or the logarithms of the tails
+  alignas(32) double t[block];   // the tails' starts, in the order of tailat
+  alignas(32) double other[block];  // the special values' probabilities
+  std::int32_t tailat[block];    // positions in the tails
+  std::int32_t otherat[block];   // positions of the special values
+};
+
+template <int W>
+NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) {
+  quantblock b;
+  for (std::size_t k0 = 0; k0 < n; k0 += block) {
+    const std::ptrdiff_t m = n - k0 < std::size_t(block) ? std::ptrdiff_t(n - k0) : block;
+    const std::ptrdiff_t mw = (m + W - 1) / W * W;  // whole vectors; the lanes past m hold 0.5
+    double* y = p + k0;
+    for (std::ptrdiff_t k = 0; k < mw; ++k) b.u[k] = k < m ? y[k] : 0.5;
+
+    // u = 2p − 1, the central start for every element and the logarithm's argument for the
+    // tails. A special value's lanes carry u = 0 and x = 0 through the steps.
+    std::ptrdiff_t ntail = 0, nother = 0;
+    for (std::ptrdiff_t k = 0; k < mw; k += W) {
+      const vec<W> pv = numplug::loadvec<W>(b.u + k);
+      const vec<W> u = pv * 2.0 + (-1.0);
+      const auto special = !(numplug::absvec<W>(u) < 1.0);
+      const auto upper = u > centralmax;
+      const vec<W> x = centralstart(u);
+      numplug::storevec<W>(b.e + k, upper ? (1.0 - u) * 0.5 : (1.0 + u) * 0.5);
+      numplug::storevec<W>(b.u + k, special ? 0.0 - vec<W>{} : u);
+      numplug::storevec<W>(b.x + k, special ? 0.0 - vec<W>{} : x);
+    }
+    for (std::ptrdiff_t k = 0; k < m; ++k) {
+      const double u = y[k] * 2.0 + (-1.0);
+      // Bitwise, not short-circuit, operators: no branch on data that mixes the ranges.
+      const bool regular = std::fabs(u) < 1.0;
+      const bool special = !regular;
+      const bool tails = regular & ((u > centralmax) | (u < -centralmax));
+      b.tailat[ntail] = static_cast<std::int32_t>(k);
+      b.e[ntail] = b.e[k];
+      ntail += tails;
+      b.otherat[nother] = static_cast<std::int32_t>(k);
+      b.other[nother] = y[k];
+      nother += special;
+    }
+    // The tails: one logarithm each, then t and the start in lanes over the dense run (its
+    // last vector may read past the run, into values it never uses).
+    for (std::ptrdiff_t j = 0; j < ntail; ++j) b.e[j] = -std::log(b.e[j]);
+    for (std::ptrdiff_t j = 0; j < ntail; j += W) {
+      const vec<W> t = numplug::sqrtvec<W>(numplug::loadvec<W>(b.e + j));
+      numplug::storevec<W>(b.t + j, tailstart(t));
+    }
+    for (std::ptrdiff_t j = 0; j < ntail; ++j) {
+      const std::ptrdiff_t k = b.tailat[j];
+      b.x[k] = b.u[k] > centralmax ? b.t[j] : -b.t[j];
+    }
+
+    // Exactly two Newton steps on erf(x) = u.
+    for (int step = 0; step < 2; ++step) {
+      for (std::ptrdiff_t k = 0; k < mw; k += W) {
+        const vec<W> x = numplug::loadvec<W>(b.x + k);
+        numplug::storevec<W>(b.e + k, -(x * x));
+      }
+      for (std::ptrdiff_t k = 0; k < m; ++k) b.e[k] = std::exp(b.e[k]);
+      for (std::ptrdiff_t k = 0; k < mw; k += W) {
+        const vec<W> x = numplug::loadvec<W>(b.x + k);
+        const vec<W> ex = numplug::loadvec<W>(b.e + k);
+        const vec<W> u = numplug::loadvec<W>(b.u + k);
+        const vec<W> g = twosqrtpi * ex;
+        const vec<W> e = erfshared<W>(x, ex);
+        numplug::storevec<W>(b.x + k, x - (e - u) / g);
+      }
+    }
+
+    for (std::ptrdiff_t k = 0; k < m; ++k) y[k] = b.x[k] * sqrt2;
+    for (std::ptrdiff_t j = 0; j < nother; ++j) {
+      const std::ptrdiff_t k = b.otherat[j];
+      y[k] = quantval(b.other[j], inf, nan);
+    }
+  }
+}
+
+#if NUMPLUG_LANES_VECTOR
+void quantpair(double* p, std::size_t n, double inf, double nan) { quantwide<2>(p, n, inf, nan); }
+#endif
+#if NUMPLUG_LANES_AVX
+__attribute__((target("avx"))) void quantquad(double* p, std::size_t n, double inf, double nan) {
+  quantwide<4>(p, n, inf, nan);
+}
+#endif
 
 }  // namespace
 
@@ -53,9 +208,9 @@ double quanttiny(double p) {
   const double lnp = std::log(p);
   double x = -std::sqrt(-2.0 * lnp);
   for (int k = 0; k < 5; ++k) {
-    const double t = erfcxtail(x * -0.7071067811865476);
-    const double d = (-0.6931471805599453 - 0.5 * (x * x) + std::log(t)) - lnp;
-    x = x - d * t * 1.2533141373155003;  // √(π/2) = 1/√(2/π)
+    const double t = erfcxtail(x * -rsqrt2);
+    const double d = (lnhalf - 0.5 * (x * x) + std::log(t)) - lnp;
+    x = x - d * t * sqrthalfpi;
   }
   return x;
 }
@@ -78,15 +233,11 @@ double quantval(double p, double inf, double nan) {
 
   double x;
   if (u > centralmax) {
-    const double t = std::sqrt(-std::log((1.0 - u) * 0.5));
-    x = tailstart(t);
+    x = tailstart(std::sqrt(-std::log((1.0 - u) * 0.5)));
   } else if (u < -centralmax) {
-    const double t = std::sqrt(-std::log((1.0 + u) * 0.5));
-    x = -tailstart(t);
+    x = -tailstart(std::sqrt(-std::log((1.0 + u) * 0.5)));
   } else {
-    const double s = u * u;
-    x = u * (((centralnum[3] * s + centralnum[2]) * s + centralnum[1]) * s + centralnum[0]) /
-        ((((centralden[3] * s + centralden[2]) * s + centralden[1]) * s + centralden[0]) * s + 1.0);
+    x = centralstart(u);
   }
 
   // Exactly two Newton steps on erf(x) = u.
@@ -98,6 +249,14 @@ double quantval(double p, double inf, double nan) {
   return x * sqrt2;
 }
 
-void quanteval(double* y, std::size_t n, double inf, double nan) {
+void quantevalwith(int width, double* y, std::size_t n, double inf, double nan) {
+#if NUMPLUG_LANES_AVX
+  if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx")) return quantquad(y, n, inf, nan);
+#endif
+#if NUMPLUG_LANES_VECTOR
+  if (width == 0 || width >= 2) return quantpair(y, n, inf, nan);
+#endif
   for (std::size_t k = 0; k < n; ++k) y[k] = quantval(y[k], inf, nan);
 }
+
+void quanteval(double* y, std::size_t n, double inf, double nan) { quantevalwith(0, y, n, inf, nan); }

@@ -1,85 +1,95 @@
 #include "serieseval.h"
 
+#include "lanes.h"
+
 namespace {
 
-// One Clenshaw step and the last step of the sum, each in its fixed order: the product,
-// then the difference, then the sum.
-inline double step(double t, double b1, double b2, double e) { return ((t * b1) - b2) + e; }
+using numplug::vec;
 
-// The Clenshaw sum of the n coefficients e[0 … n-1] at z, with t = 2·z.
-inline double clenshaw(const double* e, std::ptrdiff_t n, double z, double t) {
-  double b1 = 0.0;
-  double b2 = 0.0;
-  for (std::ptrdiff_t j = n - 1; j >= 1; --j) {
-    const double bj = step(t, b1, b2, e[j]);
-    b2 = b1;
-    b1 = bj;
-  }
-  return step(z, b1, b2, e[0]);
+// One Clenshaw step and the last step of the sum, each in its fixed order: the product,
+// then the difference, then the sum. V is a double or a vector of doubles (one chain per
+// lane); e is one coefficient, the same in every lane.
+template <class V>
+NUMPLUG_INLINE V step(V t, V b1, V b2, double e) {
+  return ((t * b1) - b2) + e;
 }
 
-// The same for the four groups e, e - n, e - 2n, e - 3n at once. Each sum runs exactly the
-// steps of clenshaw(); the four independent chains are interleaved so that one's latency
-// hides behind the others'. All four are read before any is written.
-inline void clenshaw4(const double* e, std::ptrdiff_t n, double z, double t, double* out) {
-  const double* e1 = e - n;
-  const double* e2 = e1 - n;
-  const double* e3 = e2 - n;
-  double a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0, c1 = 0.0, c2 = 0.0, d1 = 0.0, d2 = 0.0;
-  for (std::ptrdiff_t j = n - 1; j >= 1; --j) {
-    const double aj = step(t, a1, a2, e[j]);
-    const double bj = step(t, b1, b2, e1[j]);
-    const double cj = step(t, c1, c2, e2[j]);
-    const double dj = step(t, d1, d2, e3[j]);
-    a2 = a1, a1 = aj;
-    b2 = b1, b1 = bj;
-    c2 = c1, c1 = cj;
-    d2 = d1, d1 = dj;
+// G Clenshaw sums side by side, each over n coefficients: chain g reads e + g·stride and
+// runs at z[g] with t[g] = 2·z[g]. The chains are interleaved so that one's latency hides
+// behind the others'; each takes exactly the steps of a sum on its own, and all are read
+// before any sum is written.
+template <int G, class V>
+NUMPLUG_INLINE void clenshaw(const double* e, std::ptrdiff_t stride, std::ptrdiff_t n, const V* z, const V* t,
+                             V* sum) {
+  V b1[G], b2[G];
+  for (int g = 0; g < G; ++g) b1[g] = b2[g] = 0.0 - V{};
+  for (std::ptrdiff_t j = n - 1; j >= 1; --j)
+    for (int g = 0; g < G; ++g) {
+      const V bj = step(t[g], b1[g], b2[g], e[g * stride + j]);
+      b2[g] = b1[g];
+      b1[g] = bj;
+    }
+  for (int g = 0; g < G; ++g) sum[g] = step(z[g], b1[g], b2[g], e[g * stride]);
+}
+
+// One variable: series col at point i is the one Clenshaw sum of column col of c at z_i,
+// and the points are independent. Blocks of G·W points run their sums side by side, W
+// points to a vector, each point taking exactly the steps of a sum on its own in its own
+// lane. Returns the number of points done; the rest go through the general loop, which
+// gives the same values.
+template <int W, int G>
+NUMPLUG_INLINE std::ptrdiff_t onevariable(const double* c, std::ptrdiff_t K, const double* x, std::ptrdiff_t M,
+                                          std::ptrdiff_t N, double a, double b, double* v) {
+  std::ptrdiff_t i = 0;
+  for (; i + G * W <= M; i += G * W) {
+    vec<W> z[G], t[G], sum[G];
+    for (int g = 0; g < G; ++g) {
+      z[g] = ((2.0 * numplug::loadvec<W>(x + i + g * W) - a) - b) / (b - a);
+      t[g] = 2.0 * z[g];
+    }
+    for (std::ptrdiff_t col = 0; col < K; ++col) {
+      clenshaw<G>(c + col * N, 0, N, z, t, sum);
+      for (int g = 0; g < G; ++g) numplug::storevec<W>(v + i + g * W + col * M, sum[g]);
+    }
   }
-  const double sa = step(z, a1, a2, e[0]);
-  const double sb = step(z, b1, b2, e1[0]);
-  const double sc = step(z, c1, c2, e2[0]);
-  const double sd = step(z, d1, d2, e3[0]);
-  out[0] = sa;
-  out[-1] = sb;
-  out[-2] = sc;
-  out[-3] = sd;
+  return i;
+}
+
+#if NUMPLUG_LANES_VECTOR
+std::ptrdiff_t onepair(const double* c, std::ptrdiff_t K, const double* x, std::ptrdiff_t M, std::ptrdiff_t N,
+                       double a, double b, double* v) {
+  return onevariable<2, 4>(c, K, x, M, N, a, b, v);
+}
+#endif
+#if NUMPLUG_LANES_AVX
+__attribute__((target("avx"))) std::ptrdiff_t onequad(const double* c, std::ptrdiff_t K, const double* x,
+                                                       std::ptrdiff_t M, std::ptrdiff_t N, double a, double b,
+                                                       double* v) {
+  return onevariable<4, 4>(c, K, x, M, N, a, b, v);
+}
+#endif
+std::ptrdiff_t oneplain(const double* c, std::ptrdiff_t K, const double* x, std::ptrdiff_t M, std::ptrdiff_t N,
+                        double a, double b, double* v) {
+  return onevariable<1, 8>(c, K, x, M, N, a, b, v);
 }
 
 }  // namespace
 
-void serieseval(const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const double* x, std::ptrdiff_t M,
-                std::ptrdiff_t d, const int* n, const double* a, const double* b, const int* s, double* w,
-                double* v) {
+void seriesevalwith(int width, const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const double* x,
+                    std::ptrdiff_t M, std::ptrdiff_t d, const int* n, const double* a, const double* b, const int* s,
+                    double* w, double* v) {
   const std::ptrdiff_t T = P * K;
   std::ptrdiff_t i = 0;
   if (d == 1) {
-    // One variable: series col at point i is the one Clenshaw sum of column col of c at
-    // z_i, and the points are independent. Blocks of points run their sums side by side,
-    // each point taking exactly the steps of clenshaw() in its own lane, so that the
-    // latency of one point's chain hides behind the others'. The rest of the points go
-    // through the general loop below, which gives the same values.
-    constexpr std::ptrdiff_t B = 8;
-    const std::ptrdiff_t N = n[0];
-    for (; i + B <= M; i += B) {
-      double z[B], t[B];
-      for (std::ptrdiff_t q = 0; q < B; ++q) {
-        z[q] = ((2.0 * x[i + q] - a[0]) - b[0]) / (b[0] - a[0]);
-        t[q] = 2.0 * z[q];
-      }
-      for (std::ptrdiff_t col = 0; col < K; ++col) {
-        const double* e = c + col * N;
-        double b1[B], b2[B];
-        for (std::ptrdiff_t q = 0; q < B; ++q) b1[q] = b2[q] = 0.0;
-        for (std::ptrdiff_t j = N - 1; j >= 1; --j)
-          for (std::ptrdiff_t q = 0; q < B; ++q) {
-            const double bj = step(t[q], b1[q], b2[q], e[j]);
-            b2[q] = b1[q];
-            b1[q] = bj;
-          }
-        for (std::ptrdiff_t q = 0; q < B; ++q) v[i + q + col * M] = step(z[q], b1[q], b2[q], e[0]);
-      }
-    }
+    std::ptrdiff_t (*one)(const double*, std::ptrdiff_t, const double*, std::ptrdiff_t, std::ptrdiff_t, double,
+                          double, double*) = oneplain;
+#if NUMPLUG_LANES_VECTOR
+    if (width == 0 || width >= 2) one = onepair;
+#endif
+#if NUMPLUG_LANES_AVX
+    if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx")) one = onequad;
+#endif
+    i = one(c, K, x, M, n[0], a[0], b[0], v);
   }
   for (; i < M; ++i) {
     // Stage k reads the top S·N values as S groups of N coefficients and writes the sum of
@@ -96,12 +106,24 @@ void serieseval(const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const doubl
       const std::ptrdiff_t S = s[k];
       double* sums = w + (T - S);
       std::ptrdiff_t g = S - 1;
-      for (; g >= 3; g -= 4) clenshaw4(groups + g * N, N, z, t, sums + g);
-      for (; g >= 0; --g) sums[g] = clenshaw(groups + g * N, N, z, t);
+      const double zs[4] = {z, z, z, z}, ts[4] = {t, t, t, t};
+      for (; g >= 3; g -= 4) {
+        // Groups g, g − 1, g − 2 and g − 3, their sums written from the top down.
+        double four[4];
+        clenshaw<4>(groups + g * N, -N, N, zs, ts, four);
+        for (int q = 0; q < 4; ++q) sums[g - q] = four[q];
+      }
+      for (; g >= 0; --g) clenshaw<1>(groups + g * N, 0, N, zs, ts, sums + g);
       groups = sums;
     }
     // The last stage leaves the K values at the top of w; with no variable to reduce they
     // are the single row of c.
     for (std::ptrdiff_t col = 0; col < K; ++col) v[i + col * M] = groups[col];
   }
+}
+
+void serieseval(const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const double* x, std::ptrdiff_t M,
+                std::ptrdiff_t d, const int* n, const double* a, const double* b, const int* s, double* w,
+                double* v) {
+  seriesevalwith(0, c, P, K, x, M, d, n, a, b, s, w, v);
 }

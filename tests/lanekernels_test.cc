@@ -1,0 +1,497 @@
+// The element-wise kernels in vector lanes against the plain scalar forms they replace,
+// kept here verbatim as oracles: gaussprob, gaussquant, boxsmooth and seriessum's one-variable
+// path must give the same bits (signs of zero included) at every vector width, on dense
+// grids of every range, every range boundary and a few ulps around it, special values,
+// lengths that are not a multiple of the lane width or of the kernels' blocks, and starts
+// that are not aligned. A NaN matches any NaN: where two NaNs meet in one operation, which
+// payload survives depends on the operand order the compiler picks for a commutative
+// operation, in the scalar form as much as in the lanes.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "phieval.h"
+#include "quanteval.h"
+#include "serieseval.h"
+#include "smoothbox.h"
+#include "test_util.h"
+
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+const double qnan = std::numeric_limits<double>::quiet_NaN();
+const double dmin = std::numeric_limits<double>::min();
+const double dmax = std::numeric_limits<double>::max();
+const double dtrue_min = std::numeric_limits<double>::denorm_min();
+
+// ---- The scalar forms, as they were before the lanes -------------------------------------
+
+namespace oracle {
+
+double ratio(const double* num, const double* den, int d, double t) {
+  double n = num[d];
+  double m = 1.0;
+  for (int i = d; i-- > 0;) {
+    n = n * t + num[i];
+    m = m * t + den[i];
+  }
+  return n / m;
+}
+const double smallnum[] = {3209.37758913847, 377.485237685302, 113.8641541510502, 3.161123743870566,
+                           0.1857777061846032};
+const double smallden[] = {2844.236833439171, 1282.616526077372, 244.0246379344442, 23.60129095234412};
+const double midnum[] = {1230.339354797997, 2051.078377826072, 1712.047612634071, 881.9522212417692,
+                         298.6351381974001, 66.11919063714163, 8.883149794388377, 0.5641884969886701,
+                         2.1531153547440383e-08};
+const double midden[] = {1230.339354803749, 3439.367674143722, 4362.619090143248, 3290.79923573346,
+                         1621.38957456669, 537.1811018620099, 117.6939508913125, 15.74492611070983};
+const double tailnum[] = {0.0006587491615298378, 0.01608378514874228, 0.1257817261112292,
+                          0.3603448999498044, 0.3053266349612324, 0.0163153871373021};
+const double tailden[] = {0.002335204976268692, 0.06051834131244132, 0.5279051029514285, 1.87295284992346,
+                          2.568520192289822};
+const double rsqrtpi = 0.5641895835477563;
+
+double erfsmall(double x) { return x * ratio(smallnum, smallden, 4, x * x); }
+double erfcmid(double y) { return std::exp(-(y * y)) * ratio(midnum, midden, 8, y); }
+double erfctail(double y) {
+  const double r = 1.0 / (y * y);
+  return std::exp(-(y * y)) * (rsqrtpi - r * ratio(tailnum, tailden, 5, r)) / y;
+}
+double erfcxtail(double y) {
+  const double r = 1.0 / (y * y);
+  return (rsqrtpi - r * ratio(tailnum, tailden, 5, r)) / y;
+}
+
+double phival(double x) {
+  const bool neg = x < 0.0;
+  const double y = neg ? x * -0.7071067811865476 : x * 0.7071067811865476;
+  if (!(y > 0.46875)) {
+    const double e = erfsmall(y);
+    return neg ? 0.5 * (1.0 - e) : 0.5 * (1.0 + e);
+  }
+  if (!(y > 5.656854249492381)) {
+    const double w = 0.5 * erfcmid(y);
+    return neg ? w : 1.0 - w;
+  }
+  if (y >= 8.3) return neg ? 0.0 : 1.0;
+  const double w = 0.5 * erfctail(y);
+  return neg ? w : 1.0 - w;
+}
+
+double quanterf(double x) {
+  const bool neg = x < 0.0;
+  const double y = neg ? -x : x;
+  if (!(y > 0.46875)) return erfsmall(x);
+  double w;
+  if (!(y > 4.0)) {
+    w = erfcmid(y);
+  } else {
+    if (y >= 10.0) return neg ? -1.0 : 1.0;
+    w = erfctail(y);
+  }
+  return neg ? (w - 0.5) - 0.5 : (0.5 - w) + 0.5;
+}
+
+double quanttiny(double p) {
+  const double lnp = std::log(p);
+  double x = -std::sqrt(-2.0 * lnp);
+  for (int k = 0; k < 5; ++k) {
+    const double t = erfcxtail(x * -0.7071067811865476);
+    const double d = (-0.6931471805599453 - 0.5 * (x * x) + std::log(t)) - lnp;
+    x = x - d * t * 1.2533141373155003;
+  }
+  return x;
+}
+
+double tailstart(double t) {
+  const double g = ((1.641345311 * t + 3.429567803) * t + -1.624906493) * t + -1.970840454;
+  const double h = (1.6370678 * t + 3.5438892) * t + 1.0;
+  return g / h;
+}
+
+double quantval(double p, double inf, double nan) {
+  const double u = p * 2.0 + (-1.0);
+  const double a = std::fabs(u);
+  if (!(a < 1.0)) {
+    if (a == 1.0) {
+      if (u > 0.0) return inf;
+      if (p > 0.0) return quanttiny(p);
+      return p == 0.0 ? -inf : nan;
+    }
+    return nan;
+  }
+  double x;
+  if (u > 0.7) {
+    x = tailstart(std::sqrt(-std::log((1.0 - u) * 0.5)));
+  } else if (u < -0.7) {
+    x = -tailstart(std::sqrt(-std::log((1.0 + u) * 0.5)));
+  } else {
+    const double s = u * u;
+    x = u * (((-0.140543331 * s + 0.914624893) * s + -1.645349621) * s + 0.886226899) /
+        ((((0.012229801 * s + -0.329097515) * s + 1.442710462) * s + -2.118377725) * s + 1.0);
+  }
+  for (int k = 0; k < 2; ++k) {
+    const double g = 1.128379167095513 * std::exp(-(x * x));
+    const double e = quanterf(x);
+    x = x - (e - u) / g;
+  }
+  return x * 1.414213562373095;
+}
+
+struct scaled {
+  double big, r, q, s;
+  bool vbig;
+};
+scaled scale(double u, double v) {
+  scaled z;
+  if (std::fabs(v) >= std::fabs(u)) {
+    z.big = v;
+    z.r = u / v;
+    z.vbig = true;
+  } else {
+    z.big = u;
+    z.r = v / u;
+    z.vbig = false;
+  }
+  z.q = z.r * z.r;
+  z.s = std::sqrt(1.0 + z.q);
+  return z;
+}
+double adding(const scaled& z) { return ((1.0 + z.s) + z.r) * z.big; }
+double cancelling(const scaled& z) {
+  const double t = 1.0 - z.s;
+  const double c = (t * t + z.q) / z.s * 0.5;
+  return (z.r - c) * z.big;
+}
+void factors(const scaled& z, bool plus, double* du, double* dv) {
+  const double sigma = z.big < 0.0 ? -z.s : z.s;
+  const double fbig = plus ? 1.0 + 1.0 / sigma : 1.0 - 1.0 / sigma;
+  const double fsmall = plus ? 1.0 + z.r / sigma : 1.0 - z.r / sigma;
+  if (z.vbig) {
+    *du = fsmall;
+    *dv = fbig;
+  } else {
+    *du = fbig;
+    *dv = fsmall;
+  }
+}
+double fbplus(double u, double v, double* du, double* dv) {
+  const scaled z = scale(u, v);
+  if (du != nullptr) factors(z, true, du, dv);
+  return z.big <= 0.0 ? cancelling(z) : adding(z);
+}
+double fbminus(double u, double v, double* du, double* dv) {
+  const scaled z = scale(u, v);
+  if (du != nullptr) factors(z, false, du, dv);
+  return z.big < 0.0 ? adding(z) : cancelling(z);
+}
+void smoothbox(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
+               bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound) {
+  const bool derivs = nout >= 2;
+  const bool both = nout >= 3;
+  for (std::size_t p = 0; p < count; ++p) {
+    const double f = fx[p];
+    const double a = xl[xlone ? 0 : p];
+    const double b = xu[xuone ? 0 : p];
+    const bool haslower = !std::isinf(a);
+    const bool hasupper = !std::isinf(b);
+    double gf = 1.0, gd = 0.0;
+    double t = f;
+    if (haslower) {
+      const double d = a - x[p];
+      t = derivs ? fbplus(f, d, &gf, &gd) : fbplus(f, d, nullptr, nullptr);
+    }
+    double dt = 1.0, de = 0.0;
+    double v = t;
+    if (hasupper) {
+      const double e = b - x[p];
+      v = derivs ? fbminus(t, e, &dt, &de) : fbminus(t, e, nullptr, nullptr);
+    }
+    phi[p] = v;
+    if (!derivs) continue;
+    if (!haslower) {
+      dphi[p] = dt;
+      if (both) dbound[p] = de;
+    } else {
+      dphi[p] = dt * gf;
+      if (both) dbound[p] = dt * gd + de;
+    }
+  }
+}
+
+// seriessum with one variable: for every point, the Clenshaw sum of each column of c.
+void seriesone(const double* c, std::ptrdiff_t N, std::ptrdiff_t K, const double* x, std::ptrdiff_t M, double a,
+               double b, double* v) {
+  for (std::ptrdiff_t i = 0; i < M; ++i) {
+    const double z = ((2.0 * x[i] - a) - b) / (b - a);
+    const double t = 2.0 * z;
+    for (std::ptrdiff_t col = 0; col < K; ++col) {
+      const double* e = c + col * N;
+      double b1 = 0.0, b2 = 0.0;
+      for (std::ptrdiff_t j = N - 1; j >= 1; --j) {
+        const double bj = ((t * b1) - b2) + e[j];
+        b2 = b1;
+        b1 = bj;
+      }
+      v[i + col * M] = ((z * b1) - b2) + e[0];
+    }
+  }
+}
+
+}  // namespace oracle
+
+// ---- Inputs ----------------------------------------------------------------------------------
+
+// v and the k doubles on each side of it.
+void around(std::vector<double>& out, double v, int k) {
+  double lo = v, hi = v;
+  out.push_back(v);
+  for (int i = 0; i < k; ++i) {
+    lo = std::nextafter(lo, -inf);
+    hi = std::nextafter(hi, inf);
+    out.push_back(lo);
+    out.push_back(hi);
+  }
+}
+
+// n points spread evenly over [lo, hi].
+void grid(std::vector<double>& out, double lo, double hi, int n) {
+  for (int i = 0; i < n; ++i) out.push_back(lo + (hi - lo) * i / (n - 1));
+}
+
+// n points spread evenly in the logarithm over [lo, hi], lo > 0.
+void loggrid(std::vector<double>& out, double lo, double hi, int n) {
+  const double a = std::log(lo), b = std::log(hi);
+  for (int i = 0; i < n; ++i) out.push_back(std::exp(a + (b - a) * i / (n - 1)));
+}
+
+double withbits(std::uint64_t b) {
+  double d;
+  std::memcpy(&d, &b, sizeof d);
+  return d;
+}
+
+// Values no range formula expects: zeros of both signs, infinities, NaNs of both signs and
+// two payloads, subnormals, the extremes of the normal doubles.
+std::vector<double> specials() {
+  return {0.0,   -0.0,  inf,      -inf,      qnan,    -qnan, withbits(0x7ff8000000000123ULL),
+          withbits(0xfff0000000000456ULL | 0x8000000000000ULL), dtrue_min, -dtrue_min, 1e-310, -1e-310,
+          dmin,  -dmin, dmax,     -dmax,     1e300,   -1e300};
+}
+
+// The input in a seeded shuffle, so that the ranges alternate as on mixed data.
+void shuffle(std::vector<double>& v, std::uint64_t seed) {
+  std::mt19937_64 gen(seed);
+  std::shuffle(v.begin(), v.end(), gen);
+}
+
+constexpr int widths[] = {1, 2, 4};
+
+bool samebits(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Compares the kernel's output with the oracle's, element by element and bit for bit, for
+// every width, over the whole input and over pieces of many lengths at unaligned starts.
+template <class Kernel, class Oracle>
+void comparewidths(const std::vector<double>& in, Kernel kernel, Oracle oracle) {
+  std::vector<double> want(in.size());
+  for (std::size_t k = 0; k < in.size(); ++k) want[k] = oracle(in[k]);
+  // Pieces: every length up to a few blocks, then a few large ones, each at starts 0 to 3
+  // doubles past a 32-byte boundary.
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 300; ++n) lengths.push_back(n);
+  for (std::size_t n : {511, 512, 513, 1023, 1029}) lengths.push_back(n);
+  lengths.push_back(in.size());
+  for (int w : widths) {
+    std::vector<double> got(in.size());
+    kernel(w, in.data(), got.data(), in.size());
+    for (std::size_t k = 0; k < in.size(); ++k)
+      ASSERT_TRUE(samebits(got[k], want[k])) << "width " << w << ", x = " << in[k] << " (element " << k
+                                             << "): " << got[k] << " != " << want[k];
+    std::size_t from = 0;
+    for (std::size_t n : lengths) {
+      if (n > in.size()) continue;
+      for (std::size_t shift = 0; shift < 4; ++shift) {
+        // A buffer of n + 4 doubles, the piece at `shift`, guarded on both sides.
+        std::vector<double> buf(n + 8, -12345.0);
+        double* at = buf.data() + 4 + shift - (reinterpret_cast<std::uintptr_t>(buf.data() + 4) % 32) / 8 % 4;
+        if (at < buf.data()) at += 4;
+        from = (from + 977) % (in.size() - n + 1);
+        std::vector<double> src(in.begin() + from, in.begin() + from + n);
+        kernel(w, src.data(), at, n);
+        for (std::size_t k = 0; k < n; ++k)
+          ASSERT_TRUE(samebits(at[k], want[from + k])) << "width " << w << ", length " << n << ", shift "
+                                                       << shift << ", x = " << src[k];
+        for (double* g = buf.data(); g < at; ++g) ASSERT_EQ(*g, -12345.0) << "written before the output";
+        for (double* g = at + n; g < buf.data() + buf.size(); ++g)
+          ASSERT_EQ(*g, -12345.0) << "written past the output";
+      }
+    }
+  }
+}
+
+// ---- gaussprob -------------------------------------------------------------------------------
+
+// x > 0 whose scaled argument x·0.7071067811865476 is the boundary b or nearest it.
+double xfory(double b) {
+  double x = b / 0.7071067811865476;
+  while (x * 0.7071067811865476 > b) x = std::nextafter(x, 0.0);
+  while (x * 0.7071067811865476 < b) x = std::nextafter(x, inf);
+  return x;
+}
+
+TEST(LaneKernels, GaussProbSameBitsAsTheScalarForm) {
+  std::vector<double> in = specials();
+  for (double b : {0.46875, 5.656854249492381, 8.3}) {
+    around(in, xfory(b), 6);
+    around(in, -xfory(b), 6);
+  }
+  grid(in, -0.67, 0.67, 20001);   // erfsmall
+  grid(in, 0.66, 8.01, 20001);    // erfcmid
+  grid(in, -8.01, -0.66, 20001);
+  grid(in, 8.0, 11.8, 10001);     // erfctail, to saturation
+  grid(in, -11.8, -8.0, 10001);
+  grid(in, -40.0, 40.0, 2001);    // everything, saturated ends included
+  loggrid(in, 1e-320, 0.5, 2001);  // tiny arguments, subnormal ones included
+  shuffle(in, 1);
+  comparewidths(in, phievalwith, oracle::phival);
+}
+
+// ---- gaussquant ------------------------------------------------------------------------------
+
+void quantwith(int w, const double* p, double* y, std::size_t n) {
+  if (n > 0) std::memcpy(y, p, n * sizeof(double));
+  quantevalwith(w, y, n, inf, qnan);
+}
+double quantoracle(double p) { return oracle::quantval(p, inf, qnan); }
+
+TEST(LaneKernels, GaussQuantSameBitsAsTheScalarForm) {
+  std::vector<double> in = specials();
+  // The start's boundaries |u| = 0.7 (p = 0.15 and 0.85), both ends of [0, 1], the
+  // smallest p that 2p − 1 resolves, and the p whose quantile starts its Newton steps at the
+  // error function's boundaries 0.46875 and 4 (in erfinv terms).
+  for (double p : {0.15, 0.85, 0.0, 1.0, 0.5, 2.7755575615628914e-17, 5.551115123125783e-17})
+    around(in, p, 40);
+  for (double x : {0.46875, 4.0}) {
+    const double u = oracle::quanterf(x);
+    around(in, (1.0 + u) * 0.5, 3000);
+    around(in, (1.0 - u) * 0.5, 3000);
+  }
+  grid(in, 0.15, 0.85, 20001);           // central
+  loggrid(in, 1e-300, 0.15, 20001);      // lower tail, down to where 2p − 1 is −1
+  for (std::size_t k = 0, n = in.size(); k < n; ++k)
+    if (in[k] > 0.0 && in[k] < 0.15) in.push_back(1.0 - in[k]);  // upper tail
+  grid(in, -0.5, 1.5, 2001);             // outside [0, 1] as well
+  shuffle(in, 2);
+  comparewidths(in, quantwith, quantoracle);
+}
+
+// ---- boxsmooth -------------------------------------------------------------------------------
+
+TEST(LaneKernels, BoxSmoothSameBitsAsTheScalarForm) {
+  // Each quantity drawn from a mixture: ordinary values of either sign over many scales,
+  // and with some probability a special value or one of a few values that make zero pairs
+  // (x = xl or x = xu with fx = 0) and ties of magnitude (|fx| = |xl − x|).
+  std::mt19937_64 gen(3);
+  const std::vector<double> sp = specials();
+  std::uniform_real_distribution<double> mant(-4.0, 4.0), expo(-30.0, 30.0), unit(0.0, 1.0);
+  auto draw = [&]() {
+    const double c = unit(gen);
+    if (c < 0.1) return sp[gen() % sp.size()];
+    if (c < 0.25) return double(int(mant(gen)));  // small integers: zero pairs and ties
+    return mant(gen) * std::pow(2.0, expo(gen));
+  };
+  const std::size_t n = 40000;
+  std::vector<double> x(n), xl(n), xu(n), fx(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    x[k] = draw(), xl[k] = draw(), xu[k] = draw(), fx[k] = draw();
+    const double c = unit(gen);
+    if (c < 0.05) xl[k] = x[k], fx[k] = 0.0;                     // the zero inner pair
+    else if (c < 0.1) xu[k] = x[k], xl[k] = -inf, fx[k] = 0.0;   // the zero outer pair
+    else if (c < 0.15) fx[k] = xl[k] - x[k];                      // a tie in magnitude
+    else if (c < 0.2) xl[k] = -inf;
+    else if (c < 0.25) xu[k] = inf;
+  }
+  struct Form {
+    bool xlone, xuone;
+  };
+  const double onelower[] = {-1.0, -inf, inf, 0.0}, oneupper[] = {1.0, inf, -inf, qnan};
+  for (Form form : {Form{false, false}, Form{true, false}, Form{false, true}, Form{true, true}})
+    for (int one = 0; one < 4; ++one) {
+      if (one > 0 && !form.xlone && !form.xuone) break;
+      std::vector<double> l = xl, u = xu;
+      if (form.xlone) l.assign(1, onelower[one]);
+      if (form.xuone) u.assign(1, oneupper[one]);
+      for (int nout = 1; nout <= 3; ++nout) {
+        std::vector<double> want[3] = {std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
+        oracle::smoothbox(x.data(), l.data(), u.data(), fx.data(), n, form.xlone, form.xuone, nout,
+                          want[0].data(), want[1].data(), want[2].data());
+        for (int w : widths)
+          for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(3)})
+            for (std::size_t len : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(7), n - from}) {
+              std::vector<double> got[3] = {std::vector<double>(len + 1, 7.0), std::vector<double>(len + 1, 7.0),
+                                            std::vector<double>(len + 1, 7.0)};
+              smoothboxwith(w, x.data() + from, form.xlone ? l.data() : l.data() + from,
+                            form.xuone ? u.data() : u.data() + from, fx.data() + from, len, form.xlone,
+                            form.xuone, nout, got[0].data(), got[1].data(), got[2].data());
+              for (int o = 0; o < 3; ++o) {
+                for (std::size_t k = 0; k < len; ++k)
+                  if (o < nout)
+                    ASSERT_TRUE(samebits(got[o][k], want[o][from + k]))
+                        << "output " << o + 1 << " of " << nout << ", width " << w << ", element " << from + k
+                        << ": x " << x[from + k] << " xl " << l[form.xlone ? 0 : from + k] << " xu "
+                        << u[form.xuone ? 0 : from + k] << " fx " << fx[from + k] << ": " << got[o][k]
+                        << " != " << want[o][from + k];
+                  else
+                    ASSERT_EQ(got[o][k], 7.0) << "output " << o + 1 << " written with " << nout << " requested";
+                ASSERT_EQ(got[o][len], 7.0) << "written past the end";
+              }
+            }
+      }
+    }
+}
+
+// ---- seriessum, one variable --------------------------------------------------------------
+
+TEST(LaneKernels, SeriesSumOneVariableSameBitsAsTheScalarForm) {
+  // Points inside and outside the interval, its ends, and special coordinates; every count
+  // of points up to a few blocks of the widest form, several coefficient counts and series,
+  // and intervals with a > b and a = b.
+  std::mt19937_64 gen(4);
+  std::uniform_real_distribution<double> d(-3.0, 3.0);
+  std::vector<double> xs = specials();
+  for (double e : {-1.0, 2.0}) around(xs, e, 3);
+  while (xs.size() < 200) xs.push_back(d(gen));
+  shuffle(xs, 5);
+  struct Interval {
+    double a, b;
+  };
+  for (Interval iv : {Interval{-1.0, 2.0}, Interval{2.0, -1.0}, Interval{0.5, 0.5}})
+    for (std::ptrdiff_t N : {1, 2, 3, 8, 17})
+      for (std::ptrdiff_t K : {1, 3}) {
+        std::vector<double> c(N * K);
+        for (double& e : c) e = d(gen);
+        for (std::ptrdiff_t M = 0; M <= 40; ++M)
+          for (std::ptrdiff_t from : {0, 1, 3}) {
+            std::vector<double> want(M * K);
+            oracle::seriesone(c.data(), N, K, xs.data() + from, M, iv.a, iv.b, want.data());
+            const int n[1] = {int(N)}, s[1] = {int(K)};
+            std::vector<double> w(N * K);
+            for (int width : widths) {
+              std::vector<double> got(M * K + 1, 7.0);
+              seriesevalwith(width, c.data(), N, K, xs.data() + from, M, 1, n, &iv.a, &iv.b, s, w.data(),
+                             got.data());
+              for (std::ptrdiff_t k = 0; k < M * K; ++k)
+                ASSERT_TRUE(samebits(got[k], want[k])) << "width " << width << ", N " << N << ", K " << K << ", M "
+                                                       << M << ", entry " << k << ": " << got[k] << " != " << want[k];
+              ASSERT_EQ(got[M * K], 7.0) << "written past the end";
+            }
+          }
+      }
+}
+
+}  // namespace
