@@ -6,8 +6,10 @@
 // stride-m positions, solve, scatter the solution into row i of the result.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench_util.h"
@@ -26,7 +28,7 @@ extern "C" char* openblas_get_corename(void);
 
 namespace {
 
-const int sizes[] = {2, 3, 4, 6, 8, 16, 32};
+const int sizes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 32};
 
 std::ptrdiff_t problems(std::ptrdiff_t n) { return n >= 32 ? 5000 : n >= 16 ? 20000 : 100000; }
 
@@ -57,7 +59,7 @@ void numplug(benchmark::State& st) {
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), W == 0 ? "ours" : W == 1 ? "scalar" : "sse2");
+  bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), W == 0 ? "ours" : W == 1 ? "scalar" : W == 2 ? "sse2" : "avx");
 }
 
 // The per-problem baseline: each problem gathered on its own and solved by pivotsolve,
@@ -100,15 +102,61 @@ void memoryfloor(benchmark::State& st) {
   bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), "floor_memory");
 }
 
-// The division floor: the (3n² + 3n)/2 true divisions of one system (the equilibration of
-// its n rows of A and B, the n(n - 1)/2 multipliers and the n divisions of the back
-// substitution), as independent vector divisions.
+// The division floor: the (3n²+3n)/2 true divisions a system needs (n² + n to equilibrate,
+// n(n-1)/2 multipliers, n in back substitution), m systems' worth, timed as a loop of
+// independent divisions over a block that stays in the first-level cache, in the widest
+// vectors the processor has: a divider may take a wider vector in the same time, so a
+// narrower loop would be no floor.
+typedef double div2 __attribute__((vector_size(16)));
+typedef double div4 __attribute__((vector_size(32)));
+typedef double div8 __attribute__((vector_size(64)));
+constexpr std::size_t divblock = 4096;
+template <class V>
+inline __attribute__((always_inline)) void divide(const double* num, const double* den, double* out,
+                                                  std::size_t count) {
+  for (std::size_t k = 0; k < count; k += sizeof(V) / sizeof(double)) {
+    V a, b;
+    std::memcpy(&a, num + k, sizeof a);
+    std::memcpy(&b, den + k, sizeof b);
+    a = a / b;
+    std::memcpy(out + k, &a, sizeof a);
+  }
+}
+void divide2(const double* num, const double* den, double* out, std::size_t count) { divide<div2>(num, den, out, count); }
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void divide4(const double* num, const double* den, double* out, std::size_t count) {
+  divide<div4>(num, den, out, count);
+}
+__attribute__((target("avx512f"))) void divide8(const double* num, const double* den, double* out, std::size_t count) {
+  divide<div8>(num, den, out, count);
+}
+#endif
+
 void divisionfloor(benchmark::State& st) {
-  const Batch& p = batch(st.range(0));
-  const std::size_t per = static_cast<std::size_t>((3 * p.n * p.n + 3 * p.n) / 2);
-  bu::Ops ops;
-  for (auto _ : st) ops.divide(per * static_cast<std::size_t>(p.m));
-  bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), "floor_division");
+  const std::ptrdiff_t n = st.range(0), m = problems(n);
+  const std::size_t total = static_cast<std::size_t>(m) * static_cast<std::size_t>((3 * n * n + 3 * n) / 2);
+  const std::vector<double> num = bu::uniform(divblock, 3000 + n, 1.0, 2.0), den = bu::uniform(divblock, 4000 + n, 1.0, 2.0);
+  std::vector<double> out(divblock);
+  void (*divide)(const double*, const double*, double*, std::size_t) = divide2;
+  const char* label = "2-wide divisions";
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("avx512f")) {
+    divide = divide8;
+    label = "8-wide divisions";
+  } else if (__builtin_cpu_supports("avx")) {
+    divide = divide4;
+    label = "4-wide divisions";
+  }
+#endif
+  for (auto _ : st) {
+    for (std::size_t done = 0; done < total; done += divblock) {
+      // Whole vectors: the count rounded up to a multiple of 8, less than 8 divisions over.
+      divide(num.data(), den.data(), out.data(), std::min(divblock, (total - done + 7) / 8 * 8));
+      benchmark::DoNotOptimize(out.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  bu::record(st, double(m), "batchsolve", bu::order("n", n), "floor_division", label);
 }
 
 #if defined(NUMPLUG_PEER_LAPACK)
@@ -200,6 +248,7 @@ const bool registered = [] {
   family("per_problem", perproblem);
   family("numplug_scalar", numplug<1>);
   family("numplug_sse2", numplug<2>);
+  family("numplug_avx", numplug<4>);
   family("plugin", plugin);
   family("floor_memory", memoryfloor);
   family("floor_division", divisionfloor);
@@ -207,13 +256,13 @@ const bool registered = [] {
   family("dgesv", dgesv);
 #endif
 #if defined(NUMPLUG_PEER_EIGEN)
-  addeigenfixed<2>();
-  addeigenfixed<3>();
-  addeigenfixed<4>();
-  addeigenfixed<6>();
-  addeigenfixed<8>();
-  addeigenfixed<16>();
-  addeigenfixed<32>();
+  [](auto... order) { (addeigenfixed<decltype(order)::value>(), ...); }(
+      std::integral_constant<int, 2>{}, std::integral_constant<int, 3>{}, std::integral_constant<int, 4>{},
+      std::integral_constant<int, 5>{}, std::integral_constant<int, 6>{}, std::integral_constant<int, 7>{},
+      std::integral_constant<int, 8>{}, std::integral_constant<int, 9>{}, std::integral_constant<int, 10>{},
+      std::integral_constant<int, 11>{}, std::integral_constant<int, 12>{}, std::integral_constant<int, 13>{},
+      std::integral_constant<int, 14>{}, std::integral_constant<int, 15>{}, std::integral_constant<int, 16>{},
+      std::integral_constant<int, 32>{});
   family("eigen_dynamic", eigendynamic);
 #endif
   return true;

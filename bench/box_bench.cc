@@ -61,7 +61,7 @@ void BM_box_gathersolve(benchmark::State& st) {
 
 void BM_boundstep(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
-  std::vector<double> d(b.m * b.n), msys(b.n * b.n), v(b.n);
+  std::vector<double> d(b.m * b.n), msys(b.n * b.n * boundlanes), v(b.n * boundlanes);
   for (auto _ : st) {
     boundstep(b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), d.data(), b.m, b.n, msys.data(),
               v.data());
@@ -90,7 +90,7 @@ void BM_boundstep_copying(benchmark::State& st) {
 
 void BM_clipnewton(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
-  std::vector<double> phi(b.m * b.n), s(b.m * b.n), msys(b.n * b.n), v(b.n);
+  std::vector<double> phi(b.m * b.n), s(b.m * b.n), msys(b.n * b.n * boundlanes), v(b.n * boundlanes);
   for (auto _ : st) {
     std::memcpy(phi.data(), b.fx.data(), phi.size() * sizeof(double));
     clipnewton(b.x.data(), b.xl.data(), b.xu.data(), phi.data(), b.j.data(), s.data(), b.m, b.n, msys.data(),
@@ -158,9 +158,15 @@ void BM_smoothbox(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_box_gathersolve)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_boundstep)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_boundstep_copying)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_clipnewton)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+// The orders of the solver comparisons: every order where the solver's form changes
+// (fixed orders up to 8, groups of 8 up to 16), and one above.
+void orders(benchmark::internal::Benchmark* b) {
+  for (int n : {2, 3, 4, 5, 6, 8, 10, 12, 16, 20}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_box_gathersolve)->Apply(orders);
+BENCHMARK(BM_boundstep)->Apply(orders);
+BENCHMARK(BM_boundstep_copying)->Apply(orders);
+BENCHMARK(BM_clipnewton)->Apply(orders);
 BENCHMARK(BM_sqrt2loop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_smoothbox)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);

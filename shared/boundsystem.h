@@ -42,4 +42,25 @@ inline boundcase boundclip(double f, double x, double xl, double xu, double* phi
 void boundsystem(std::ptrdiff_t i, std::ptrdiff_t m, std::ptrdiff_t n, const double* fx, const double* jac,
                  const double* x, const double* xl, const double* xu, double* msys, double* v);
 
+// Problems whose systems are built and solved side by side, at most: the scratch of
+// boundsolve is boundlanes·n·n doubles (msys) and boundlanes·n doubles (v).
+constexpr std::ptrdiff_t boundlanes = 16;
+
+// The bound-solve loop of boxstep and boxclip: for each problem i of the batch (layout as
+// for boundsystem), clips its function values, builds M_i·d_i = phi_i and solves it,
+// with the arithmetic of boundsystem followed by pivotsolvework, to the last bit. Row i
+// of the m-by-n out receives d_i, or −d_i when `negate`. When `clipped` is given (it may
+// be fx itself), element i + j·m of it receives the clipped value of component j.
+//
+// Groups of problems are built straight into the lanes of the group solver, each row
+// equilibrated on its way in. A group in which some system turns out singular is solved
+// again problem by problem, which warns for each singular one in problem order; its row of
+// out is +Inf throughout (−Inf when negated).
+//
+// `width` caps the vector width as for gathersolvewith (0: the widest available); every
+// width gives the same bits.
+void boundsolve(int width, const double* fx, const double* jac, const double* x, const double* xl,
+                const double* xu, double* clipped, double* out, bool negate, std::ptrdiff_t m, std::ptrdiff_t n,
+                double* msys, double* v);
+
 #endif

@@ -139,6 +139,70 @@ NUMPLUG_INLINE lanes<W, G> pickgreater(const lanes<W, G>& a, const lanes<W, G>& 
   for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = a.e[k] > b.e[k] ? x.e[k] : y.e[k];
   return y;
 }
+
+// --- Lanes for the group solvers (batchsolve, boxstep, boxclip) ---
+
+// An 8-wide form, chosen at run time where the processor has AVX-512: on processors
+// whose divider is as wide as the vector, it takes a group of 8 problems' divisions in
+// one instruction.
+#if NUMPLUG_LANES_AVX
+#define NUMPLUG_LANES_AVX512 1
+template <>
+struct vectype<8> {
+  typedef double type __attribute__((vector_size(64)));
+  typedef long long bits __attribute__((vector_size(64)));
+  typedef double at __attribute__((vector_size(64), aligned(8), may_alias));
+};
+#else
+#define NUMPLUG_LANES_AVX512 0
+#endif
+
+// where a > lo and not a >= hi: x, else y (a NaN a, lo or hi counts as not greater and
+// not at least, as the comparisons themselves do).
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> pickbetween(const lanes<W, G>& a, const lanes<W, G>& lo, const lanes<W, G>& hi,
+                                    const lanes<W, G>& x, lanes<W, G> y) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = (a.e[k] > lo.e[k]) & ((a.e[k] >= hi.e[k]) == 0) ? x.e[k] : y.e[k];
+  return y;
+}
+// where a == b: x, else y.
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> pickequal(const lanes<W, G>& a, const lanes<W, G>& b, const lanes<W, G>& x,
+                                  lanes<W, G> y) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = a.e[k] == b.e[k] ? x.e[k] : y.e[k];
+  return y;
+}
+
+#if NUMPLUG_LANES_AVX512
+// The selects of 8-wide lanes through the mask registers: the compiler's own lowering of
+// these conditionals leaves the vectors for scalar code in places, the intrinsics never
+// do. Same comparisons, same lanes picked. Not forced inline: a form built for AVX-512
+// takes them in by flattening (the helpers between it and them have no target of their own).
+}  // namespace numplug
+#include <immintrin.h>
+namespace numplug {
+template <int G>
+__attribute__((target("avx512f"))) inline lanes<8, G> pickgreater(const lanes<8, G>& a, const lanes<8, G>& b,
+                                                                  const lanes<8, G>& x, lanes<8, G> y) {
+  for (int k = 0; k < lanes<8, G>::K; ++k)
+    y.e[k] = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(a.e[k], b.e[k], _CMP_GT_OQ), y.e[k], x.e[k]);
+  return y;
+}
+template <int G>
+__attribute__((target("avx512f"))) inline lanes<8, G> pickbetween(const lanes<8, G>& a, const lanes<8, G>& lo,
+                                                                  const lanes<8, G>& hi, const lanes<8, G>& x,
+                                                                  lanes<8, G> y) {
+  for (int k = 0; k < lanes<8, G>::K; ++k) {
+    const __mmask8 between = _mm512_cmp_pd_mask(a.e[k], lo.e[k], _CMP_GT_OQ) &
+                             static_cast<__mmask8>(~_mm512_cmp_pd_mask(a.e[k], hi.e[k], _CMP_GE_OQ));
+    y.e[k] = _mm512_mask_blend_pd(between, y.e[k], x.e[k]);
+  }
+  return y;
+}
+#endif
+
+// --- end of the group solvers' lanes ---
+
 template <int W, int G>
 NUMPLUG_INLINE bool anyzero(const lanes<W, G>& v) {
   double d[G];

@@ -47,12 +47,12 @@
 %
 %   Complex inputs are accepted without a word; only their real parts are read.
 %
-%   Memory. One call takes two blocks of scratch from the host allocator, 8*n*n and 8*n
+%   Memory. One call takes two blocks of scratch from the host allocator, 16*n*n and 16*n
 %   doubles, and frees them before it returns; every problem reuses them, so no allocation
-%   happens per problem. Up to 8 problems are gathered into the scratch and eliminated
-%   side by side (vector lanes, 4-wide where the processor has AVX), with the same
-%   operations in the same order as one problem alone, so results do not depend on the
-%   processor, the grouping or the position of a problem in the batch.
+%   happens per problem. Up to 16 problems are read from the batch and eliminated side
+%   by side (vector lanes, 4-wide where the processor has AVX, 8-wide with AVX-512), with
+%   the same operations in the same order as one problem alone, so results do not depend
+%   on the processor, the grouping or the position of a problem in the batch.
 %
 %   Errors (in the order they are checked):
 %     Two arguments must be passed           not exactly two inputs

@@ -1,5 +1,6 @@
 // PHI = boxclip(x, xl, xu, fx) and [PHI, S] = boxclip(x, xl, xu, fx, J): function values
 // clipped to their bounds and, given Jacobians, the bounded Newton steps.
+#include "boundsystem.h"
 #include "checks.h"
 #include "clipnewton.h"
 
@@ -47,8 +48,10 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   // dimension of x may be huge (0-by-n, or m-by-0: m empty systems would still cost one
   // allocation each). n·n fits: m·n·n is the element count of J and m > 0.
   if (m == 0 || n == 0) return;
-  double* msys = scratch<double>(n * n);
-  double* v = scratch<double>(n);
+  // The scratch of the whole call, reused for every problem: room for a group of up to
+  // boundlanes systems side by side.
+  double* msys = scratch<double>(n * n, boundlanes);
+  double* v = scratch<double>(n, boundlanes);
   clipnewton(x, xl, xu, phi, jac, mxGetPr(plhs[OUT_S]), extent(m), extent(n), msys, v);
   mxFree(v);
   mxFree(msys);

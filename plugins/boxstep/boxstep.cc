@@ -1,6 +1,7 @@
 // D = boxstep(fx, J, x, xl, xu): the bounded Newton systems of m box-constrained problems,
 // built and solved in one call.
 #include "boundstep.h"
+#include "boundsystem.h"
 #include "checks.h"
 
 using namespace numplug;
@@ -33,8 +34,10 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   // dimension of fx may be huge (0-by-n, or m-by-0: m empty systems would still cost one
   // allocation each). n·n fits: m·n·n is the element count of J and m > 0.
   if (m == 0 || n == 0) return;
-  double* msys = scratch<double>(n * n);
-  double* v = scratch<double>(n);
+  // The scratch of the whole call, reused for every problem: room for a group of up to
+  // boundlanes systems side by side.
+  double* msys = scratch<double>(n * n, boundlanes);
+  double* v = scratch<double>(n, boundlanes);
   boundstep(fx, jac, x, xl, xu, mxGetPr(plhs[OUT_D]), extent(m), extent(n), msys, v);
   mxFree(v);
   mxFree(msys);

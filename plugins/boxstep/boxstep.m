@@ -55,9 +55,10 @@
 %
 %   Complex inputs are accepted without a word; only their real parts are read.
 %
-%   Memory. One call takes an n-by-n matrix and an n-vector of scratch from the host
-%   allocator and frees them before it returns; each problem's system is built and solved
-%   in place in them, so no allocation happens per problem.
+%   Memory. One call takes two blocks of scratch from the host allocator, 16*n*n and 16*n
+%   doubles, and frees them before it returns; every problem reuses them, so no allocation
+%   happens per problem. Up to 16 systems are built and solved side by side, as in
+%   batchsolve, with the same operations in the same order as one problem alone.
 %
 %   Errors (in the order they are checked):
 %     Five arguments must be passed          not exactly five inputs

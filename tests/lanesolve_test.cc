@@ -1,0 +1,339 @@
+// The lane solvers of batchsolve, boxstep and boxclip against the one-problem-at-a-time
+// solver they replaced, kept here as the oracle: every result bit and the number of
+// singular-matrix warnings must agree, at every vector width, on batches built to reach
+// every branch (ties in pivot magnitude, singular matrices, zero rows, NaN, ±Inf,
+// subnormals, huge and tiny scales, crossed and infinite bounds), for orders 1 to 40 and
+// batch sizes around the group size.
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "boundstep.h"
+#include "boundsystem.h"
+#include "clipnewton.h"
+#include "gathersolve.h"
+#include "test_util.h"
+
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double tiny = std::numeric_limits<double>::denorm_min();
+
+// ---- The oracle: one problem at a time, as the plug-ins solved them before the lanes ----
+
+// The scaled pivoting solve of one system in place: s is A (n·n, column-major), b the
+// right-hand side. Returns false for a singular matrix, whose solution is all +Inf.
+bool oraclesolve(double* s, double* b, std::ptrdiff_t n) {
+  for (std::ptrdiff_t r = 0; r < n; ++r) {
+    double w = 0.0;
+    for (std::ptrdiff_t c = 0; c < n; ++c) {
+      const double v = std::fabs(s[r + c * n]);
+      if (v > w) w = v;
+    }
+    for (std::ptrdiff_t c = 0; c < n; ++c) s[r + c * n] = s[r + c * n] / w;
+    b[r] = b[r] / w;
+  }
+  for (std::ptrdiff_t j = 0; j + 1 < n; ++j) {
+    double w = 0.0;
+    std::ptrdiff_t p = j;
+    for (std::ptrdiff_t r = j; r < n; ++r) {
+      const double v = std::fabs(s[r + j * n]);
+      if (v > w) {
+        w = v;
+        p = r;
+      }
+    }
+    if (w == 0.0) {
+      for (std::ptrdiff_t t = 0; t < n; ++t) b[t] = inf;
+      return false;
+    }
+    if (p > j) {
+      for (std::ptrdiff_t c = 0; c < n; ++c) std::swap(s[p + c * n], s[j + c * n]);
+      std::swap(b[p], b[j]);
+    }
+    const double pivot = s[j + j * n];
+    for (std::ptrdiff_t l = j + 1; l < n; ++l) {
+      const double m = s[l + j * n] / pivot;
+      for (std::ptrdiff_t c = j + 1; c < n; ++c) s[l + c * n] = s[l + c * n] - m * s[j + c * n];
+      b[l] = b[l] - m * b[j];
+    }
+  }
+  for (std::ptrdiff_t i = n - 1; i >= 0; --i) {
+    double acc = b[i];
+    for (std::ptrdiff_t c = i + 1; c < n; ++c) acc = acc - s[i + c * n] * b[c];
+    b[i] = acc / s[i + i * n];
+  }
+  return true;
+}
+
+struct Solved {
+  std::vector<double> out, clipped;
+  std::size_t singular = 0;
+};
+
+// batchsolve's kernel as it was: gather problem i, solve, scatter.
+Solved oraclegather(const std::vector<double>& b, const std::vector<double>& a, std::ptrdiff_t m,
+                    std::ptrdiff_t n) {
+  Solved r;
+  r.out.resize(m * n);
+  std::vector<double> s(n * n), v(n);
+  for (std::ptrdiff_t i = 0; i < m; ++i) {
+    for (std::ptrdiff_t t = 0; t < n * n; ++t) s[t] = a[i + t * m];
+    for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = b[i + j * m];
+    r.singular += !oraclesolve(s.data(), v.data(), n);
+    for (std::ptrdiff_t j = 0; j < n; ++j) r.out[i + j * m] = v[j];
+  }
+  return r;
+}
+
+// boxstep's and boxclip's loop as it was: clip, build, solve, scatter (negated for boxclip,
+// which also keeps the clipped values).
+Solved oraclebound(const std::vector<double>& fx, const std::vector<double>& jac, const std::vector<double>& x,
+                   const std::vector<double>& xl, const std::vector<double>& xu, std::ptrdiff_t m, std::ptrdiff_t n,
+                   bool negate) {
+  Solved r;
+  r.out.resize(m * n);
+  r.clipped = fx;
+  std::vector<double> s(n * n), v(n);
+  for (std::ptrdiff_t i = 0; i < m; ++i) {
+    for (double& e : s) e = 0.0;
+    for (std::ptrdiff_t j = 0; j < n; ++j) {
+      const std::ptrdiff_t p = i + j * m;
+      const double dl = xl[p] - x[p], du = xu[p] - x[p], f = fx[p];
+      if (!(f > dl)) {
+        v[j] = dl;
+        s[j + j * n] = -1.0;
+      } else if (f >= du) {
+        v[j] = du;
+        s[j + j * n] = -1.0;
+      } else {
+        v[j] = f;
+        for (std::ptrdiff_t k = 0; k < n; ++k) s[j + k * n] = jac[p + k * m * n];
+      }
+      r.clipped[p] = v[j];
+    }
+    r.singular += !oraclesolve(s.data(), v.data(), n);
+    for (std::ptrdiff_t j = 0; j < n; ++j) r.out[i + j * m] = negate ? -v[j] : v[j];
+  }
+  return r;
+}
+
+// ---- Hostile batches ----
+
+enum class Kind {
+  Uniform,    // general data: row exchanges on most pivot steps
+  Ties,       // entries from {-1, 0, 1}: ties in pivot magnitude, zero rows, singular matrices
+  Special,    // uniform with ±0, NaN, ±Inf and subnormals sprinkled in
+  Scaled,     // entries from 1e-300 to 1e300: equilibration decides the pivots
+  Subnormal,  // entries and whole rows of subnormals, beside ordinary ones
+  Planted,    // uniform, with a zero first column or a repeated column in a third of the problems
+};
+const Kind kinds[] = {Kind::Uniform, Kind::Ties, Kind::Special, Kind::Scaled, Kind::Subnormal, Kind::Planted};
+
+std::string name(Kind k) {
+  const char* names[] = {"uniform", "ties", "special", "scaled", "subnormal", "planted"};
+  return names[static_cast<int>(k)];
+}
+
+double value(Kind kind, std::mt19937_64& gen) {
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::uniform_int_distribution<int> ties(-1, 1), pick(0, 15), exponent(-300, 300);
+  switch (kind) {
+    case Kind::Ties: return ties(gen);
+    case Kind::Special: {
+      const double specials[] = {0.0, -0.0, nan, inf, -inf, tiny, -3 * tiny};
+      const int k = pick(gen);
+      return k < 7 ? specials[k] : u(gen);
+    }
+    case Kind::Scaled: return u(gen) * std::pow(10.0, exponent(gen));
+    case Kind::Subnormal: return pick(gen) < 8 ? u(gen) * 1e-310 : u(gen);
+    default: return u(gen);
+  }
+}
+
+// A batch of m matrices of order n (batch layout) of the given kind.
+std::vector<double> matrices(Kind kind, std::ptrdiff_t m, std::ptrdiff_t n, std::mt19937_64& gen) {
+  std::vector<double> a(m * n * n);
+  for (double& e : a) e = value(kind, gen);
+  if (kind == Kind::Planted && n > 1) {
+    std::uniform_int_distribution<std::ptrdiff_t> col(1, n - 1);
+    for (std::ptrdiff_t i = 0; i < m; i += 3) {
+      const std::ptrdiff_t c = col(gen);
+      for (std::ptrdiff_t r = 0; r < n; ++r) {
+        double& e = a[i + r * m + c * m * n];
+        // Problem i: column c repeats column c−1, so a late pivot column may vanish;
+        // problem i+1 (when there): a zero first column, singular at the first pivot.
+        e = a[i + r * m + (c - 1) * m * n];
+        if (i + 1 < m) a[i + 1 + r * m] = 0.0;
+      }
+    }
+  }
+  if (kind == Kind::Subnormal)
+    for (std::ptrdiff_t i = 0; i < m; i += 2)
+      for (std::ptrdiff_t c = 0; c < n; ++c) a[i + c * m * n] = tiny * static_cast<double>(c + 1);
+  return a;
+}
+
+std::vector<double> values(Kind kind, std::size_t count, std::mt19937_64& gen) {
+  std::vector<double> v(count);
+  for (double& e : v) e = value(kind == Kind::Planted ? Kind::Uniform : kind, gen);
+  return v;
+}
+
+const int widths[] = {0, 1, 2, 4, 8};  // a width the processor lacks runs the next narrower form
+
+std::vector<std::ptrdiff_t> orders() {
+  std::vector<std::ptrdiff_t> v;
+  for (std::ptrdiff_t n = 1; n <= 40; ++n) v.push_back(n);
+  return v;
+}
+
+// Batch sizes around the groups (16, 8 or 4 problems): less than one group, exact groups,
+// and groups with problems left over.
+const std::ptrdiff_t counts[] = {1, 7, 8, 9, 15, 16, 17, 37};
+
+TEST(LaneSolve, BatchsolveKernelMatchesTheOracle) {
+  std::mt19937_64 gen(20261224);
+  for (Kind kind : kinds) {
+    for (std::ptrdiff_t n : orders()) {
+      for (std::ptrdiff_t m : counts) {
+        const std::vector<double> b = values(kind, m * n, gen), a = matrices(kind, m, n, gen);
+        const Solved want = oraclegather(b, a, m, n);
+        for (int width : widths) {
+          std::vector<double> x(m * n, -7.0), g(n * n * gatherlanes), v(n * gatherlanes);
+          gathersolvewith(width, b.data(), a.data(), x.data(), m, n, g.data(), v.data());
+          const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
+                                    " width=" + std::to_string(width);
+          ASSERT_TRUE(tu::sameBits(x, want.out)) << where;
+          ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
+          ASSERT_EQ(th::looseAllocations(), 0u) << where;
+        }
+      }
+    }
+  }
+}
+
+// Bounds that reach every case of the rule: free, lower, upper, ties on both bounds, NaN
+// function values, infinite bounds, crossed bounds.
+struct Boxes {
+  std::vector<double> fx, x, xl, xu;
+};
+Boxes boxes(std::size_t count, std::mt19937_64& gen) {
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::uniform_int_distribution<int> pick(0, 11);
+  Boxes b{std::vector<double>(count), std::vector<double>(count), std::vector<double>(count),
+          std::vector<double>(count)};
+  for (std::size_t p = 0; p < count; ++p) {
+    const double x = u(gen), lo = x - 0.5 + 0.25 * u(gen), hi = x + 0.5 + 0.25 * u(gen);
+    b.x[p] = x;
+    b.xl[p] = lo;
+    b.xu[p] = hi;
+    double f = 1.5 * u(gen);
+    switch (pick(gen)) {
+      case 0: f = lo - x; break;  // tie on the lower bound: lower
+      case 1: f = hi - x; break;  // tie on the upper bound: upper
+      case 2: f = nan; break;     // lower
+      case 3: b.xl[p] = -inf; b.xu[p] = inf; f = 1e300 * u(gen); break;  // free
+      case 4: b.xl[p] = hi; b.xu[p] = lo; break;                     // crossed
+      case 5: b.xu[p] = nan; f = std::fabs(f) + 1.0; break;          // upper difference NaN: free
+      default: break;
+    }
+    b.fx[p] = f;
+  }
+  return b;
+}
+
+TEST(LaneSolve, BoundSolveMatchesTheOracle) {
+  std::mt19937_64 gen(20261225);
+  for (Kind kind : kinds) {
+    for (std::ptrdiff_t n : orders()) {
+      for (std::ptrdiff_t m : counts) {
+        const Boxes bx = boxes(m * n, gen);
+        const std::vector<double> jac = matrices(kind, m, n, gen);
+        for (bool negate : {false, true}) {
+          const Solved want = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, negate);
+          for (int width : widths) {
+            std::vector<double> out(m * n, -7.0), phi = bx.fx, msys(n * n * boundlanes), v(n * boundlanes);
+            // boxclip's form clips fx in place; boxstep's leaves it alone.
+            boundsolve(width, phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(),
+                       negate ? phi.data() : nullptr, out.data(), negate, m, n, msys.data(), v.data());
+            const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
+                                      " width=" + std::to_string(width) + (negate ? " clip" : " step");
+            ASSERT_TRUE(tu::sameBits(out, want.out)) << where;
+            ASSERT_TRUE(tu::sameBits(phi, negate ? want.clipped : bx.fx)) << where;
+            ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
+            ASSERT_EQ(th::looseAllocations(), 0u) << where;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The kernels' own entry points, as the plug-ins call them, agree with the loop above.
+TEST(LaneSolve, BoundstepAndClipnewtonAreTheBoundSolve) {
+  std::mt19937_64 gen(7);
+  const std::ptrdiff_t m = 29, n = 5;
+  const Boxes bx = boxes(m * n, gen);
+  const std::vector<double> jac = matrices(Kind::Ties, m, n, gen);
+  std::vector<double> msys(n * n * boundlanes), v(n * boundlanes);
+
+  const Solved step = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, false);
+  std::vector<double> d(m * n);
+  boundstep(bx.fx.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), d.data(), m, n, msys.data(),
+            v.data());
+  EXPECT_TRUE(tu::sameBits(d, step.out));
+  EXPECT_EQ(th::takeLooseWarnings().size(), step.singular);
+
+  const Solved clip = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, true);
+  std::vector<double> phi = bx.fx, s(m * n);
+  clipnewton(bx.x.data(), bx.xl.data(), bx.xu.data(), phi.data(), jac.data(), s.data(), m, n, msys.data(),
+             v.data());
+  EXPECT_TRUE(tu::sameBits(s, clip.out));
+  EXPECT_TRUE(tu::sameBits(phi, clip.clipped));
+  EXPECT_EQ(th::takeLooseWarnings().size(), clip.singular);
+  EXPECT_GT(step.singular, 0u);  // the fixture does reach the singular path
+}
+
+// Through the test host: the plug-ins give the oracle's bits and one warning per singular
+// problem, each with the solver's message, on a hostile batch with singular problems in
+// several groups and among the problems left over.
+TEST(LaneSolve, PluginsWarnOncePerSingularProblem) {
+  std::mt19937_64 gen(11);
+  const std::ptrdiff_t m = 16 * 3 + 5;
+  const char* message = "Backslash: Matrix is singular to working precision.";
+  for (std::ptrdiff_t n : {3, 7, 12, 20}) {
+    const std::vector<double> b = values(Kind::Ties, m * n, gen), a = matrices(Kind::Planted, m, n, gen);
+    const Solved want = oraclegather(b, a, m, n);
+    ASSERT_GT(want.singular, 1u) << n;
+    static const th::Plugin batchsolve("batchsolve");
+    const th::Array B = th::Array::matrix(m, n, b), A = th::Array::real({std::size_t(m), std::size_t(n), std::size_t(n)}, a);
+    const th::CallResult r = batchsolve.call(1, {&B, &A});
+    ASSERT_TRUE(tu::clean(r)) << n;
+    EXPECT_TRUE(tu::sameBits(r.out[0].re(), want.out)) << n;
+    EXPECT_EQ(r.warnings, std::vector<std::string>(want.singular, message)) << n;
+
+    const Boxes bx = boxes(m * n, gen);
+    const th::Array FX = th::Array::matrix(m, n, bx.fx), J = th::Array::matrix(m, n * n, a),
+                    X = th::Array::matrix(m, n, bx.x), XL = th::Array::matrix(m, n, bx.xl),
+                    XU = th::Array::matrix(m, n, bx.xu);
+    const Solved step = oraclebound(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, false);
+    static const th::Plugin boxstep("boxstep");
+    const th::CallResult rs = boxstep.call(1, {&FX, &J, &X, &XL, &XU});
+    ASSERT_TRUE(tu::clean(rs)) << n;
+    EXPECT_TRUE(tu::sameBits(rs.out[0].re(), step.out)) << n;
+    EXPECT_EQ(rs.warnings, std::vector<std::string>(step.singular, message)) << n;
+
+    const Solved clip = oraclebound(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, true);
+    static const th::Plugin boxclip("boxclip");
+    const th::CallResult rc = boxclip.call(2, {&X, &XL, &XU, &FX, &J});
+    ASSERT_TRUE(tu::clean(rc)) << n;
+    EXPECT_TRUE(tu::sameBits(rc.out[0].re(), clip.clipped)) << n;
+    EXPECT_TRUE(tu::sameBits(rc.out[1].re(), clip.out)) << n;
+    EXPECT_EQ(rc.warnings, std::vector<std::string>(clip.singular, message)) << n;
+  }
+}
+
+}  // namespace
