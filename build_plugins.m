@@ -3,16 +3,18 @@ function build_plugins(outdir)
 %
 %   build_plugins() builds into the folder 'numplug' beside this file; build_plugins(DIR)
 %   builds into DIR. The folder is ready to use and to hand on: every plug-in of
-%   plugins/LIST compiled for this platform, its help file beside it, a Contents.m that
-%   lists the functions with the library's version, and the licence (COPYING). Add it to
-%   the path afterwards:
+%   plugins/LIST compiled for this platform, its help file beside it, the functions of
+%   toolbox/, the examples in DIR/examples, a Contents.m that lists the functions with the
+%   library's version, and the licence (COPYING). Add it to the path afterwards:
 %     addpath(DIR)
 %   Then help with the folder's name (help numplug for the default) lists the functions.
 %
 %   Each plug-in is compiled from its folder under plugins/ and the shared sources that
-%   plugins/LIST names. Works in Octave (mkoctfile --mex) and in MATLAB (mex with a
-%   configured C++ compiler). Floating-point contraction is turned off so that results
-%   match the CMake build bit for bit.
+%   plugins/LIST names, with the flags of flags.mk added to the host's own, and exports
+%   mexFunction alone. Works in Octave (mkoctfile --mex, with GCC or Clang on ELF systems
+%   and macOS, MinGW on Windows) and in MATLAB (mex with a C++ compiler configured by
+%   mex -setup C++). Only the Octave branch on Linux has been run; CONTRIBUTING.md says
+%   what the others rest on.
   root = fileparts(mfilename('fullpath'));
   if nargin < 1
     outdir = fullfile(root, 'numplug');
@@ -21,45 +23,182 @@ function build_plugins(outdir)
     mkdir(outdir);
   end
   is_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
+  [names, shared] = numplug_plugins(root);
+  flags = read_flags(root);
+  tool = toolchain(is_octave);
 
-  lines = read_lines(fullfile(root, 'plugins', 'LIST'));
-  lines = lines(~cellfun(@isempty, regexp(lines, '^[a-z]', 'once')));
+  scratch = tempname();
+  mkdir(scratch);
+  cleanup_scratch = onCleanup(@() remove_folder(scratch, is_octave));
+  extra = {};
+  if ispc
+    extra = {string_table(root, tool, scratch)};
+  end
+  cxxflags = flags.(['CXXFLAGS_' tool.compiler]);
+
+  if is_octave
+    % Octave's own compiler flags, then the project's; the linker flags make the plug-in
+    % export mexFunction alone.
+    old = getenv('CXXFLAGS');
+    restore = onCleanup(@() setenv('CXXFLAGS', old));
+    setenv('CXXFLAGS', [strtrim(mkoctfile('-p', 'CXXFLAGS')) ' ' cxxflags]);
+    ldflags = strrep(split_words(flags.(['LDFLAGS_' tool.format])), '$(ROOT)', root);
+  elseif strcmp(tool.compiler, 'MSVC')
+    compile = {['COMPFLAGS=$COMPFLAGS ' cxxflags]};
+  else
+    compile = {['CXXFLAGS=$CXXFLAGS ' cxxflags]};
+  end
 
   incs = {['-I' fullfile(root, 'host')], ['-I' fullfile(root, 'shared')]};
-  names = cell(1, numel(lines));
-  for k = 1:numel(lines)
-    words = strsplit(strtrim(lines{k}));
-    name = words{1};
-    names{k} = name;
+  for k = 1:numel(names)
+    name = names{k};
     pdir = fullfile(root, 'plugins', name);
     files = dir(fullfile(pdir, '*.cc'));
-    srcs = cellfun(@(f) fullfile(pdir, f), {files.name}, 'UniformOutput', false);
-    for s = words(2:end)
+    srcs = cellfun(@(f) fullfile(pdir, f), sort({files.name}), 'UniformOutput', false);
+    for s = shared{k}
       srcs{end + 1} = fullfile(root, 'shared', [s{1} '.cc']);
     end
     srcs{end + 1} = fullfile(root, 'host', 'version.cc');
-    args = [incs, {['-I' pdir]}, srcs];
     fprintf('building %s\n', name);
     if is_octave
-      old = getenv('CXXFLAGS');
-      setenv('CXXFLAGS', '-O2 -fPIC -std=c++17 -ffp-contract=off');
-      cleanup = onCleanup(@() setenv('CXXFLAGS', old));
-      mex('-o', fullfile(outdir, [name '.mex']), args{:});
-      clear cleanup;
-    elseif ispc
-      mex('-outdir', outdir, '-output', name, 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise', args{:});
+      mex('-o', fullfile(outdir, [name '.mex']), incs{:}, ['-I' pdir], ldflags{:}, srcs{:}, extra{:});
     else
-      mex('-outdir', outdir, '-output', name, 'CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off', args{:});
+      % MATLAB's mex documents C++ sources as .cpp and hands files of other extensions to
+      % the linker: it is given copies of the sources under .cpp. The headers stay where they
+      % are, found through the include folders.
+      cpps = cpp_copies(srcs, fullfile(scratch, name));
+      mex('-outdir', outdir, '-output', name, compile{:}, incs{:}, ['-I' pdir], cpps{:}, extra{:});
     end
     copyfile(fullfile(pdir, [name '.m']), outdir);
   end
 
+  mfiles = dir(fullfile(root, 'toolbox', '*.m'));
+  mfiles = sort({mfiles.name});
+  for k = 1:numel(mfiles)
+    copyfile(fullfile(root, 'toolbox', mfiles{k}), outdir);
+  end
+  examples = dir(fullfile(root, 'examples', '*.m'));
+  if ~isempty(examples)
+    if ~exist(fullfile(outdir, 'examples'), 'dir')
+      mkdir(fullfile(outdir, 'examples'));
+    end
+    for k = 1:numel(examples)
+      copyfile(fullfile(root, 'examples', examples(k).name), fullfile(outdir, 'examples'));
+    end
+  end
   copyfile(fullfile(root, 'COPYING'), outdir);
-  write_contents(root, outdir, names);
+  write_contents(root, outdir, names, regexprep(mfiles, '\.m$', ''));
   fprintf('numplug %s built in %s\n', read_version(root), outdir);
 end
 
-function write_contents(root, outdir, names)
+function tool = toolchain(is_octave)
+% The compiler family (GCC, CLANG or MSVC) and the binary format (ELF, MACHO, MINGW or
+% MSVC) of this host's mex command, as flags.mk names them.
+  if is_octave
+    cxx = strtrim(mkoctfile('-p', 'CXX'));
+    [status, version] = system(['"' cxx '" --version']);
+    if status == 0 && ~isempty(strfind(version, 'clang'))
+      tool.compiler = 'CLANG';
+    else
+      tool.compiler = 'GCC';
+    end
+  else
+    cc = mex.getCompilerConfigurations('C++', 'Selected');
+    if isempty(cc)
+      error('build_plugins: no C++ compiler is configured for mex: run mex -setup C++');
+    end
+    maker = [cc(1).Manufacturer ' ' cc(1).Name];
+    if ~isempty(strfind(maker, 'Microsoft'))
+      tool.compiler = 'MSVC';
+    elseif ~isempty(strfind(maker, 'GNU')) || ~isempty(strfind(maker, 'MinGW'))
+      tool.compiler = 'GCC';
+    elseif ~isempty(strfind(maker, 'Apple')) || ~isempty(strfind(maker, 'Clang'))
+      tool.compiler = 'CLANG';
+    else
+      error('build_plugins: flags.mk has no flags for the C++ compiler %s', maker);
+    end
+  end
+  if ispc
+    if strcmp(tool.compiler, 'MSVC')
+      tool.format = 'MSVC';
+    else
+      tool.format = 'MINGW';
+    end
+  elseif ismac
+    tool.format = 'MACHO';
+  else
+    tool.format = 'ELF';
+  end
+end
+
+function obj = string_table(root, tool, scratch)
+% The string table host/version.rc compiled into a resource file the linker takes, for
+% Windows: version.res with MSVC's rc, version_rc.o with the GNU toolchain's windres.
+  rc = fullfile(root, 'host', 'version.rc');
+  if strcmp(tool.compiler, 'MSVC')
+    obj = fullfile(scratch, 'version.res');
+    command = sprintf('rc /nologo /fo "%s" "%s"', obj, rc);
+  else
+    windres = 'windres';
+    mingw = getenv('MW_MINGW64_LOC');
+    if ~isempty(mingw) && exist(fullfile(mingw, 'bin', 'windres.exe'), 'file')
+      windres = fullfile(mingw, 'bin', 'windres.exe');
+    end
+    obj = fullfile(scratch, 'version_rc.o');
+    command = sprintf('"%s" -O coff -i "%s" -o "%s"', windres, rc, obj);
+  end
+  [status, output] = system(command);
+  if status ~= 0
+    error('build_plugins: cannot compile the string table %s (%s):\n%s', rc, command, output);
+  end
+end
+
+function cpps = cpp_copies(srcs, folder)
+% Copies of the sources srcs in folder, named NAME.cpp; sources of the same name from
+% different folders are kept apart by a number.
+  mkdir(folder);
+  cpps = cell(size(srcs));
+  for k = 1:numel(srcs)
+    [~, base] = fileparts(srcs{k});
+    cpps{k} = fullfile(folder, sprintf('%s_%d.cpp', base, k));
+    copyfile(srcs{k}, cpps{k});
+  end
+end
+
+function flags = read_flags(root)
+% The lines "NAME = value" of flags.mk as fields of a struct, with the $(NAME) of earlier
+% lines replaced; $(ROOT), the source folder, is left for the caller to replace once the
+% value is split into words, so that a folder with blanks stays one word.
+  flags = struct();
+  for l = read_lines(fullfile(root, 'flags.mk'))
+    line = strtrim(l{1});
+    if isempty(line) || line(1) == '#'
+      continue;
+    end
+    t = regexp(l{1}, '^([A-Z][A-Z0-9_]*)\s*=\s*(.*)$', 'tokens', 'once');
+    if isempty(t)
+      error('build_plugins: flags.mk: not a line NAME = value: ''%s''', l{1});
+    end
+    value = strtrim(t{2});
+    for f = fieldnames(flags)'
+      value = strrep(value, ['$(' f{1} ')'], flags.(f{1}));
+    end
+    flags.(t{1}) = value;
+  end
+end
+
+function remove_folder(folder, is_octave)
+  if is_octave
+    confirm_recursive_rmdir(false, 'local');
+  end
+  rmdir(folder, 's');
+end
+
+function words = split_words(text)
+  words = regexp(text, '\S+', 'match');
+end
+
+function write_contents(root, outdir, names, mfiles)
 % Contents.m: the title and version, then one line per function with the summary from the
 % H1 line of its help file, as MATLAB's help and ver and Octave's help read it.
   title = '';
@@ -69,28 +208,41 @@ function write_contents(root, outdir, names)
       title = strtrim(t{1});
     end
   end
-  width = max(cellfun(@numel, names));
+  width = max(cellfun(@numel, [names, mfiles]));
   fid = fopen(fullfile(outdir, 'Contents.m'), 'w');
   if fid < 0
     error('build_plugins: cannot write %s', fullfile(outdir, 'Contents.m'));
   end
   fprintf(fid, '%% numplug  %s.\n', title);
   fprintf(fid, '%% Version %s %s\n', read_version(root), datestr(now, 1));
-  fprintf(fid, '%%\n%% Functions\n');
+  fprintf(fid, '%%\n%% Compiled plug-ins\n');
   for k = 1:numel(names)
-    fprintf(fid, '%%   %-*s - %s\n', width, names{k}, h1_summary(root, names{k}));
+    file = fullfile(root, 'plugins', names{k}, [names{k} '.m']);
+    fprintf(fid, '%%   %-*s - %s\n', width, names{k}, h1_summary(file, names{k}));
   end
-  fprintf(fid, '%%\n%% help NAME shows the full help of a function.\n');
+  if ~isempty(mfiles)
+    fprintf(fid, '%%\n%% M-file mfiles\n');
+    for k = 1:numel(mfiles)
+      file = fullfile(root, 'toolbox', [mfiles{k} '.m']);
+      fprintf(fid, '%%   %-*s - %s\n', width, mfiles{k}, h1_summary(file, mfiles{k}));
+    end
+  end
+  fprintf(fid, '%%\n%% help NAME shows the full help of a function. The examples are in the folder\n');
+  fprintf(fid, '%% fullfile(fileparts(which(''%s'')), ''examples'').\n', names{1});
   fclose(fid);
 end
 
-function s = h1_summary(root, name)
-% The summary of the H1 line "%NAME  summary" of plugins/NAME/NAME.m.
-  file = fullfile(root, 'plugins', name, [name '.m']);
+function s = h1_summary(file, name)
+% The summary of the H1 line "%NAME  summary" (the first comment line) of the help file of
+% function name.
   l = read_lines(file);
-  t = regexp(l{1}, ['^%\s*' upper(name) '\s+(\S.*)$'], 'tokens', 'once');
+  l = l(~cellfun(@isempty, regexp(l, '^\s*%', 'once')));
+  t = {};
+  if ~isempty(l)
+    t = regexp(l{1}, ['^\s*%\s*' upper(name) '\s+(\S.*)$'], 'tokens', 'once');
+  end
   if isempty(t)
-    error('build_plugins: %s does not start with the H1 line "%%%s  summary"', file, upper(name));
+    error('build_plugins: %s: its first comment line is not the H1 line "%%%s  summary"', file, upper(name));
   end
   s = strtrim(t{1});
 end

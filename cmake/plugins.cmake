@@ -1,7 +1,8 @@
 # Builds every plug-in listed in plugins/LIST twice over the same sources:
-#  - for the project's test host: testhost-plugins/NAME.so, exporting only mexFunction;
+#  - for the project's test host: testhost-plugins/NAME.so;
 #  - for Octave, when its development files are there: octave/NAME.mex, beside a copy of the
-#    help file plugins/NAME/NAME.m.
+#    help file plugins/NAME/NAME.m, and with the functions of toolbox/ beside them.
+# Both export mexFunction alone (the linker flags of flags.mk, NUMPLUG_PLUGIN_LDFLAGS).
 
 set(NUMPLUG_TESTHOST_PLUGIN_DIR "${CMAKE_BINARY_DIR}/testhost-plugins")
 set(NUMPLUG_OCTAVE_DIR "${CMAKE_BINARY_DIR}/octave")
@@ -23,30 +24,36 @@ if(NUMPLUG_OCTAVE)
 endif()
 
 set(NUMPLUG_PLUGINS "")
-if(WIN32)
-  enable_language(RC)
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/lists.cmake")
 
-function(numplug_add_plugins listfile)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${listfile}")
-  file(STRINGS "${listfile}" lines REGEX "^[a-z]")
-  set(names "")
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "[ \t]+" ";" words "${line}")
-    list(POP_FRONT words name)
-    numplug_add_plugin(${name} ${words})
-    list(APPEND names ${name})
+# Builds every plug-in of ROOT/plugins/LIST and sets NUMPLUG_PLUGINS to their names; with
+# Octave, also copies every function of ROOT/toolbox/ to octave/, beside the plug-ins.
+function(numplug_add_plugins root)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${root}/plugins/LIST")
+  numplug_read_list("${root}")
+  foreach(name IN LISTS NUMPLUG_PLUGINS)
+    numplug_add_plugin(${name} ${NUMPLUG_SHARED_${name}})
   endforeach()
-  set(NUMPLUG_PLUGINS ${names} PARENT_SCOPE)
+  set(NUMPLUG_PLUGINS ${NUMPLUG_PLUGINS} PARENT_SCOPE)
+
+  if(NUMPLUG_HAVE_OCTAVE)
+    numplug_read_toolbox("${root}")
+    set(copies "")
+    foreach(f IN LISTS NUMPLUG_TOOLBOX)
+      get_filename_component(fname "${f}" NAME)
+      add_custom_command(OUTPUT "${NUMPLUG_OCTAVE_DIR}/${fname}"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${f}" "${NUMPLUG_OCTAVE_DIR}/${fname}"
+        DEPENDS "${f}" VERBATIM)
+      list(APPEND copies "${NUMPLUG_OCTAVE_DIR}/${fname}")
+    endforeach()
+    add_custom_target(numplug_toolbox ALL DEPENDS ${copies})
+  endif()
 endfunction()
 
 function(numplug_add_plugin name)
   set(dir "${PROJECT_SOURCE_DIR}/plugins/${name}")
   file(GLOB own CONFIGURE_DEPENDS "${dir}/*.cc")
   set(srcs ${own} "${PROJECT_SOURCE_DIR}/host/version.cc")
-  if(WIN32)
-    list(APPEND srcs "${PROJECT_SOURCE_DIR}/host/version.rc")
-  endif()
   foreach(s IN LISTS ARGN)
     list(APPEND srcs "${PROJECT_SOURCE_DIR}/shared/${s}.cc")
   endforeach()
@@ -55,15 +62,14 @@ function(numplug_add_plugin name)
   add_library(${name}_testhost MODULE ${srcs})
   target_include_directories(${name}_testhost PRIVATE ${incs})
   target_compile_definitions(${name}_testhost PRIVATE NUMPLUG_TEST_HOST)
-  target_link_options(${name}_testhost PRIVATE "-Wl,--version-script=${PROJECT_SOURCE_DIR}/host/exports.map")
+  target_link_options(${name}_testhost PRIVATE ${NUMPLUG_PLUGIN_LDFLAGS})
   set_target_properties(${name}_testhost PROPERTIES OUTPUT_NAME ${name} PREFIX "" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY "${NUMPLUG_TESTHOST_PLUGIN_DIR}")
 
   if(NUMPLUG_HAVE_OCTAVE)
     add_library(${name}_octave MODULE ${srcs})
     target_include_directories(${name}_octave PRIVATE ${incs} "${NUMPLUG_OCTAVE_INCLUDE}")
-    target_link_options(${name}_octave PRIVATE -Wl,-Bsymbolic
-      "-Wl,--version-script=${PROJECT_SOURCE_DIR}/host/exports.map")
+    target_link_options(${name}_octave PRIVATE ${NUMPLUG_PLUGIN_LDFLAGS})
     set_target_properties(${name}_octave PROPERTIES OUTPUT_NAME ${name} PREFIX "" SUFFIX ".mex"
       LIBRARY_OUTPUT_DIRECTORY "${NUMPLUG_OCTAVE_DIR}")
     add_custom_command(TARGET ${name}_octave POST_BUILD

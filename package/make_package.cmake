@@ -5,13 +5,15 @@
 # The archive holds one folder numplug-VERSION/ with
 #   DESCRIPTION  from package/DESCRIPTION.in, with the version from VERSION
 #   COPYING      the licence
-#   NEWS         CHANGELOG.md (Octave shows it with `news numplug`)
-#   INDEX        every plug-in of plugins/LIST
-#   inst/        the help file NAME.m of every plug-in
-#   src/         package/Makefile, plugins/LIST and the sources: host/, shared/ and the
-#                folder of every listed plug-in
+#   NEWS         the users' news (Octave shows it with `news numplug`)
+#   INDEX        every plug-in of plugins/LIST and every function of toolbox/
+#   inst/        the help file NAME.m of every plug-in, every toolbox/*.m, numplug.m (the
+#                text `help numplug` shows) and examples/ (every examples/*.m)
+#   src/         package/Makefile, flags.mk, plugins/LIST and the sources: host/, shared/ and
+#                the folder of every listed plug-in
 # `pkg install` runs make in src/ and installs the NAME.mex files it builds beside inst/.
-# Everything listed follows plugins/LIST; nothing here names a plug-in.
+# Everything listed follows plugins/LIST and the files in toolbox/ and examples/; nothing
+# here names a plug-in.
 
 get_filename_component(here "${CMAKE_CURRENT_LIST_DIR}" ABSOLUTE)
 if(NOT SOURCE)
@@ -28,58 +30,116 @@ if(NOT NUMPLUG_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "VERSION must hold one version number MAJOR.MINOR.PATCH, not '${NUMPLUG_VERSION}'")
 endif()
 
-# A release without its entry in the changelog is refused.
+# A release without its entry in the users' news is refused.
 string(REPLACE "." "\\." version_re "${NUMPLUG_VERSION}")
-file(STRINGS "${SOURCE}/CHANGELOG.md" entry REGEX "^## \\[?${version_re}\\]?( |$)")
+file(STRINGS "${SOURCE}/NEWS" entry REGEX "^Summary of .* changes for numplug ${version_re}( |:)")
 if(NOT entry)
-  message(FATAL_ERROR "CHANGELOG.md has no entry '## ${NUMPLUG_VERSION} ...' for the version in VERSION")
+  message(FATAL_ERROR "NEWS has no entry 'Summary of ... changes for numplug ${NUMPLUG_VERSION} ...' for the version in VERSION")
 endif()
 
 # The date of the archive (SOURCE_DATE_EPOCH, when set, fixes it for reproducible builds).
 string(TIMESTAMP NUMPLUG_DATE "%Y-%m-%d" UTC)
 
-file(STRINGS "${SOURCE}/plugins/LIST" lines REGEX "^[a-z]")
-set(names "")
-foreach(line IN LISTS lines)
-  string(REGEX MATCH "^[a-z][a-z0-9_]*" name "${line}")
-  foreach(f "${name}.cc" "${name}.m")
-    if(NOT EXISTS "${SOURCE}/plugins/${name}/${f}")
-      message(FATAL_ERROR "plugins/LIST names ${name}, but plugins/${name}/${f} is missing")
-    endif()
-  endforeach()
-  list(APPEND names ${name})
+include("${SOURCE}/cmake/lists.cmake")
+numplug_read_list("${SOURCE}")
+numplug_read_toolbox("${SOURCE}")
+set(names ${NUMPLUG_PLUGINS})
+set(functions "")
+foreach(f IN LISTS NUMPLUG_TOOLBOX)
+  get_filename_component(fname "${f}" NAME_WE)
+  list(APPEND functions ${fname})
 endforeach()
-if(NOT names)
-  message(FATAL_ERROR "plugins/LIST names no plug-in")
-endif()
+
+# The summary of the H1 line "%NAME  summary" (the first comment line) of the help file
+# FILE of function NAME.
+function(h1_summary out file name)
+  file(STRINGS "${file}" first REGEX "^[ \t]*%" LIMIT_COUNT 1)
+  string(TOUPPER "${name}" upper)
+  if(NOT first MATCHES "^[ \t]*%[ \t]*${upper}[ \t]+([^ \t].*)$")
+    message(FATAL_ERROR "${file}: its first comment line is not the H1 line '%${upper}  summary'")
+  endif()
+  string(STRIP "${CMAKE_MATCH_1}" summary)
+  set(${out} "${summary}" PARENT_SCOPE)
+endfunction()
 
 set(pkgname "numplug-${NUMPLUG_VERSION}")
 set(stage "${OUTDIR}/${pkgname}")
 set(archive "${OUTDIR}/${pkgname}.tar.gz")
 file(REMOVE_RECURSE "${stage}")
 file(REMOVE "${archive}")
-file(MAKE_DIRECTORY "${stage}/inst" "${stage}/src/plugins")
+file(MAKE_DIRECTORY "${stage}/inst/examples" "${stage}/src/plugins")
 
 configure_file("${here}/DESCRIPTION.in" "${stage}/DESCRIPTION" @ONLY)
 configure_file("${SOURCE}/COPYING" "${stage}/COPYING" COPYONLY)
-configure_file("${SOURCE}/CHANGELOG.md" "${stage}/NEWS" COPYONLY)
+configure_file("${SOURCE}/NEWS" "${stage}/NEWS" COPYONLY)
 
 file(STRINGS "${stage}/DESCRIPTION" title REGEX "^Title: ")
 string(REGEX REPLACE "^Title: " "" title "${title}")
-set(index "numplug >> ${title}\nFunctions\n")
+set(index "numplug >> ${title}\nCompiled plug-ins\n")
 foreach(name IN LISTS names)
   string(APPEND index " ${name}\n")
 endforeach()
+if(functions)
+  string(APPEND index "M-file functions\n")
+  foreach(name IN LISTS functions)
+    string(APPEND index " ${name}\n")
+  endforeach()
+endif()
 file(WRITE "${stage}/INDEX" "${index}")
+
+# inst/numplug.m: the text of `help numplug`, one line per function with the summary of its
+# H1 line (a package's folder is named after its version, so Octave's help finds no
+# Contents.m for the package's name; it finds this file).
+set(width 0)
+foreach(name IN LISTS names functions)
+  string(LENGTH "${name}" l)
+  if(l GREATER width)
+    set(width ${l})
+  endif()
+endforeach()
+set(contents "% numplug  ${title}.\n% Version ${NUMPLUG_VERSION} ${NUMPLUG_DATE}\n")
+foreach(group "Compiled plug-ins" "M-file functions")
+  if(group STREQUAL "Compiled plug-ins")
+    set(members ${names})
+  else()
+    set(members ${functions})
+  endif()
+  if(NOT members)
+    continue()
+  endif()
+  string(APPEND contents "%\n% ${group}\n")
+  foreach(name IN LISTS members)
+    if(group STREQUAL "Compiled plug-ins")
+      set(file "${SOURCE}/plugins/${name}/${name}.m")
+    else()
+      set(file "${SOURCE}/toolbox/${name}.m")
+    endif()
+    h1_summary(summary "${file}" ${name})
+    string(LENGTH "${name}" l)
+    math(EXPR pad "${width} - ${l}")
+    string(REPEAT " " ${pad} blanks)
+    string(APPEND contents "%   ${name}${blanks} - ${summary}\n")
+  endforeach()
+endforeach()
+list(GET names 0 first)
+string(APPEND contents "%\n% help NAME shows the full help of a function. The examples are in the folder\n")
+string(APPEND contents "% fullfile(fileparts(which('${first}')), 'examples').\n")
+file(WRITE "${stage}/inst/numplug.m" "${contents}")
 
 configure_file("${here}/Makefile" "${stage}/src/Makefile" COPYONLY)
 configure_file("${SOURCE}/plugins/LIST" "${stage}/src/plugins/LIST" COPYONLY)
+configure_file("${SOURCE}/flags.mk" "${stage}/src/flags.mk" COPYONLY)
 file(COPY "${SOURCE}/host" "${SOURCE}/shared" DESTINATION "${stage}/src")
 foreach(name IN LISTS names)
   file(COPY "${SOURCE}/plugins/${name}" DESTINATION "${stage}/src/plugins"
     FILES_MATCHING PATTERN "*.cc" PATTERN "*.h")
   configure_file("${SOURCE}/plugins/${name}/${name}.m" "${stage}/inst/${name}.m" COPYONLY)
 endforeach()
+foreach(f IN LISTS NUMPLUG_TOOLBOX)
+  file(COPY "${f}" DESTINATION "${stage}/inst")
+endforeach()
+file(GLOB examples "${SOURCE}/examples/*.m")
+file(COPY ${examples} DESTINATION "${stage}/inst/examples")
 
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar czf "${archive}" "${pkgname}"
   WORKING_DIRECTORY "${OUTDIR}" RESULT_VARIABLE rc)

@@ -1,8 +1,13 @@
 # The Octave package test: makes the archive with package/make_package.cmake, checks what
-# its src/Makefile will run, then installs, uses and uninstalls it in a new octave-cli
-# (tests/octave/package_check.m). Everything happens under WORK, wiped first, and HOME
-# points there too, so the user's packages and settings are never touched.
-#   cmake -DSOURCE=checkout -DWORK=dir -DOCTAVE=octave-cli -P tests/package_test.cmake
+# its src/Makefile will run, then installs and uses it in a new octave-cli
+# (tests/octave/package_check.m, step install), requires that the build printed no compiler
+# warning or note and that every installed plug-in exports mexFunction alone, and
+# uninstalls it in another octave-cli (step uninstall). Everything happens under WORK, wiped
+# first, and HOME points there too, so the user's packages and settings are never touched.
+#   cmake -DSOURCE=checkout -DWORK=dir -DOCTAVE=octave-cli [-DNM=nm] -P tests/package_test.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/build_checks.cmake")
+include("${SOURCE}/cmake/lists.cmake")
+include("${SOURCE}/cmake/flags.cmake")
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/home" "${WORK}/run" "${WORK}/unpacked")
@@ -16,10 +21,11 @@ file(STRINGS "${SOURCE}/VERSION" version LIMIT_COUNT 1)
 string(STRIP "${version}" version)
 set(archive "${WORK}/numplug-${version}.tar.gz")
 
-# The archive's Makefile builds each listed plug-in once, with the project's flags, with its
-# string table and exporting mexFunction only.
-file(STRINGS "${SOURCE}/plugins/LIST" lines REGEX "^[a-z]")
-list(LENGTH lines nplugins)
+# The archive's Makefile builds each listed plug-in once, with the flags of flags.mk (its
+# $(ROOT) is src/ itself), with its string table.
+numplug_read_list("${SOURCE}")
+numplug_read_flags("${SOURCE}" ".")
+list(LENGTH NUMPLUG_PLUGINS nplugins)
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xzf "${archive}" WORKING_DIRECTORY "${WORK}/unpacked")
 execute_process(COMMAND make -n -C "${WORK}/unpacked/numplug-${version}/src"
   OUTPUT_VARIABLE plan RESULT_VARIABLE rc)
@@ -32,7 +38,7 @@ if(NOT nbuilds EQUAL nplugins)
   message(FATAL_ERROR "the archive's Makefile builds ${nbuilds} plug-ins, plugins/LIST has ${nplugins}:\n${plan}")
 endif()
 foreach(b IN LISTS builds)
-  foreach(flag "-std=c++17" "-ffp-contract=off" "-fno-fast-math" "-Wl,--version-script=host/exports.map" "host/version.cc")
+  foreach(flag ${NUMPLUG_FLAGS_CXXFLAGS_GCC} ${NUMPLUG_FLAGS_LDFLAGS_ELF} "host/version.cc")
     string(FIND "${b}" " ${flag}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "the archive's Makefile builds without ${flag}:\n${b}")
@@ -42,11 +48,16 @@ endforeach()
 
 # pkg install runs make with one job per core unless OMP_NUM_THREADS says otherwise; keep
 # it to a few beside the other tests that ctest runs at the same time.
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E env HOME=${WORK}/home OMP_NUM_THREADS=4
-    "${OCTAVE}" --norc --no-gui --no-history --quiet
-    --eval "addpath('${SOURCE}/tests/octave'); exit(runtest('package_check', '${archive}', '${WORK}', '${SOURCE}'))"
+set(octave "${CMAKE_COMMAND}" -E env HOME=${WORK}/home OMP_NUM_THREADS=4
+  "${OCTAVE}" --norc --no-gui --no-history --quiet)
+# (The command holds no ";", which CMake would take for a list separator.)
+set(check "addpath('${SOURCE}'), addpath('${SOURCE}/tests/octave'), exit(runtest('package_check'")
+numplug_build_quietly("installing and checking the package (package_check install)" "${WORK}/run"
+  ${octave} --eval "${check}, 'install', '${archive}', '${WORK}', '${SOURCE}'))")
+numplug_check_exports("${SOURCE}" "${WORK}/prefix/numplug-${version}" mex "${NM}")
+
+execute_process(COMMAND ${octave} --eval "${check}, 'uninstall', '${archive}', '${WORK}', '${SOURCE}'))"
   WORKING_DIRECTORY "${WORK}/run" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "package_check failed")
+  message(FATAL_ERROR "package_check uninstall failed")
 endif()

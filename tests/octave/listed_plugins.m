@@ -1,10 +1,9 @@
 function names = listed_plugins(root)
-%LISTED_PLUGINS  The names of the plug-ins in plugins/LIST, in its order.
-  names = {};
-  for l = strsplit(fileread(fullfile(root, 'plugins', 'LIST')), "\n")
-    t = regexp(l{1}, '^[a-z][a-z0-9_]*', 'match', 'once');
-    if ! isempty(t)
-      names{end + 1} = t;
-    end
+%LISTED_PLUGINS  The names of the plug-ins in plugins/LIST, in its order, as
+%  numplug_plugins (beside build_plugins.m, the one reader of plugins/LIST in Octave) reads
+%  them.
+  if ! exist('numplug_plugins', 'file')
+    addpath(root);
   end
+  names = numplug_plugins(root);
 end

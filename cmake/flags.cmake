@@ -1,0 +1,36 @@
+# numplug_read_flags(DIR [ROOT]) reads DIR/flags.mk, the one file of the plug-ins' compiler
+# and linker flags, and sets NUMPLUG_FLAGS_<NAME> in the caller's scope for each of its
+# lines "NAME = value", as a list of arguments, with the $(NAME) of earlier lines replaced
+# and $(ROOT) replaced by ROOT (DIR when not given).
+function(numplug_read_flags dir)
+  set(root "${dir}")
+  if(ARGC GREATER 1)
+    set(root "${ARGV1}")
+  endif()
+  file(STRINGS "${dir}/flags.mk" lines)
+  set(known "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*(#|$)")
+      continue()
+    endif()
+    if(NOT line MATCHES "^([A-Z][A-Z0-9_]*)[ \t]*=[ \t]*(.*)$")
+      message(FATAL_ERROR "flags.mk: not a line NAME = value: '${line}'")
+    endif()
+    set(key "${CMAKE_MATCH_1}")
+    string(STRIP "${CMAKE_MATCH_2}" value)
+    foreach(k IN LISTS known)
+      string(REPLACE "$(${k})" "${value_${k}}" value "${value}")
+    endforeach()
+    string(REPLACE "$(ROOT)" "@ROOT@" value "${value}")
+    if(value MATCHES "\\$\\(")
+      message(FATAL_ERROR "flags.mk: ${key} names a line that is not above it: '${value}'")
+    endif()
+    set(value_${key} "${value}")
+    list(APPEND known ${key})
+    # Split into arguments before the source folder goes in, so that a folder with blanks
+    # stays one argument.
+    separate_arguments(args UNIX_COMMAND "${value}")
+    string(REPLACE "@ROOT@" "${root}" args "${args}")
+    set(NUMPLUG_FLAGS_${key} ${args} PARENT_SCOPE)
+  endforeach()
+endfunction()

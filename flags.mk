@@ -1,0 +1,34 @@
+# The flags every plug-in is built with, for every build path: CMake (cmake/flags.cmake),
+# the Octave package (package/Makefile includes this file) and the toolbox folder
+# (build_plugins.m). So that all three can read it, it holds only lines "NAME = value" and
+# comment lines; a value may name an earlier line as $(NAME), and $(ROOT) stands for the
+# source folder (the folder src/ in the package archive).
+
+# The one symbol a plug-in exports: the entry the host calls.
+EXPORT = mexFunction
+
+# Compiler flags per toolchain, added after the host's own (mkoctfile's CXXFLAGS, the
+# CXXFLAGS or COMPFLAGS of MATLAB's mex). Results are fixed to the last bit by the order of
+# operations: no product is contracted with the following addition into a fused
+# multiply-add, never fast-math, never tuning for the build machine.
+# -Wno-psabi: GCC notes that the ABI for passing 32-byte vectors by value changed in GCC 4.6.
+# The lane arithmetic (shared/lanes.h) passes such vectors only between inlined functions
+# of one plug-in, never across a library boundary, so the note does not apply; a #pragma
+# cannot silence it, as GCC emits it while generating code.
+CXXFLAGS_GCC = -std=c++17 -ffp-contract=off -fno-fast-math -Wno-psabi
+CXXFLAGS_CLANG = -std=c++17 -ffp-contract=off -fno-fast-math
+# MSVC from Visual Studio 2022 on contracts nothing under /fp:precise (earlier versions
+# may), and has no fast-math unless /fp:fast is given.
+CXXFLAGS_MSVC = /std:c++17 /fp:precise
+
+# Linker flags per binary format that make a plug-in export $(EXPORT) and nothing else.
+# ELF (Linux and the BSDs, with GNU ld, gold or lld): the version script host/exports.map,
+# and each plug-in binds its own symbols first.
+LDFLAGS_ELF = -Wl,--version-script=$(ROOT)/host/exports.map -Wl,-Bsymbolic
+# Mach-O (macOS, Apple's linker); symbols there carry a leading underscore.
+LDFLAGS_MACHO = -Wl,-exported_symbol,_$(EXPORT)
+# PE (Windows) with GNU ld (MinGW): nothing is exported automatically; what host/plugin.h
+# marks dllexport ($(EXPORT) alone) is. MSVC's link exports only what is marked dllexport
+# anyway, so it takes no flag.
+LDFLAGS_MINGW = -Wl,--exclude-all-symbols
+LDFLAGS_MSVC =

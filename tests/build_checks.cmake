@@ -1,0 +1,69 @@
+# Checks of a build path, shared by the tests of all three (check_exports.cmake,
+# quiet_build_test.cmake, package_test.cmake, toolbox_test.cmake).
+
+# numplug_require_quiet(WHAT OUTPUT) ends the test with an error quoting every line of OUTPUT
+# (the output of WHAT) that is a compiler's or a linker's warning or note: "file:line:col:
+# warning: ...", "ld: warning: ...", MSVC's "file(line): warning C4244: ...".
+function(numplug_require_quiet what output)
+  string(REGEX MATCHALL "[^\n]*[^ \n] ?: (warning|note)( [A-Z]+[0-9]+)?: [^\n]*" found "${output}")
+  if(found)
+    string(REPLACE ";" "\n" found "${found}")
+    message(FATAL_ERROR "${what} printed warnings or notes:\n${found}")
+  endif()
+endfunction()
+
+# numplug_build_quietly(WHAT DIR COMMAND...) runs COMMAND in DIR, shows its output, and ends
+# the test with an error when it fails or prints a warning or note. No argument of COMMAND
+# may hold a ";" (CMake would split it there).
+function(numplug_build_quietly what dir)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${dir}"
+    OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+  message(STATUS "${out}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed")
+  endif()
+  numplug_require_quiet("${what}" "${out}")
+endfunction()
+
+# numplug_check_exports(SOURCE DIR SUFFIX NM): every plug-in binary DIR/NAME.SUFFIX of
+# SOURCE/plugins/LIST exports the one symbol of the EXPORT line of SOURCE/flags.mk and
+# nothing else: its dynamic symbol table, read with NM, defines that symbol alone.
+function(numplug_check_exports source dir suffix nm)
+  include("${source}/cmake/lists.cmake")
+  include("${source}/cmake/flags.cmake")
+  numplug_read_list("${source}")
+  numplug_read_flags("${source}")
+  if(NOT nm)
+    set(nm nm)
+  endif()
+  set(failures "")
+  foreach(name IN LISTS NUMPLUG_PLUGINS)
+    set(file "${dir}/${name}.${suffix}")
+    if(NOT EXISTS "${file}")
+      string(APPEND failures "${file} is missing\n")
+      continue()
+    endif()
+    execute_process(COMMAND "${nm}" -D --defined-only "${file}"
+      OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      string(APPEND failures "${nm} failed on ${file}: ${err}\n")
+      continue()
+    endif()
+    # Lines "address type name"; the names alone.
+    string(REGEX MATCHALL "[^\n]+" lines "${out}")
+    set(symbols "")
+    foreach(l IN LISTS lines)
+      string(REGEX REPLACE "^.* " "" s "${l}")
+      list(APPEND symbols "${s}")
+    endforeach()
+    if(NOT symbols STREQUAL NUMPLUG_FLAGS_EXPORT)
+      string(REPLACE ";" " " symbols "${symbols}")
+      string(APPEND failures "${file} exports '${symbols}', not ${NUMPLUG_FLAGS_EXPORT} alone\n")
+    endif()
+  endforeach()
+  if(failures)
+    message(FATAL_ERROR "${failures}")
+  endif()
+  list(LENGTH NUMPLUG_PLUGINS n)
+  message(STATUS "${n} plug-ins in ${dir} export ${NUMPLUG_FLAGS_EXPORT} alone")
+endfunction()

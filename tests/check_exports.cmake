@@ -1,0 +1,4 @@
+# The export test of the CMake build's own binaries:
+#   cmake -DSOURCE=checkout -DDIR=folder -DSUFFIX=mex [-DNM=nm] -P tests/check_exports.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/build_checks.cmake")
+numplug_check_exports("${SOURCE}" "${DIR}" "${SUFFIX}" "${NM}")
