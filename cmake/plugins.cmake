@@ -36,17 +36,23 @@ function(numplug_add_plugins root)
   endforeach()
   set(NUMPLUG_PLUGINS ${NUMPLUG_PLUGINS} PARENT_SCOPE)
 
+  # The help file of every plug-in and every function of toolbox/ are copied to octave/,
+  # each again whenever it changes.
   if(NUMPLUG_HAVE_OCTAVE)
     numplug_read_toolbox("${root}")
     set(copies "")
-    foreach(f IN LISTS NUMPLUG_TOOLBOX)
+    set(mfiles "")
+    foreach(name IN LISTS NUMPLUG_PLUGINS)
+      list(APPEND mfiles "${root}/plugins/${name}/${name}.m")
+    endforeach()
+    foreach(f IN LISTS mfiles NUMPLUG_TOOLBOX)
       get_filename_component(fname "${f}" NAME)
       add_custom_command(OUTPUT "${NUMPLUG_OCTAVE_DIR}/${fname}"
         COMMAND ${CMAKE_COMMAND} -E copy_if_different "${f}" "${NUMPLUG_OCTAVE_DIR}/${fname}"
         DEPENDS "${f}" VERBATIM)
       list(APPEND copies "${NUMPLUG_OCTAVE_DIR}/${fname}")
     endforeach()
-    add_custom_target(numplug_toolbox ALL DEPENDS ${copies})
+    add_custom_target(numplug_mfiles ALL DEPENDS ${copies})
   endif()
 endfunction()
 
@@ -72,8 +78,6 @@ function(numplug_add_plugin name)
     target_link_options(${name}_octave PRIVATE ${NUMPLUG_PLUGIN_LDFLAGS})
     set_target_properties(${name}_octave PROPERTIES OUTPUT_NAME ${name} PREFIX "" SUFFIX ".mex"
       LIBRARY_OUTPUT_DIRECTORY "${NUMPLUG_OCTAVE_DIR}")
-    add_custom_command(TARGET ${name}_octave POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${dir}/${name}.m" "${NUMPLUG_OCTAVE_DIR}/${name}.m")
   endif()
 endfunction()
 

@@ -66,3 +66,102 @@
 %     X = batchsolve(B, A)                  % X(1,:) = ([2 1; 1 3] \ [3; 4])'
 %
 %   See also MLDIVIDE, PERMUTE, BOXSTEP, BOXSOLVE.
+
+%!demo
+%! % Many small systems in one call: 10000 random systems of order 4 (A given as an
+%! % m-by-(n*n) matrix, row i holding A_i(:)'), against a loop over backslash.
+%! m = 10000;  n = 4;
+%! A = randn(m, n * n);
+%! A(:, 1:n+1:end) += n;              % the diagonals: every system well conditioned
+%! B = randn(m, n);
+%! tic;  X = batchsolve(B, A);  t_batch = toc;
+%! tic;
+%! Y = zeros(m, n);
+%! for i = 1:m
+%!   Y(i, :) = (reshape(A(i, :), n, n) \ B(i, :)')';
+%! end
+%! t_loop = toc;
+%! printf('%d systems of order %d: batchsolve %.4f s, a loop over \\ %.4f s\n', m, n, t_batch, t_loop);
+%! rel = max(sqrt(sumsq(X - Y, 2) ./ sumsq(Y, 2)));
+%! printf('largest difference between the two, relative to the solution: %.1e\n', rel);
+
+%!demo
+%! % Matrices kept as an n-by-n-by-m stack S, S(:, :, i) being problem i, go in as
+%! % permute(S, [3 1 2]). A singular system gives one warning and a row of +Inf.
+%! S = cat(3, [4 1; 1 3], [0 1; 0 2], [2 0; 0 5]);   % the second has a zero first column
+%! B = [5 4; 1 1; 4 10];
+%! X = batchsolve(B, permute(S, [3 1 2]))
+%! bad = find(any(!isfinite(X), 2))'                % the problems that failed
+
+%!test
+%! % The example of the help text.
+%! A = cat(3, [2 1; 1 1], [1 3; 1 4]);
+%! B = [3 4; 2 5];
+%! X = batchsolve(B, A);
+%! assert(squeeze(A(1, :, :)), [2 1; 1 3]);
+%! assert(squeeze(A(2, :, :)), [1 1; 1 4]);
+%! assert(X(1, :), ([2 1; 1 3] \ [3; 4])', 4 * eps);
+%! assert(X(2, :), ([1 1; 1 4] \ [2; 5])', 4 * eps);
+
+%!test
+%! % Against Octave's own backslash on well-conditioned batches; A of any shape with
+%! % m*n*n elements is the same batch.
+%! randn('state', 1);
+%! for n = [1 2 3 5 8]
+%!   m = 40;
+%!   A = randn(m, n, n);
+%!   for i = 1:m
+%!     A(i, :, :) = squeeze(A(i, :, :)) + n * eye(n);
+%!   end
+%!   B = randn(m, n);
+%!   X = batchsolve(B, A);
+%!   assert(size(X), [m n]);
+%!   for i = 1:m
+%!     x = squeeze(A(i, :, :)) \ B(i, :)';
+%!     assert(X(i, :)', x, 1e-12 * max(1, norm(x)));
+%!   end
+%!   assert(batchsolve(B, reshape(A, m, n * n)), X);
+%! end
+
+%!test
+%! % One warning per singular problem; its row is +Inf and the others are solved.
+%! A = zeros(2, 2, 2);
+%! A(1, :, :) = [0 1; 0 2];                % a zero first column
+%! A(2, :, :) = [2 1; 1 3];
+%! warning('on', 'all', 'local');  warning('off', 'quiet', 'local');   % shown, whatever the settings
+%! out = evalc('X = batchsolve([1 1; 3 4], A);');
+%! assert(numel(strfind(out, 'warning: Backslash: Matrix is singular to working precision.')), 1);
+%! assert(X(1, :), [Inf Inf]);
+%! assert(X(2, :), ([2 1; 1 3] \ [3; 4])', 1e-15);
+%! out = evalc('batchsolve(zeros(3, 2), zeros(3, 4));');
+%! assert(numel(strfind(out, 'warning: Backslash')), 3);
+%!warning <^Backslash: Matrix is singular to working precision\.$> batchsolve([1 1], [0 0 0 0]);
+
+%!test
+%! % Edge results: a = 0 gives NaN without a warning; empty batches keep their shape.
+%! warning('on', 'all', 'local');  warning('off', 'quiet', 'local');   % shown, whatever the settings
+%! out = evalc('x = batchsolve(2, 0);');
+%! assert(isnan(x));
+%! assert(isempty(strfind(out, 'warning')));
+%! assert(size(batchsolve(zeros(0, 3), [])), [0 3]);
+%! assert(size(batchsolve(zeros(4, 0), [])), [4 0]);
+%! assert(size(batchsolve(zeros(0, 2^40), [])), [0 2^40]);
+
+%!assert(batchsolve(complex(3, 7), complex(2, 9)), 1.5)     % only the real parts are read
+
+%!test
+%! % A call with no output still sets ans.
+%! clear ans;
+%! batchsolve(6, 3);
+%! assert(ans, 2);
+
+%  Messages, in the order the checks run.
+%!error <^batchsolve: Two arguments must be passed$> x = batchsolve()
+%!error <^batchsolve: Two arguments must be passed$> x = batchsolve(1, 2, 3)
+%!error <^batchsolve: BatchSolve produces only one output$> [x, y] = batchsolve(1, 1)
+%!error <^batchsolve: Input arguments of inproper type$> x = batchsolve('a', 1)
+%!error <^batchsolve: Input arguments of inproper type$> x = batchsolve(1, single(1))
+%!error <^batchsolve: Input arguments of inproper type$> x = batchsolve(1, int32(1))
+%!error <^batchsolve: Input arguments of inproper type$> x = batchsolve(sparse(1), 1)
+%!error <^batchsolve: Inputs are not compatible$> x = batchsolve(ones(3, 2), ones(3, 7))
+%!error <^batchsolve: Inputs are not compatible$> x = batchsolve(zeros(1, 65536), [])  % 65536^2 is 0 in 32 bits

@@ -99,3 +99,149 @@
 %     [xs, ~, flag] = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1)  % the same x
 %
 %   See also BOXSOLVE, BOXSTEP, BOXSMOOTH, BATCHSOLVE.
+
+%!demo
+%! % The clipping rule on one problem of dimension 4, x = 0 in [-1, 1]^4: function values
+%! % below, inside, at and above the bounds (ties go to the bound).
+%! fx = [-5 0.25 1 5];
+%! phi = boxclip(zeros(1, 4), -ones(1, 4), ones(1, 4), fx)   % [-1 0.25 1 1]
+
+%!demo
+%! % Step mode on three problems of dimension 1 (x = 0 in [-1, 1], f(x) = f0 + 2*x):
+%! % below, inside and above the bounds. x + S is the Newton point of each, the same
+%! % as x - boxstep(...) on the same data.
+%! f0 = [-5; 0.6; 5];
+%! [phi, S] = boxclip(zeros(3, 1), -ones(3, 1), ones(3, 1), f0, [2; 2; 2]);
+%! phi                                % the clipped values: -1, 0.6, 1
+%! x_new = 0 + S                      % -1 (lower bound), -0.3 (zero of f), 1 (upper bound)
+
+%!test
+%! % The example of the help text: the halved steps reach the minimisers, and boxsolve
+%! % finds them with a flag of 1 for every problem; the full step alone makes problems 1
+%! % and 2 cycle.
+%! Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];  m = 3;
+%! f = @(x) c - x * Q;
+%! J = repmat(reshape(-Q, 1, 2, 2), m, 1);
+%! xl = zeros(m, 2);  xu = ones(m, 2);
+%! res = @(x) sqrt(sum(boxclip(x, xl, xu, f(x)) .^ 2, 2));
+%! x = 0.5 * ones(m, 2);
+%! for it = 1:30
+%!   [phi, s] = boxclip(x, xl, xu, f(x), J);
+%!   r = sqrt(sum(phi .^ 2, 2));
+%!   t = ones(m, 1);
+%!   while true
+%!     k = res(x + t .* s) > (1 - 1e-4 * t) .* r;
+%!     if ~any(k), break; end
+%!     t(k) = t(k) / 2;
+%!   end
+%!   x = x + t .* s;
+%! end
+%! want = [0 0.2; 1 0.1; 0.5 0];
+%! assert(x, want, 1e-15);
+%! [xs, ~, flag] = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1);
+%! assert(xs, want, 1e-12);
+%! assert(flag, [1; 1; 1]);
+%! x = 0.5 * ones(m, 2);
+%! for it = 1:40
+%!   [phi, s] = boxclip(x, xl, xu, f(x), J);
+%!   x = x + s;
+%!   plain(it, :) = sqrt(sum(phi .^ 2, 2))';
+%! end
+%! assert(all(min(plain(end-9:end, 1:2)) > 0.1) && plain(end, 3) == 0);
+
+%!test
+%! % The step is minus boxstep's result on the same data, and the clipped values are the
+%! % same in both modes and equal to the min/max rule; random batches with some bounds
+%! % infinite.
+%! rand('state', 4);  randn('state', 4);
+%! m = 25;
+%! for n = [1 2 4]
+%!   x = randn(m, n);
+%!   xl = x - 1.5 * rand(m, n);
+%!   xu = x + 1.5 * rand(m, n);
+%!   xl(rand(m, n) < 0.15) = -Inf;
+%!   xu(rand(m, n) < 0.15) = Inf;
+%!   fx = 2 * randn(m, n);
+%!   J = randn(m, n * n);
+%!   J(:, 1:n+1:end) += n;
+%!   [P, S] = boxclip(x, xl, xu, fx, J);
+%!   assert(S, -boxstep(fx, J, x, xl, xu));
+%!   assert(P, min(max(fx, xl - x), xu - x));
+%!   assert(boxclip(x, xl, xu, fx), P);
+%!   assert(boxclip(x, xl, xu, fx, J), P);
+%! end
+
+%!test
+%! % Worked examples, and the rule's ties, NaN and crossed bounds in both modes.
+%! [p, s] = boxclip(0, -1, 1, 0.5, 2);
+%! assert([p s], [0.5 -0.25]);
+%! [p, s] = boxclip(0, -1, 1, -5, 2);
+%! assert([p s], [-1 -1]);
+%! want = [-1 1 -1.25 -1e300 1e300 -1];
+%! args = {[0 0 0.25 0 0 0], [-1 -1 -1 -Inf -1 1], [1 1 1 1 Inf -1], [-1 1 NaN -1e300 1e300 2]};
+%! assert(boxclip(args{:}), want);
+%! [p, s] = boxclip(args{:}, eye(6)(:)');
+%! assert(p, want);
+%! assert(s, [-1 1 -1.25 1e300 -1e300 -1]);
+
+%!test
+%! % Output 1 has the shape of fx, output 2 the shape of x.
+%! J = repmat(reshape(eye(3), 1, 3, 3), 2, 1, 1);
+%! [p, s] = boxclip(zeros(2, 3), -ones(6, 1), ones(1, 6), [-5 0.25; 0.5 -0.25; 5 1], J);
+%! assert(size(p), [3 2]);
+%! assert(p, [-1 0.25; 0.5 -0.25; 1 1]);
+%! assert(s, [-1 1 0.25; -0.5 -0.25 1]);
+
+%!test
+%! % In values mode the fifth input is ignored, whatever it is.
+%! a = ones(2, 2);
+%! assert(boxclip(0 * a, -2 * a, 2 * a, a, 'x'), a);
+%! assert(boxclip(0 * a, -2 * a, 2 * a, a, sparse(7)), a);
+
+%!test
+%! % A singular system: one warning and a row of -Inf; output 1 complete.
+%! J = zeros(2, 2, 2);
+%! J(1, :, :) = [0 1; 0 2];
+%! warning('on', 'all', 'local');  warning('off', 'quiet', 'local');   % shown, whatever the settings
+%! out = evalc('[p, s] = boxclip(zeros(2), [-Inf -Inf; -1 -1], [Inf Inf; 1 1], [3 4; -5 5], J);');
+%! assert(numel(strfind(out, 'warning: Backslash: Matrix is singular to working precision.')), 1);
+%! assert(p, [3 4; -1 1]);
+%! assert(s, [-Inf -Inf; -1 1]);
+
+%!test
+%! % A complex fx is read by its real part and gives real clipped values.
+%! [p, s] = boxclip([0 0], [-1 -1], [1 1], complex([0.5 -5], [3 3]), [2 0 0 2]);
+%! assert(isreal(p));
+%! assert(p, [0.5 -1]);
+%! assert(s, [-0.25 -1]);
+
+%!test
+%! % Empty batches keep their shape.
+%! [p, s] = boxclip(zeros(0, 2^40), [], [], [], []);
+%! assert(size(p), [0 0]);
+%! assert(size(s), [0 2^40]);
+%! [p, s] = boxclip(zeros(4, 0), [], [], zeros(4, 0), []);
+%! assert(size(p), [4 0]);
+%! assert(size(s), [4 0]);
+
+%  Messages, in the order the checks run.
+%!shared a, j
+%! a = ones(2, 2);  j = ones(2, 2, 2);
+%!error <^boxclip: Four or five arguments must be passed$> p = boxclip(a, a, a)
+%!error <^boxclip: Four or five arguments must be passed$> p = boxclip(a, a, a, a, j, j)
+%!error <^boxclip: BatchSolve produces at most two outputs$> [p, s, t] = boxclip(a, a, a, a, j)
+%!error <^boxclip: Input arguments of inproper type$> p = boxclip(single(a), a, a, a)
+%!error <^boxclip: Input arguments of inproper type$> p = boxclip(a, sparse(a), a, a)
+%!error <^boxclip: Must pass a Jacobian to compute the newton step$> [p, s] = boxclip(a, a, a, a)
+%!error <^boxclip: xl is of improper size$> p = boxclip(a, 1, a, a)
+%!error <^boxclip: xu is of improper size$> [p, s] = boxclip(a, a, ones(1, 5), a, j)
+%!error <^boxclip: fx is of improper size$> p = boxclip(a, a, a, [])
+%  Inputs 3 to 5 must be full double arrays as well (the Jacobian only where it is read).
+%!error <^boxclip: Input arguments of inproper type$> p = boxclip(a, a, ['ab'; 'cd'], a)
+%!error <^boxclip: Input arguments of inproper type$> p = boxclip(a, a, a, int8(a))
+%!error <^boxclip: Input arguments of inproper type$> [p, s] = boxclip(a, a, a, sparse(a), j)
+%!error <^boxclip: Input arguments of inproper type$> [p, s] = boxclip(a, a, a, a, single(j))
+%!error <^boxclip: Input arguments of inproper type$> [p, s] = boxclip(a, a, a, a, sparse(ones(2, 4)))
+%  The Jacobian's element count is checked after output 1 exists.
+%!error <^boxclip: Inputs are not compatible$> [p, s] = boxclip(a, a, a, a, ones(2, 3))
+%!error <^boxclip: Inputs are not compatible$> [p, s] = boxclip(zeros(1, 65536), zeros(1, 65536), zeros(1, 65536), zeros(1, 65536), [])

@@ -73,3 +73,131 @@
 %     % x = [0 0.2; 1 0.1; 0.5 0] to within 1e-12, flag = [1; 1; 1]
 %
 %   See also BOXSOLVE, BOXCLIP, BOXSTEP, BATCHSOLVE.
+
+%!demo
+%! % PHI is zero exactly where a component solves its box-constrained condition: inside
+%! % the bounds with f = 0, at the lower bound with f <= 0, at the upper bound with f >= 0.
+%! x  = [0.5  0   0   1   1    0.5];
+%! fx = [0   -2   2   2  -2    1  ];
+%! phi = boxsmooth(x, 0, 1, fx)       % zero, zero, nonzero, zero, nonzero, nonzero
+
+%!demo
+%! % Semismooth Newton on a batch, with batchsolve for the systems: three convex quadratic
+%! % programs, minimise 0.5*x'*Q*x - c'*x over [0, 1]^2 (f = c - x*Q, Jacobian -Q). The
+%! % Jacobian of PHI, diag(G)*Jf - diag(H) per problem, is formed in batch layout, and
+%! % each step is halved per problem until norm(PHI) falls.
+%! Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];  m = 3;  n = 2;
+%! f = @(x) c - x * Q;
+%! J = repmat(reshape(-Q, 1, n, n), m, 1);
+%! res = @(x) sqrt(sum(boxsmooth(x, 0, 1, f(x)) .^ 2, 2));
+%! x = 0.5 * ones(m, n);
+%! for it = 1:7
+%!   [phi, g, h] = boxsmooth(x, 0, 1, f(x));
+%!   M = reshape(g .* J, m, n * n);        % row j of problem i scaled by g(i, j)
+%!   M(:, 1:n+1:end) -= h;                 % minus h on the diagonals
+%!   s = -batchsolve(phi, M);
+%!   t = ones(m, 1);
+%!   while true
+%!     k = res(x + t .* s) > (1 - 1e-4 * t) .* res(x);
+%!     if ~any(k), break; end
+%!     t(k) = t(k) / 2;
+%!   end
+%!   x = x + t .* s;
+%!   printf('iteration %d: norm(PHI) per problem %s\n', it, mat2str(res(x)', 2));
+%! end
+%! x
+
+%!test
+%! % The examples of the help text: three solutions give phi = 0; boxsolve's semismooth
+%! % form finds the minimisers to within 1e-12 with a flag of 1 for every problem.
+%! [phi, g, h] = boxsmooth([0 0.5 1], 0, 1, [-2 0 3]);
+%! assert(phi, [0 0 0]);
+%! assert([g; h], [0 1 0; 1 0 1]);
+%! Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];
+%! fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));
+%! [x, res, flag] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'smooth');
+%! assert(x, [0 0.2; 1 0.1; 0.5 0], 1e-12);
+%! assert(flag, [1; 1; 1]);
+
+%!test
+%! % The limits of the range the help text states: an overflowing bound difference gives
+%! % NaN, and a pair too far apart in magnitude loses its smaller member.
+%! assert(isnan(boxsmooth(-1e308, -Inf, 1e308, 1)));
+%! assert(boxsmooth(0, -1e300, Inf, 1e-30), 0);
+
+%!test
+%! % Outputs 2 and 3 against central differences of output 1, away from the kinks (the
+%! % zero pairs): with respect to f, to both bounds together, and to x (which is minus the
+%! % bound derivative). Some bounds infinite, and one-element bounds.
+%! rand('state', 5);  randn('state', 5);
+%! N = 400;
+%! x = randn(N, 1);
+%! f = randn(N, 1);
+%! xl = x - 0.3 - rand(N, 1);
+%! xu = x + 0.3 + rand(N, 1);
+%! xl(1:7:end) = -Inf;
+%! xu(1:5:end) = Inf;
+%! h = 1e-6;
+%! for bounds = {{xl, xu}, {-1.5, 1.5}, {-Inf, 2}, {-2, Inf}}
+%!   l = bounds{1}{1};
+%!   u = bounds{1}{2};
+%!   [P, G, H] = boxsmooth(x, l, u, f);
+%!   dfdf = (boxsmooth(x, l, u, f + h) - boxsmooth(x, l, u, f - h)) / (2 * h);
+%!   dfdb = (boxsmooth(x, l + h, u + h, f) - boxsmooth(x, l - h, u - h, f)) / (2 * h);
+%!   dfdx = (boxsmooth(x + h, l, u, f) - boxsmooth(x - h, l, u, f)) / (2 * h);
+%!   assert(G, dfdf, 1e-7);
+%!   assert(H, dfdb, 1e-7);
+%!   assert(-H, dfdx, 1e-7);
+%!   assert(boxsmooth(x, l, u, f), P);
+%! end
+
+%!test
+%! % Worked examples: inner stage alone, outer stage alone, both stages.
+%! [p, g, q] = boxsmooth(0, -1, Inf, 0.5);
+%! assert([p g q], [sqrt(1.25) - 0.5, 1 + 1/sqrt(5), 1 - 2/sqrt(5)], 4 * eps);
+%! [p, g, q] = boxsmooth(0, -Inf, 1, 0.5);
+%! assert([p g q], [1.5 - sqrt(1.25), 1 - 1/sqrt(5), 1 - 2/sqrt(5)], 4 * eps);
+%! t = sqrt(1.25) - 0.5;
+%! w = sqrt(t^2 + 1);
+%! [p, g, q] = boxsmooth(0, -1, 1, 0.5);
+%! assert([p g q], [t + 1 - w, (1 - t/w) * (1 + 1/sqrt(5)), (1 - t/w) * (1 - 2/sqrt(5)) + (1 - 1/w)], 4 * eps);
+
+%!test
+%! % Infinite bounds are absent, +Inf for xl and -Inf for xu included; zero pairs give NaN;
+%! % squares of large magnitudes would overflow, the scaled evaluation does not.
+%! [p, g, q] = boxsmooth([1 2], [-Inf Inf], [Inf -Inf], [0.1 -3]);
+%! assert(isequal(p, [0.1 -3]) && isequal(g, [1 1]) && isequal(q, [0 0]));
+%! [p, g, q] = boxsmooth([2 2], [2 1], [5 2], [0 0]);    % zero inner pair, zero outer pair
+%! assert(all(isnan([p g q])));
+%! assert(boxsmooth(0, -1e200, Inf, 1e200), sqrt(2) * 1e200, 1e186);
+
+%!test
+%! % Outputs have the shape of fx and are made on request only; a complex fx is read by
+%! % its real part and gives real outputs; a call with no output still sets ans.
+%! [p, g, q] = boxsmooth(zeros(2, 3), -1, ones(1, 6), 0.5 * ones(3, 2));
+%! assert(size(p), [3 2]);
+%! assert(size(g), [3 2]);
+%! assert(size(q), [3 2]);
+%! assert(size(boxsmooth([], 1, 1, zeros(0, 3))), [0 3]);
+%! [p1, g1, h1] = boxsmooth(0, -1, 1, complex(0.5, 2));
+%! [p2, g2, h2] = boxsmooth(0, -1, 1, 0.5);
+%! assert(isreal(p1) && isreal(g1) && isreal(h1));
+%! assert([p1 g1 h1], [p2 g2 h2]);
+%! clear ans;
+%! boxsmooth(0, -Inf, Inf, 0.25);
+%! assert(ans, 0.25);
+
+%  Messages, in the order the checks run.
+%!shared a
+%! a = ones(2, 2);
+%!error <^boxsmooth: 4 input arguments must be passed$> p = boxsmooth(a, a, a)
+%!error <^boxsmooth: 4 input arguments must be passed$> p = boxsmooth(a, a, a, a, a)
+%!error <^boxsmooth: All inputs must be full matrices$> p = boxsmooth('ab', a, a, a)
+%!error <^boxsmooth: All inputs must be full matrices$> p = boxsmooth(a, sparse(a), a, a)
+%!error <^boxsmooth: All inputs must be full matrices$> p = boxsmooth(a, a, single(a), a)
+%!error <^boxsmooth: All inputs must be full matrices$> [p, g, h, k] = boxsmooth(a, a, a, true(2))
+%!error <^boxsmooth: Only three output arguments are produced$> [p, g, h, k] = boxsmooth(a, a, a, a)
+%!error <^boxsmooth: Lower bound matrix is improperly specified$> p = boxsmooth(a, [1 2], a, a)
+%!error <^boxsmooth: Lower bound matrix is improperly specified$> p = boxsmooth(a, [], a, a)
+%!error <^boxsmooth: Upper bound matrix is improperly specified$> p = boxsmooth(a, a, ones(5, 1), a)
+%!error <^boxsmooth: Function value matrix is improperly specified$> p = boxsmooth(a, a, a, 1)

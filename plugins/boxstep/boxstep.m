@@ -94,3 +94,148 @@
 %     xs = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1)     % the same x
 %
 %   See also BOXSOLVE, BOXCLIP, BOXSMOOTH, BATCHSOLVE.
+
+%!demo
+%! % One call, three problems of dimension 1 (x = 0 in [-1, 1], f(x) = f0 + 2*x): below,
+%! % inside and above the bounds. x - D is the Newton point of each.
+%! f0 = [-5; 0.6; 5];
+%! D = boxstep(f0, [2; 2; 2], zeros(3, 1), -ones(3, 1), ones(3, 1));
+%! x_new = 0 - D                      % -1 (lower bound), -0.3 (zero of f), 1 (upper bound)
+
+%!demo
+%! % Full Newton steps can cycle for ever, even on convex quadratic programs: three of
+%! % them, minimise 0.5*x'*Q*x - c'*x over [0, 1]^2 (f = c - x*Q). x2 of problems 1 and 2
+%! % jumps between 0 and 1; boxsolve damps the steps and converges on all three.
+%! Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];  m = 3;
+%! f = @(x) c - x * Q;
+%! J = repmat(reshape(-Q, 1, 2, 2), m, 1);
+%! x = 0.5 * ones(m, 2);
+%! for it = 1:6
+%!   x = x - boxstep(f(x), J, x, zeros(m, 2), ones(m, 2));
+%!   printf('full step %d: x2 = %s\n', it, mat2str(x(:, 2)', 2));
+%! end
+%! [x, res, flag] = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1)
+
+%!test
+%! % The example of the help text: the halved steps reach the minimisers, boxsolve finds
+%! % them too, and without the halving problems 1 and 2 never converge, their x2 jumping
+%! % between 0 and 1.
+%! Q = [1 0; 0 10];  c = [-1 2; 3 1; 0.5 -4];  m = 3;
+%! f = @(x) c - x * Q;
+%! J = repmat(reshape(-Q, 1, 2, 2), m, 1);
+%! xl = zeros(m, 2);  xu = ones(m, 2);
+%! res = @(x) sqrt(sum(boxclip(x, xl, xu, f(x)) .^ 2, 2));
+%! x = 0.5 * ones(m, 2);
+%! for it = 1:30
+%!   s = -boxstep(f(x), J, x, xl, xu);
+%!   t = ones(m, 1);
+%!   while true
+%!     k = res(x + t .* s) > (1 - 1e-4 * t) .* res(x);
+%!     if ~any(k), break; end
+%!     t(k) = t(k) / 2;
+%!   end
+%!   x = x + t .* s;
+%! end
+%! want = [0 0.2; 1 0.1; 0.5 0];
+%! assert(x, want, 1e-15);
+%! xs = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1);
+%! assert(xs, want, 1e-12);
+%! x = 0.5 * ones(m, 2);
+%! for it = 1:40
+%!   x = x - boxstep(f(x), J, x, xl, xu);
+%!   x2(it, :) = x(:, 2)';
+%! end
+%! assert(x(3, :), want(3, :));
+%! tail = x2(end-9:end, 1:2);
+%! assert(all(tail(:) == 0 | tail(:) == 1) && all(any(tail == 0) & any(tail == 1)));
+
+%!function [fx, J, x, xl, xu] = box_batch(m, n)
+%!  % A random batch of m problems of dimension n: bounds around x, some of them
+%!  % infinite, and Jacobians made regular by a shifted diagonal.
+%!  x = randn(m, n);
+%!  xl = x - 1.5 * rand(m, n);
+%!  xu = x + 1.5 * rand(m, n);
+%!  xl(rand(m, n) < 0.15) = -Inf;
+%!  xu(rand(m, n) < 0.15) = Inf;
+%!  fx = 2 * randn(m, n);
+%!  J = randn(m, n, n);
+%!  for i = 1:m
+%!    J(i, :, :) = reshape(J(i, :, :), n, n) + n * eye(n);
+%!  end
+%!endfunction
+
+%!test
+%! % Against Octave's own backslash on the clipped systems built here: components below,
+%! % inside and above their bounds, some bounds infinite. Inputs 2 to 5 are read by
+%! % position whatever their shape.
+%! rand('state', 3);  randn('state', 3);
+%! for n = [1 2 3 5]
+%!   m = 30;
+%!   [fx, J, x, xl, xu] = box_batch(m, n);
+%!   D = boxstep(fx, J, x, xl, xu);
+%!   assert(size(D), [m n]);
+%!   lo = xl - x;
+%!   hi = xu - x;
+%!   phi = min(max(fx, lo), hi);
+%!   atbound = fx <= lo | fx >= hi;
+%!   assert(any(atbound(:)) && any(!atbound(:)));
+%!   for i = 1:m
+%!     M = reshape(J(i, :, :), n, n);
+%!     b = atbound(i, :);
+%!     M(b, :) = 0;
+%!     M(b, b) = -eye(nnz(b));
+%!     d = M \ phi(i, :)';
+%!     assert(D(i, :)', d, 1e-12 * max(1, norm(d)));
+%!   end
+%!   assert(boxstep(fx, reshape(J, m, n * n), x(:), xl(:)', reshape(xu, n, m)), D);
+%! end
+
+%!test
+%! % Worked examples: below the lower bound d = 1; ties go to the bound; a NaN f is the
+%! % lower case; with every component at a bound d = -phi.
+%! assert(boxstep(-5, 3, 0, -1, 1), 1);
+%! assert(boxstep([-1 1 NaN], nan(1, 9), [0 0 0.5], [-1 -1 -1], [1 1 1]), [1 -1 1.5]);
+%! assert(boxstep(0.5, 2, 0, -Inf, Inf), 0.25);
+%! assert(boxstep(2, 7, 0, 1, -1), 1);             % crossed bounds: upper case, phi = -1
+
+%!test
+%! % A singular system: one warning, its row +Inf, the other problem solved.
+%! J = zeros(2, 2, 2);
+%! J(1, :, :) = [0 1; 0 2];
+%! warning('on', 'all', 'local');  warning('off', 'quiet', 'local');   % shown, whatever the settings
+%! out = evalc('D = boxstep([1 1; -5 -5], J, zeros(2), [-Inf -Inf; -1 -2], [Inf Inf; 1 1]);');
+%! assert(numel(strfind(out, 'warning: Backslash: Matrix is singular to working precision.')), 1);
+%! assert(D, [Inf Inf; 1 2]);
+
+%!test
+%! % Empty batches keep their shape; complex inputs are read by their real parts.
+%! assert(size(boxstep(zeros(0, 3), [], zeros(0, 3), zeros(0, 3), zeros(0, 3))), [0 3]);
+%! assert(size(boxstep(zeros(4, 0), [], zeros(4, 0), zeros(4, 0), zeros(4, 0))), [4 0]);
+%! assert(size(boxstep(zeros(0, 2^40), [], [], [], [])), [0 2^40]);
+%! assert(boxstep(complex(-5, 9), complex(3, 1), complex(0, 4), -1, 1), 1);
+
+%!test
+%! % A call with no output still sets ans.
+%! clear ans;
+%! boxstep(0.5, 2, 0, -1, 1);
+%! assert(ans, 0.25);
+
+%  Messages, in the order the checks run.
+%!shared a, j
+%! a = ones(2, 2);  j = ones(2, 2, 2);
+%!error <^boxstep: Five arguments must be passed$> d = boxstep()
+%!error <^boxstep: Five arguments must be passed$> d = boxstep(a, j, a, a)
+%!error <^boxstep: BatchSolve produces only one output$> [d, e] = boxstep(a, j, a, a, a)
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep('ab', j, a, a, a)
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep(a, single(j), a, a, a)
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep(a, sparse(ones(2, 4)), a, a, a)
+%!error <^boxstep: Inputs are not compatible$> d = boxstep(a, ones(2, 3), a, a, a)
+%!error <^boxstep: Inputs are not compatible$> d = boxstep(zeros(1, 65536), [], 0, 0, 0)  % 65536^2 is 0 in 32 bits
+%!error <^boxstep: x is of improper size$> d = boxstep(a, j, ones(1, 3), a, a)
+%!error <^boxstep: xl is of improper size$> d = boxstep(a, j, a, 1, a)
+%!error <^boxstep: xu is of improper size$> d = boxstep(a, j, a, a, [])
+%  Inputs 3 to 5 must be full double arrays as well.
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep(a, j, int32(a), a, a)
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep(a, j, a, true(2), a)
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep(a, j, a, a, sparse(a))
+%!error <^boxstep: Input arguments of inproper type$> d = boxstep(a, j, a, a, single(a))

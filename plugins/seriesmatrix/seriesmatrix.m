@@ -57,3 +57,87 @@
 %     c = seriesmatrix(8, 0, 2, x) \ exp(x);
 %
 %   See also SERIESSUM, ACOS, MLDIVIDE.
+
+%!demo
+%! % Least-squares fit of exp on [0, 2] with 8 basis functions, checked at 1001 points.
+%! x = linspace(0, 2, 50)';             % a column: one point per row
+%! c = seriesmatrix(8, 0, 2, x) \ exp(x);
+%! t = linspace(0, 2, 1001)';
+%! err = max(abs(seriesmatrix(8, 0, 2, t) * c - exp(t)));
+%! printf('coefficients %s\nlargest error on [0, 2]: %.1e\n', mat2str(c', 3), err);
+
+%!demo
+%! % A row of the points is one point: pass points as a column.
+%! z = linspace(-1, 1, 5);              % a row
+%! size(seriesmatrix(3, -1, 1, z))      % 1-by-3: the basis at z(1) only
+%! B = seriesmatrix(3, -1, 1, z')       % 5-by-3: columns 1, z, 2*z.^2 - 1
+
+%!test
+%! % The examples of the help text.
+%! assert(seriesmatrix(4, 0, 2, 0.5), [1 -0.5 -0.5 1]);
+%! z = linspace(-1, 1, 5)';
+%! assert(seriesmatrix(3, -1, 1, z), [ones(5, 1), z, 2*z.^2 - 1], eps);
+%! x = linspace(0, 2, 50)';
+%! c = seriesmatrix(8, 0, 2, x) \ exp(x);
+%! t = linspace(0, 2, 1001)';
+%! assert(seriesmatrix(8, 0, 2, t) * c, exp(t), 1e-6);
+
+%!test
+%! % Against cos(j*acos(z)) for points inside the interval, several intervals and sizes.
+%! rand('state', 3);
+%! for iv = [0 2; -1 1; -3.5 0.25; 5 1]'
+%!   a = iv(1);  b = iv(2);
+%!   for n = [1 2 3 8 30]
+%!     x = a + (b - a) * rand(200, 1);
+%!     B = seriesmatrix(n, a, b, x);
+%!     assert(size(B), [200 n]);
+%!     z = (2 * x - (a + b)) / (b - a);
+%!     assert(B, cos(acos(z) * (0:n-1)), 1e-12 * n^2);
+%!   end
+%! end
+
+%!test
+%! % The worked value, to the bit; n is truncated toward zero. Only the first column of
+%! % the points is read; a row of points is one point.
+%! assert(seriesmatrix(4, 0, 2, 0.5), [1 -0.5 -0.5 1]);
+%! assert(size(seriesmatrix(3.7, 0, 1, [0.1; 0.2])), [2 3]);
+%! assert(seriesmatrix(1.9, 1, 1, [NaN; 2]), [1; 1]);
+%! assert(seriesmatrix(3, 0, 4, [1 9; 3 9]), seriesmatrix(3, 0, 4, [1; 3]));
+%! assert(seriesmatrix(3, 0, 4, [3 1 1]), [1 0.5 -0.5]);
+
+%!test
+%! % a = b and a NaN point follow IEEE arithmetic; complex inputs are read by their real
+%! % parts.
+%! assert(seriesmatrix(4, 1, 1, [1; 2]), [1 NaN NaN NaN; 1 Inf Inf NaN]);
+%! assert(seriesmatrix(3, 0, 1, NaN), [1 NaN NaN]);
+%! assert(seriesmatrix(complex(3, 1), complex(0, 5), 2, complex(0.5, 3)), [1 -0.5 -0.5]);
+
+%!test
+%! % Empty sizes.
+%! assert(size(seriesmatrix(4, 0, 1, zeros(0, 1))), [0 4]);
+%! assert(size(seriesmatrix(4, 0, 1, [])), [0 4]);
+%! assert(size(seriesmatrix(0, 0, 1, (1:5)')), [5 0]);
+%! assert(size(seriesmatrix(-0.5, 0, 1, (1:5)')), [5 0]);
+%! assert(size(seriesmatrix(2^31 - 1, 0, 1, zeros(0, 1))), [0 2^31-1]);
+
+%!test
+%! % A call with no output still sets ans.
+%! clear ans;
+%! seriesmatrix(2, -1, 1, 0.25);
+%! assert(ans, [1 0.25]);
+
+%  Messages, in the order the checks run.
+%!error <^seriesmatrix: Four arguments must be passed$> B = seriesmatrix(1, 0, 1)
+%!error <^seriesmatrix: Four arguments must be passed$> B = seriesmatrix(1, 0, 1, 2, 3)
+%!error <^seriesmatrix: seriesmatrix produces only one output$> [B, C] = seriesmatrix(2, 0, 1, 0.5)
+%!error <^seriesmatrix: Input arguments of inproper type$> B = seriesmatrix('2', 0, 1, 0.5)
+%!error <^seriesmatrix: Input arguments of inproper type$> B = seriesmatrix([2 3], 0, 1, single(0.5))
+%!error <^seriesmatrix: Input arguments of inproper type$> B = seriesmatrix(2, 0, 1, sparse(0.5))
+%!error <^seriesmatrix: Input arguments of inproper type$> B = seriesmatrix(2, true, 1, 0.5)
+%!error <^seriesmatrix: n, a and b must be scalars$> B = seriesmatrix([2 3], 0, 1, 0.5)
+%!error <^seriesmatrix: n, a and b must be scalars$> B = seriesmatrix(2, [], 1, 0.5)
+%!error <^seriesmatrix: n must not be NaN$> B = seriesmatrix(NaN, 0, 1, 0.5)
+%!error <^seriesmatrix: n must lie in the 32-bit integer range$> B = seriesmatrix(Inf, 0, 1, 0.5)
+%!error <^seriesmatrix: n must lie in the 32-bit integer range$> B = seriesmatrix(2^31, 0, 1, 0.5)
+%!error <^seriesmatrix: n must not be negative$> B = seriesmatrix(-1, 0, 1, 0.5)
+%!error <^seriesmatrix: x has rows but no column of points$> B = seriesmatrix(3, 0, 1, zeros(5, 0))

@@ -71,3 +71,108 @@
 %     %   V  = reshape(B1 .* permute(B2, [1 3 2]), M, []) * c;   % equal up to rounding
 %
 %   See also SERIESMATRIX.
+
+%!demo
+%! % A function of two variables, f(x, y) = exp(x)*sin(y) on [0, 1] x [0, 2], from the
+%! % outer product of two fitted one-variable series: C(p, q) multiplies
+%! % T_{p-1}(z_1)*T_{q-1}(z_2), and c = C(:) puts the first variable fastest.
+%! s = linspace(0, 1, 40)';  t = linspace(0, 2, 40)';
+%! C = (seriesmatrix(12, 0, 1, s) \ exp(s)) * (seriesmatrix(12, 0, 2, t) \ sin(t))';
+%! pts = [rand(1000, 1), 2 * rand(1000, 1)];
+%! v = seriessum(C(:), pts, [12 12], [0 0], [1 2]);
+%! printf('largest error at 1000 random points: %.1e\n', max(abs(v - exp(pts(:, 1)) .* sin(pts(:, 2)))));
+
+%!demo
+%! % Several series at once, one per column of c: the columns of eye(4) give the basis
+%! % functions T_0 ... T_3 themselves, as seriesmatrix does.
+%! x = [-1; -0.5; 0; 0.5; 1];
+%! V = seriessum(eye(4), x, 4, -1, 1)
+%! difference = max(max(abs(V - seriesmatrix(4, -1, 1, x))))
+
+%!test
+%! % The examples of the help text: the worked value, and the same sum from basis
+%! % matrices for M points and K series.
+%! C = [1 3; 2 4];
+%! assert(seriessum(C(:), [1.5 1], [2 2], [0 0], [2 4]), -0.5);
+%! rand('state', 6);
+%! M = 30;  K = 3;  n = [4 5];  a = [-1 0];  b = [2 3];
+%! x = a + (b - a) .* rand(M, 2);
+%! c = rand(prod(n), K);
+%! B1 = seriesmatrix(n(1), a(1), b(1), x(:, 1));
+%! B2 = seriesmatrix(n(2), a(2), b(2), x(:, 2));
+%! V  = reshape(B1 .* permute(B2, [1 3 2]), M, []) * c;
+%! assert(seriessum(c, x, n, a, b), V, 1e-13);
+
+%!test
+%! % Against sums built from seriesmatrix bases: the basis of every point is the
+%! % Kronecker product of its per-variable bases (first variable fastest), times the
+%! % coefficients. n, a and b may be columns as well as rows.
+%! rand('state', 4);
+%! for n = {5, [3 4], [2 3 4], [4 1 3]}
+%!   n = n{1};
+%!   d = numel(n);
+%!   M = 50;  K = 3;
+%!   a = -1 - rand(1, d);  b = 1 + rand(1, d);
+%!   x = a + (b - a) .* rand(M, d);
+%!   c = rand(prod(n), K) - 0.5;
+%!   V = seriessum(c, x, n, a, b);
+%!   assert(size(V), [M K]);
+%!   W = zeros(M, K);
+%!   for i = 1:M
+%!     row = 1;
+%!     for k = 1:d
+%!       row = kron(seriesmatrix(n(k), a(k), b(k), x(i, k)), row);
+%!     end
+%!     W(i, :) = row * c;
+%!   end
+%!   assert(V, W, 1e-12);
+%!   assert(seriessum(c, x, n', a', b'), V);
+%! end
+
+%!test
+%! % The worked values, to the bit; n = (2.7, 3) is (2, 3), so c has 6 rows.
+%! assert(seriessum([1; 2; 3], 0.5, 3, -1, 1), 0.5);
+%! assert(seriessum([1; 2; 3; 4], [1.5 1], [2 2], [0 0], [2 4]), -0.5);
+%! c = rand(6, 2);
+%! assert(seriessum(c, [0.1 0.2], [2.7 3], [0 0], [1 1]), seriessum(c, [0.1 0.2], [2 3], [0 0], [1 1]));
+
+%!test
+%! % IEEE values: a = b gives NaN everywhere; a NaN coordinate makes its row NaN.
+%! c = rand(6, 2);
+%! assert(all(isnan(seriessum(c, [0.1 0.2; 0.3 0.4], [2 3], [0 1], [1 1])(:))));
+%! V = seriessum(c, [NaN 0.2; 0.3 0.4], [2 3], [0 0], [1 1]);
+%! assert(all(isnan(V(1, :))) && all(isfinite(V(2, :))));
+
+%!test
+%! % Empty and degenerate sizes.
+%! assert(size(seriessum(rand(6, 3), zeros(0, 2), [2 3], [0 0], [1 1])), [0 3]);
+%! assert(size(seriessum(zeros(6, 0), rand(4, 2), [2 3], [0 0], [1 1])), [4 0]);
+%! assert(size(seriessum(zeros(2^32, 0), rand(4, 2), [65536 65536], [0 0], [1 1])), [4 0]);
+%! assert(seriessum([1 2 3], zeros(4, 0), [], [], []), repmat([1 2 3], 4, 1));
+
+%!test
+%! % A call with no output still sets ans.
+%! clear ans;
+%! seriessum([1; 2; 3], 0.5, 3, -1, 1);
+%! assert(ans, 0.5);
+
+%  Messages, in the order the checks run.
+%!shared c, x, n, a, b
+%! c = rand(6, 2);  x = [0.5 0.5];  n = [2 3];  a = [0 0];  b = [1 1];
+%!error <^seriessum: Not enough input arguments\.$> v = seriessum(c, x, n, a)
+%!error <^seriessum: Too many input arguments\.$> v = seriessum(c, x, n, a, b, b)
+%!error <^seriessum: Too many output arguments\.$> [v, w] = seriessum(c, x, n, a, b)
+%!error <^seriessum: Function not defined for variables of input class$> v = seriessum(single(c), x, n, a, b)
+%!error <^seriessum: Function not defined for variables of input class$> v = seriessum(c, x, int8(n), a, b)
+%!error <^seriessum: Arguments must be real\.$> v = seriessum(complex(c), sparse(x), n, a, b)
+%!error <^seriessum: Arguments must be real\.$> v = seriessum(c, x, n, a, complex(b, 1))
+%!error <^seriessum: n has improper dimension$> v = seriessum(c, x, [2 3 1], a, b)
+%!error <^seriessum: each element of n must not be NaN$> v = seriessum(c, x, [2 NaN], a, b)
+%!error <^seriessum: each element of n must lie in the 32-bit integer range$> v = seriessum(c, x, [Inf 3], a, b)
+%!error <^seriessum: each element of n must be 1 or more$> v = seriessum(c, x, [0 3], a, b)
+%!error <^seriessum: each element of n must be 1 or more$> v = seriessum(c, x, [2 -1], 0, b)
+%!error <^seriessum: a has improper dimension$> v = seriessum(c, x, n, 0, b)
+%!error <^seriessum: b has improper dimension$> v = seriessum(c, x, n, a, [1 1 1])
+%!error <^seriessum: c has improper number of rows$> v = seriessum(rand(7, 2), x, n, a, b)
+%!error <^seriessum: c has improper number of rows$> v = seriessum(zeros(0, 1), x, [65536 65536], a, b)  % 65536^2 is 0 in 32 bits
+%!error <^seriessum: Output would have too many elements\.$> v = seriessum(zeros(1, 2^20), zeros(2^40, 0), [], [], [])  % M*K = 2^60
