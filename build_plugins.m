@@ -96,7 +96,9 @@ function tool = toolchain(is_octave)
 % MSVC) of this host's mex command, as flags.mk names them.
   if is_octave
     cxx = strtrim(mkoctfile('-p', 'CXX'));
-    [status, version] = system(['"' cxx '" --version']);
+    % CXX is a command line, run by mkoctfile as it stands: it may hold a launcher such
+    % as ccache in front of the compiler.
+    [status, version] = system([cxx ' --version']);
     if status == 0 && ~isempty(strfind(version, 'clang'))
       tool.compiler = 'CLANG';
     else

@@ -4,7 +4,7 @@
 # stops. Sourced by demo.sh and test.sh; usable on its own.
 set -euo pipefail
 
-numplug_packages="cmake g++ make binutils libgtest-dev libbenchmark-dev valgrind octave octave-dev"
+numplug_packages="cmake g++ make binutils ccache libgtest-dev libbenchmark-dev valgrind octave octave-dev"
 
 numplug_setup() {
   local missing=()

@@ -67,3 +67,37 @@ function(numplug_check_exports source dir suffix nm)
   list(LENGTH NUMPLUG_PLUGINS n)
   message(STATUS "${n} plug-ins in ${dir} export ${NUMPLUG_FLAGS_EXPORT} alone")
 endfunction()
+
+# numplug_compiler_cache(OUT): the environment assignments (for "cmake -E env") that make a
+# build compile through the compiler cache CCACHE, kept in the folder CACHE, when the test
+# was given both; empty otherwise. A compilation that the cache has seen with the same
+# preprocessed source, compiler and flags is not run again: its object and its compiler
+# output, warnings and notes included, are replayed, so a build's output reads the same
+# either way. The build directory is left out of the key (mkoctfile compiles with -g, and
+# pkg install builds in a new temporary folder each time); the debugging information of a
+# replayed object then names the folder of the build that first made it.
+function(numplug_compiler_cache out)
+  set(env "")
+  if(CCACHE AND CACHE)
+    set(env "CCACHE_DIR=${CACHE}" "CCACHE_NOHASHDIR=1" "CCACHE_MAXSIZE=2G")
+  endif()
+  set(${out} "${env}" PARENT_SCOPE)
+endfunction()
+
+# numplug_cached_mkoctfile(OUT OCTAVE): numplug_compiler_cache's assignments, and CXX set
+# to the cache in front of the compiler of the mkoctfile beside the octave-cli OCTAVE.
+function(numplug_cached_mkoctfile out octave)
+  numplug_compiler_cache(env)
+  if(env)
+    get_filename_component(bindir "${octave}" DIRECTORY)
+    find_program(numplug_mkoctfile NAMES mkoctfile HINTS "${bindir}")
+    execute_process(COMMAND "${numplug_mkoctfile}" -p CXX OUTPUT_VARIABLE cxx OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE rc)
+    if(rc EQUAL 0 AND cxx)
+      list(APPEND env "CXX=${CCACHE} ${cxx}")
+    else()
+      set(env "")
+    endif()
+  endif()
+  set(${out} "${env}" PARENT_SCOPE)
+endfunction()

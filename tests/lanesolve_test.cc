@@ -184,32 +184,30 @@ std::vector<double> values(Kind kind, std::size_t count, std::mt19937_64& gen) {
 
 const int widths[] = {0, 1, 2, 4, 8};  // a width the processor lacks runs the next narrower form
 
-std::vector<std::ptrdiff_t> orders() {
-  std::vector<std::ptrdiff_t> v;
-  for (std::ptrdiff_t n = 1; n <= 40; ++n) v.push_back(n);
-  return v;
-}
-
 // Batch sizes around the groups (16, 8 or 4 problems): less than one group, exact groups,
 // and groups with problems left over.
 const std::ptrdiff_t counts[] = {1, 7, 8, 9, 15, 16, 17, 37};
 
-TEST(LaneSolve, BatchsolveKernelMatchesTheOracle) {
-  std::mt19937_64 gen(20261224);
+// One test per order, 1 to 40, each with its own seed, so that the test runs (and the
+// memcheck shards) share the orders out between them.
+class LaneOracle : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Order, LaneOracle, ::testing::Range(1, 41));
+
+TEST_P(LaneOracle, BatchsolveKernelMatchesTheOracle) {
+  const std::ptrdiff_t n = GetParam();
+  std::mt19937_64 gen(20261224 + n);
   for (Kind kind : kinds) {
-    for (std::ptrdiff_t n : orders()) {
-      for (std::ptrdiff_t m : counts) {
-        const std::vector<double> b = values(kind, m * n, gen), a = matrices(kind, m, n, gen);
-        const Solved want = oraclegather(b, a, m, n);
-        for (int width : widths) {
-          std::vector<double> x(m * n, -7.0), g(n * n * gatherlanes), v(n * gatherlanes);
-          gathersolvewith(width, b.data(), a.data(), x.data(), m, n, g.data(), v.data());
-          const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
-                                    " width=" + std::to_string(width);
-          ASSERT_TRUE(tu::sameBits(x, want.out)) << where;
-          ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
-          ASSERT_EQ(th::looseAllocations(), 0u) << where;
-        }
+    for (std::ptrdiff_t m : counts) {
+      const std::vector<double> b = values(kind, m * n, gen), a = matrices(kind, m, n, gen);
+      const Solved want = oraclegather(b, a, m, n);
+      for (int width : widths) {
+        std::vector<double> x(m * n, -7.0), g(n * n * gatherlanes), v(n * gatherlanes);
+        gathersolvewith(width, b.data(), a.data(), x.data(), m, n, g.data(), v.data());
+        const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
+                                  " width=" + std::to_string(width);
+        ASSERT_TRUE(tu::sameBits(x, want.out)) << where;
+        ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
+        ASSERT_EQ(th::looseAllocations(), 0u) << where;
       }
     }
   }
@@ -245,27 +243,26 @@ Boxes boxes(std::size_t count, std::mt19937_64& gen) {
   return b;
 }
 
-TEST(LaneSolve, BoundSolveMatchesTheOracle) {
-  std::mt19937_64 gen(20261225);
+TEST_P(LaneOracle, BoundSolveMatchesTheOracle) {
+  const std::ptrdiff_t n = GetParam();
+  std::mt19937_64 gen(20261225 + 1000 * n);
   for (Kind kind : kinds) {
-    for (std::ptrdiff_t n : orders()) {
-      for (std::ptrdiff_t m : counts) {
-        const Boxes bx = boxes(m * n, gen);
-        const std::vector<double> jac = matrices(kind, m, n, gen);
-        for (bool negate : {false, true}) {
-          const Solved want = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, negate);
-          for (int width : widths) {
-            std::vector<double> out(m * n, -7.0), phi = bx.fx, msys(n * n * boundlanes), v(n * boundlanes);
-            // boxclip's form clips fx in place; boxstep's leaves it alone.
-            boundsolve(width, phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(),
-                       negate ? phi.data() : nullptr, out.data(), negate, m, n, msys.data(), v.data());
-            const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
-                                      " width=" + std::to_string(width) + (negate ? " clip" : " step");
-            ASSERT_TRUE(tu::sameBits(out, want.out)) << where;
-            ASSERT_TRUE(tu::sameBits(phi, negate ? want.clipped : bx.fx)) << where;
-            ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
-            ASSERT_EQ(th::looseAllocations(), 0u) << where;
-          }
+    for (std::ptrdiff_t m : counts) {
+      const Boxes bx = boxes(m * n, gen);
+      const std::vector<double> jac = matrices(kind, m, n, gen);
+      for (bool negate : {false, true}) {
+        const Solved want = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, negate);
+        for (int width : widths) {
+          std::vector<double> out(m * n, -7.0), phi = bx.fx, msys(n * n * boundlanes), v(n * boundlanes);
+          // boxclip's form clips fx in place; boxstep's leaves it alone.
+          boundsolve(width, phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(),
+                     negate ? phi.data() : nullptr, out.data(), negate, m, n, msys.data(), v.data());
+          const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
+                                    " width=" + std::to_string(width) + (negate ? " clip" : " step");
+          ASSERT_TRUE(tu::sameBits(out, want.out)) << where;
+          ASSERT_TRUE(tu::sameBits(phi, negate ? want.clipped : bx.fx)) << where;
+          ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
+          ASSERT_EQ(th::looseAllocations(), 0u) << where;
         }
       }
     }

@@ -4,7 +4,9 @@
 # warning or note and that every installed plug-in exports mexFunction alone, and
 # uninstalls it in another octave-cli (step uninstall). Everything happens under WORK, wiped
 # first, and HOME points there too, so the user's packages and settings are never touched.
-#   cmake -DSOURCE=checkout -DWORK=dir -DOCTAVE=octave-cli [-DNM=nm] -P tests/package_test.cmake
+# With -DCCACHE=ccache -DCACHE=dir the plug-ins compile through that compiler cache.
+#   cmake -DSOURCE=checkout -DWORK=dir -DOCTAVE=octave-cli [-DNM=nm] [-DCCACHE=ccache -DCACHE=dir]
+#     -P tests/package_test.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/build_checks.cmake")
 include("${SOURCE}/cmake/lists.cmake")
 include("${SOURCE}/cmake/flags.cmake")
@@ -50,10 +52,12 @@ endforeach()
 # it to a few beside the other tests that ctest runs at the same time.
 set(octave "${CMAKE_COMMAND}" -E env HOME=${WORK}/home OMP_NUM_THREADS=4
   "${OCTAVE}" --norc --no-gui --no-history --quiet)
+numplug_cached_mkoctfile(cached "${OCTAVE}")
 # (The command holds no ";", which CMake would take for a list separator.)
 set(check "addpath('${SOURCE}'), addpath('${SOURCE}/tests/octave'), exit(runtest('package_check'")
 numplug_build_quietly("installing and checking the package (package_check install)" "${WORK}/run"
-  ${octave} --eval "${check}, 'install', '${archive}', '${WORK}', '${SOURCE}'))")
+  "${CMAKE_COMMAND}" -E env HOME=${WORK}/home OMP_NUM_THREADS=4 ${cached}
+  "${OCTAVE}" --norc --no-gui --no-history --quiet --eval "${check}, 'install', '${archive}', '${WORK}', '${SOURCE}'))")
 numplug_check_exports("${SOURCE}" "${WORK}/prefix/numplug-${version}" mex "${NM}")
 
 execute_process(COMMAND ${octave} --eval "${check}, 'uninstall', '${archive}', '${WORK}', '${SOURCE}'))"

@@ -2,15 +2,19 @@
 # too, so nothing of the user's is read or written); the build prints no compiler warning
 # or note, every plug-in exports mexFunction alone, and tests/octave/toolbox_check.m checks
 # what the folder holds and that it works from the path.
-#   cmake -DSOURCE=checkout -DWORK=dir -DOCTAVE=octave-cli [-DNM=nm] -P tests/toolbox_test.cmake
+# With -DCCACHE=ccache -DCACHE=dir the plug-ins compile through that compiler cache.
+#   cmake -DSOURCE=checkout -DWORK=dir -DOCTAVE=octave-cli [-DNM=nm] [-DCCACHE=ccache -DCACHE=dir]
+#     -P tests/toolbox_test.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/build_checks.cmake")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/home")
 set(folder "${WORK}/numplug")
 set(octave "${CMAKE_COMMAND}" -E env HOME=${WORK}/home "${OCTAVE}" --norc --no-gui --no-history --quiet)
+numplug_cached_mkoctfile(cached "${OCTAVE}")
 
 numplug_build_quietly("building the toolbox folder with build_plugins" "${WORK}"
-  ${octave} --eval "addpath('${SOURCE}'), build_plugins('${folder}')")
+  "${CMAKE_COMMAND}" -E env HOME=${WORK}/home ${cached} "${OCTAVE}" --norc --no-gui --no-history --quiet
+  --eval "addpath('${SOURCE}'), build_plugins('${folder}')")
 numplug_check_exports("${SOURCE}" "${folder}" mex "${NM}")
 
 execute_process(COMMAND ${octave}
