@@ -15,8 +15,8 @@
 #if defined(__GNUC__) || defined(__clang__)
 #define NUMPLUG_LANES_VECTOR 1
 #define NUMPLUG_INLINE inline __attribute__((always_inline))
-// Everything that passes a wide vector by value is inlined into a caller built for it.
-#pragma GCC diagnostic ignored "-Wpsabi"
+// Everything that passes a wide vector by value is inlined into a caller built for it
+// (why GCC's ABI note for such vectors does not apply is in flags.mk).
 #else
 #define NUMPLUG_LANES_VECTOR 0
 #define NUMPLUG_INLINE inline
