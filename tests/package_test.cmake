@@ -50,14 +50,13 @@ endforeach()
 
 # pkg install runs make with one job per core unless OMP_NUM_THREADS says otherwise; keep
 # it to a few beside the other tests that ctest runs at the same time.
-set(octave "${CMAKE_COMMAND}" -E env HOME=${WORK}/home OMP_NUM_THREADS=4
-  "${OCTAVE}" --norc --no-gui --no-history --quiet)
 numplug_cached_mkoctfile(cached "${OCTAVE}")
+set(octave "${CMAKE_COMMAND}" -E env HOME=${WORK}/home OMP_NUM_THREADS=4 ${cached}
+  "${OCTAVE}" --norc --no-gui --no-history --quiet)
 # (The command holds no ";", which CMake would take for a list separator.)
 set(check "addpath('${SOURCE}'), addpath('${SOURCE}/tests/octave'), exit(runtest('package_check'")
 numplug_build_quietly("installing and checking the package (package_check install)" "${WORK}/run"
-  "${CMAKE_COMMAND}" -E env HOME=${WORK}/home OMP_NUM_THREADS=4 ${cached}
-  "${OCTAVE}" --norc --no-gui --no-history --quiet --eval "${check}, 'install', '${archive}', '${WORK}', '${SOURCE}'))")
+  ${octave} --eval "${check}, 'install', '${archive}', '${WORK}', '${SOURCE}'))")
 numplug_check_exports("${SOURCE}" "${WORK}/prefix/numplug-${version}" mex "${NM}")
 
 execute_process(COMMAND ${octave} --eval "${check}, 'uninstall', '${archive}', '${WORK}', '${SOURCE}'))"

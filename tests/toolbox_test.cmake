@@ -9,12 +9,11 @@ include("${CMAKE_CURRENT_LIST_DIR}/build_checks.cmake")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/home")
 set(folder "${WORK}/numplug")
-set(octave "${CMAKE_COMMAND}" -E env HOME=${WORK}/home "${OCTAVE}" --norc --no-gui --no-history --quiet)
 numplug_cached_mkoctfile(cached "${OCTAVE}")
+set(octave "${CMAKE_COMMAND}" -E env HOME=${WORK}/home ${cached} "${OCTAVE}" --norc --no-gui --no-history --quiet)
 
 numplug_build_quietly("building the toolbox folder with build_plugins" "${WORK}"
-  "${CMAKE_COMMAND}" -E env HOME=${WORK}/home ${cached} "${OCTAVE}" --norc --no-gui --no-history --quiet
-  --eval "addpath('${SOURCE}'), build_plugins('${folder}')")
+  ${octave} --eval "addpath('${SOURCE}'), build_plugins('${folder}')")
 numplug_check_exports("${SOURCE}" "${folder}" mex "${NM}")
 
 execute_process(COMMAND ${octave}
