@@ -53,6 +53,13 @@ function guidance_test()
   assert(big(~bad)', [false true]);              % rows 1 and 6
   assert(max(abs(R([1 6], :)), [], 2) < 1e-14 * max(abs(X([1 6], :)), [], 2));
   assert(rcond(squeeze(A3(6, :, :))) < 1e-14);
+  % A first column of NaN has no pivot either: warned, +Inf; a NaN elsewhere gives NaN.
+  out = evalc('x = batchsolve([1 2], reshape([NaN 1; NaN 2], 1, 2, 2));');
+  assert(numel(strfind(out, 'Backslash: Matrix is singular to working precision.')), 1);
+  assert(x, [Inf Inf]);
+  out = evalc('x = batchsolve([1 2], reshape([NaN 1; 3 2], 1, 2, 2));');
+  assert(isempty(strfind(out, 'Backslash')));
+  assert(x, [NaN NaN]);
 
   % Silencing the singular warning around one call: nothing printed, the warning state
   % afterwards exactly as before, and the warning shows again on the next call. The
