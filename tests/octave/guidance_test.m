@@ -117,6 +117,17 @@ function guidance_test()
   Bc = seriesmatrix(3, 0, 1, linspace(0, 1, 5)');
   assert(size(Bc), [5 3]);
   assert(Bc(:, 2)', [-1 -0.5 0 0.5 1], 1e-15);
+  % The row-of-nodes fit returns a square "coefficient" matrix without a word; the
+  % helpers' recipe, as the README prints it, interpolates.
+  f = @(x) exp(x) .* sin(3 * x);
+  xr = linspace(0, 3, 20);
+  assert(size(seriesmatrix(20, 0, 3, xr) \ f(xr)), [20 20]);
+  x = seriesnodes(20, 0, 3);
+  c = seriesfit(f(x), 0, 3);
+  assert(size(c), [20 1]);
+  xq = linspace(0, 3, 301);
+  v = seriessum(c, xq(:), 20, 0, 3);
+  assert(v, f(xq(:)), 1e-9);
 
   % grampack from a stack of matrices, and trifill from a symmetric matrix.
   l = 5; mm = 3; nn = 4;
