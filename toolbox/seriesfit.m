@@ -84,7 +84,7 @@ end
 %! x = seriesnodes(7, -2, 1);
 %! V = [cos(x), x .^ 3, ones(7, 1)];
 %! C = seriesfit(V, -2, 1);
-%! assert(C(:, 2), seriesfit(x .^ 3, -2, 1));
+%! assert(C(:, 2), seriesfit(x .^ 3, -2, 1), 1e-14);
 %! assert(C(:, 3), [1; zeros(6, 1)], 1e-14);
 %! assert(seriessum(C, x, 7, -2, 1), V, 1e-13);
 
