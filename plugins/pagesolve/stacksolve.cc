@@ -20,32 +20,42 @@ struct stack {
   std::ptrdiff_t bpage;  // from one page of B to the next: n·k, or 0 for a shared page
 };
 
-// G values p[0], p[stride], p[2·stride], … as one value per lane. The G pages of a group
-// follow each other in the stack, so the reads of a group stay within G·n·n contiguous
-// doubles.
-template <int W, int G>
-NUMPLUG_INLINE lanes<W, G> gather(const double* p, std::ptrdiff_t stride) {
-  double t[G];
-  for (int l = 0; l < G; ++l) t[l] = p[l * stride];
-  return load<W, G>(t);
-}
-
 // The group of pages i … i+G−1 with their right-hand sides q, filled into the group layout
 // of lanesolve.h, each row equilibrated on its way in, and solved. Returns false when some
 // page of the group is singular.
+//
+// The G pages of a group follow each other in the stack, G·n·n contiguous doubles: they are
+// first transposed into the group (entry e of page l to s[e·G + l]), reading each page in
+// order, and each right-hand side likewise into v; the rows are then equilibrated in place
+// with whole-vector reads, laneequilibrate rewriting each entry after reading it.
+// (Assembling each vector from G scalar reads instead would make every vector read wait on
+// the scalar writes before it.)
 template <int W, int G, int N>
 NUMPLUG_INLINE bool pagegroup(const stack& p, std::ptrdiff_t norder, std::ptrdiff_t i, std::ptrdiff_t q,
                               double* s, double* v) {
   const std::ptrdiff_t n = N > 0 ? N : norder;
-  const std::ptrdiff_t nn = n * n;
+  const std::ptrdiff_t nn = n * n, bpage = p.bpage;
   const double* const page = p.a + i * nn;
-  const double* const rhs = p.b + i * p.bpage + q * n;
-  const std::ptrdiff_t bpage = p.bpage;
+  const double* const bq = p.b + i * bpage + q * n;
   return lanesolvegroup<W, G, N>(s, v, n, [=](double* sw, double* vw) {
+    if (n <= 5) {
+      for (std::ptrdiff_t l = 0; l < G; ++l) {
+        const double* const pl = page + l * nn;
+#pragma GCC unroll 16
+        for (std::ptrdiff_t e = 0; e < nn; ++e) sw[e * G + l] = pl[e];
+      }
+    } else {
+      for (std::ptrdiff_t e = 0; e < nn; ++e)
+#pragma GCC unroll 16
+        for (std::ptrdiff_t l = 0; l < G; ++l) sw[e * G + l] = page[l * nn + e];
+    }
+    for (std::ptrdiff_t l = 0; l < G; ++l)
+#pragma GCC unroll 16
+      for (std::ptrdiff_t r = 0; r < n; ++r) vw[r * G + l] = bq[l * bpage + r];
 #pragma GCC unroll 16
     for (std::ptrdiff_t r = 0; r < n; ++r) {
-      laneequilibrate<W, G, N>(sw, vw, n, r, [=](std::ptrdiff_t c) { return gather<W, G>(page + r + c * n, nn); },
-                               gather<W, G>(rhs + r, bpage));
+      laneequilibrate<W, G, N>(sw, vw, n, r, [=](std::ptrdiff_t c) { return load<W, G>(sw + (r + c * n) * G); },
+                               load<W, G>(vw + r * G));
     }
   });
 }
