@@ -11,10 +11,13 @@ function build_plugins(outdir)
 %
 %   Each plug-in is compiled from its folder under plugins/ and the shared sources that
 %   plugins/LIST names, with the flags of flags.mk added to the host's own, and exports
-%   mexFunction alone. Works in Octave (mkoctfile --mex, with GCC or Clang on ELF systems
-%   and macOS, MinGW on Windows) and in MATLAB (mex with a C++ compiler configured by
-%   mex -setup C++). Only the Octave branch on Linux has been run; CONTRIBUTING.md says
-%   what the others rest on.
+%   mexFunction alone. In Octave on Unix systems every source is compiled on its own in a
+%   background process, as many at once as nproc gives (OMP_NUM_THREADS=N caps it at N),
+%   and the plug-ins are linked from the objects; elsewhere each plug-in is built by one
+%   mex call after the other. A line per file and per plug-in shows the progress. Works
+%   in Octave (mkoctfile --mex, with GCC or Clang on ELF systems and macOS, MinGW on
+%   Windows) and in MATLAB (mex with a C++ compiler configured by mex -setup C++). Only
+%   the Octave branch on Linux has been run; CONTRIBUTING.md says what the others rest on.
   root = fileparts(mfilename('fullpath'));
   if nargin < 1
     outdir = fullfile(root, 'numplug');
