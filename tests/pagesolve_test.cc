@@ -55,33 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return ins(Array::real({2, 2, 0}), Array::real({3, 0})); }, msg(11)}})),
     tu::ByWhat());
 
-// Kinds of stack: each reaches a different branch of the solver.
-enum class Kind {
-  Uniform,  // general data: row exchanges on most pivot steps
-  Small,    // entries from {-2, ..., 2}: ties, zero pivots, singular pages, 0/0
-  Special,  // uniform with zeros, NaN, ±Inf and ±0 sprinkled in
-  Scaled,   // entries scaled from 1e-300 to 1e300: equilibration decides the pivots
-};
-
-std::vector<double> draw(Kind kind, std::size_t count, std::mt19937_64& gen) {
-  std::uniform_real_distribution<double> u(-1, 1);
-  std::uniform_int_distribution<int> small(-2, 2), pick(0, 19), exponent(-300, 300);
-  std::vector<double> v(count);
-  for (double& e : v) {
-    switch (kind) {
-      case Kind::Uniform: e = u(gen); break;
-      case Kind::Small: e = small(gen); break;
-      case Kind::Special: {
-        const double specials[] = {0.0, -0.0, nan, inf, -inf};
-        const int k = pick(gen);
-        e = k < 5 ? specials[k] : u(gen);
-        break;
-      }
-      case Kind::Scaled: e = u(gen) * std::pow(10.0, exponent(gen)); break;
-    }
-  }
-  return v;
-}
+using batch::Kind;
+using batch::draw;
 
 // A stack of m pages of order n, with a few pages made singular: a first column of zeros
 // in page 1, of NaN in page m−2 (each where the stack has it).
