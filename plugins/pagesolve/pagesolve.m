@@ -114,6 +114,27 @@
 %! end
 
 %!test
+%! % Hostile stacks (ties, zero pivots, NaN, +-Inf, singular pages): the same bits and the
+%! % same singular pages as batchsolve, with one warning per singular page.
+%! rand('state', 5);
+%! warning('on', 'all', 'local');  warning('off', 'quiet', 'local');
+%! special = [0 -0 NaN Inf -Inf 1e300 1e-310];
+%! for n = [1 2 3 4 7 12]
+%!   m = 33;  k = 2;
+%!   A = round(4 * rand(n, n, m)) - 2;
+%!   hit = rand(size(A)) < 0.05;
+%!   A(hit) = special(ceil(numel(special) * rand(nnz(hit), 1)));
+%!   B = round(4 * rand(n, k, m)) - 2;
+%!   out = evalc('X = pagesolve(A, B);');
+%!   P = permute(A, [3 1 2]);
+%!   for q = 1:k
+%!     outq = evalc('want = batchsolve(reshape(B(:, q, :), n, m).'', P).'';');
+%!     assert(typecast(reshape(X(:, q, :), [], 1), 'uint64'), typecast(want(:), 'uint64'));
+%!   end
+%!   assert(numel(strfind(out, 'warning: Backslash')), numel(strfind(outq, 'warning: Backslash')));
+%! end
+
+%!test
 %! % One warning per singular page whatever k is; its page is +Inf, the others solved.
 %! warning('on', 'all', 'local');  warning('off', 'quiet', 'local');   % shown, whatever the settings
 %! A = repmat([2 1; 1 3], 1, 1, 20);
