@@ -53,9 +53,9 @@ const Batch& batch(std::ptrdiff_t n) {
 template <int W>
 void numplug(benchmark::State& st) {
   const Batch& p = batch(st.range(0));
-  std::vector<double> x(p.m * p.n), g(p.n * p.n * gatherlanes), v(p.n * gatherlanes);
+  std::vector<double> x(p.m * p.n);
   for (auto _ : st) {
-    gathersolvewith(W, p.b.data(), p.a.data(), x.data(), p.m, p.n, g.data(), v.data());
+    gathersolvewith(W, p.b.data(), p.a.data(), x.data(), p.m, p.n);
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }

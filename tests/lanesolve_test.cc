@@ -201,8 +201,8 @@ TEST_P(LaneOracle, BatchsolveKernelMatchesTheOracle) {
       const std::vector<double> b = values(kind, m * n, gen), a = matrices(kind, m, n, gen);
       const Solved want = oraclegather(b, a, m, n);
       for (int width : widths) {
-        std::vector<double> x(m * n, -7.0), g(n * n * gatherlanes), v(n * gatherlanes);
-        gathersolvewith(width, b.data(), a.data(), x.data(), m, n, g.data(), v.data());
+        std::vector<double> x(m * n, -7.0);
+        gathersolvewith(width, b.data(), a.data(), x.data(), m, n);
         const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
                                   " width=" + std::to_string(width);
         ASSERT_TRUE(tu::sameBits(x, want.out)) << where;
@@ -253,10 +253,10 @@ TEST_P(LaneOracle, BoundSolveMatchesTheOracle) {
       for (bool negate : {false, true}) {
         const Solved want = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, negate);
         for (int width : widths) {
-          std::vector<double> out(m * n, -7.0), phi = bx.fx, msys(n * n * boundlanes), v(n * boundlanes);
+          std::vector<double> out(m * n, -7.0), phi = bx.fx;
           // boxclip's form clips fx in place; boxstep's leaves it alone.
           boundsolve(width, phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(),
-                     negate ? phi.data() : nullptr, out.data(), negate, m, n, msys.data(), v.data());
+                     negate ? phi.data() : nullptr, out.data(), negate, m, n);
           const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
                                     " width=" + std::to_string(width) + (negate ? " clip" : " step");
           ASSERT_TRUE(tu::sameBits(out, want.out)) << where;
@@ -275,19 +275,16 @@ TEST(LaneSolve, BoundstepAndClipnewtonAreTheBoundSolve) {
   const std::ptrdiff_t m = 29, n = 5;
   const Boxes bx = boxes(m * n, gen);
   const std::vector<double> jac = matrices(Kind::Ties, m, n, gen);
-  std::vector<double> msys(n * n * boundlanes), v(n * boundlanes);
 
   const Solved step = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, false);
   std::vector<double> d(m * n);
-  boundstep(bx.fx.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), d.data(), m, n, msys.data(),
-            v.data());
+  boundstep(bx.fx.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), d.data(), m, n);
   EXPECT_TRUE(tu::sameBits(d, step.out));
   EXPECT_EQ(th::takeLooseWarnings().size(), step.singular);
 
   const Solved clip = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, true);
   std::vector<double> phi = bx.fx, s(m * n);
-  clipnewton(bx.x.data(), bx.xl.data(), bx.xu.data(), phi.data(), jac.data(), s.data(), m, n, msys.data(),
-             v.data());
+  clipnewton(bx.x.data(), bx.xl.data(), bx.xu.data(), phi.data(), jac.data(), s.data(), m, n);
   EXPECT_TRUE(tu::sameBits(s, clip.out));
   EXPECT_TRUE(tu::sameBits(phi, clip.clipped));
   EXPECT_EQ(th::takeLooseWarnings().size(), clip.singular);

@@ -1,0 +1,237 @@
+// The group-solver driver: many small dense systems of one order, solved side by side in
+// vector lanes (lanesolve.h), for every kernel that has a batch of them.
+//
+// A kernel describes its kind of problem once, as a class P; groupsolve(width, problems,
+// m, n) then solves problems 0 … m−1, all of order n, with P's rhs right-hand sides each:
+//
+//   static constexpr int rhs;               right-hand sides per problem
+//   static constexpr int group(int w, int n);
+//                                           problems side by side at w doubles per vector
+//                                           for the order n, fixed at compile time
+//                                           (1 ≤ n ≤ fixedorders(w)); a multiple of w
+//   template <int W, int G, int N>
+//   void fill(double* s, double* v, std::ptrdiff_t n, std::ptrdiff_t i) const;
+//                                           the group of problems i … i+G−1 written into
+//                                           s and v, each row equilibrated on its way in
+//                                           (laneequilibrate); N > 0 is the order, fixed
+//   void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, const double* v,
+//               std::ptrdiff_t g, const P& filled, std::ptrdiff_t fi) const;
+//                                           the solutions of problems i … i+count−1, lane q
+//                                           of v (group layout, g lanes) for problem i+q,
+//                                           stored; the group was filled from `filled`'s
+//                                           problems fi … (the problems themselves, or their
+//                                           padded copy, below)
+//   void solveone(std::ptrdiff_t i, std::ptrdiff_t n, double* s, double* v) const;
+//                                           problem i alone, through pivotsolvework, on the
+//                                           scratch s (n·n) and v (n·rhs): warns when singular
+//   void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const;
+//                                           asks for the data of problems i … soon to be read
+//   static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t g);
+//   P pad(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
+//         double* room) const;
+//                                           problems i … i+count−1 copied into room
+//                                           (padsize doubles) as a batch of g problems, the
+//                                           others problems whose systems are the identity
+//                                           with right-hand side 0
+//
+// Every problem gets the arithmetic of pivotsolvework, operation for operation, whichever
+// form solves it, so the results are the same to the last bit. A group in which some
+// system turns out singular is solved again problem by problem through solveone, which
+// warns for each singular one in problem order. A padded problem is never singular and
+// never reaches a result, so the padding changes neither a bit nor a warning.
+#ifndef NUMPLUG_SHARED_GROUPSOLVE_H
+#define NUMPLUG_SHARED_GROUPSOLVE_H
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "kernelhost.h"  // scratch (mxCalloc, mxFree)
+#include "lanesolve.h"
+#include "lanewidth.h"
+
+namespace numplug {
+
+// Orders fixed at compile time at width w: 1 … fixedorders(w). The plain form takes every
+// order at run time, which keeps that build small.
+constexpr int fixedorders(int w) { return w == 8 ? 8 : w > 1 ? static_cast<int>(selectexchange) : 0; }
+
+// The forms of the orders above the fixed ones: up to order `upto` (0: every order) in
+// groups of `group`, at `width` doubles per vector. Listed per width, lowest orders first.
+struct runshape {
+  std::ptrdiff_t upto;
+  int width, group;
+};
+constexpr int runshapes = 2;  // entries per width
+constexpr runshape runshapeof(int w, int k) {
+  // Groups of 8 while 8·n·n doubles still fit the first-level cache, of 4 above; at 8
+  // lanes the large orders go to the 4-wide form, whose groups of 4 fill its lanes.
+  return k == 0 ? runshape{16, w, 8} : runshape{0, w == 8 ? 4 : w, 4};
+}
+
+// Leftover problems (m mod group) of orders up to padupto are padded into one group when
+// at least padfrom are left; fewer, or larger ones, are solved one at a time (a padded
+// group of a large order would also take a second copy of its systems).
+constexpr std::ptrdiff_t padfrom = 3;
+constexpr std::ptrdiff_t padupto = 24;
+
+// For pad: the n·n entries of problems i … i+count−1 of a batch of m (entry t of problem
+// i at from[i + t·m]) copied into a batch of g (to[t·g + q]), the identity matrix in the
+// lanes after them.
+inline void padmatrix(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i, std::ptrdiff_t count,
+                      std::ptrdiff_t n, std::ptrdiff_t g) {
+  for (std::ptrdiff_t t = 0; t < n * n; ++t) {
+    std::memcpy(to + t * g, from + i + t * m, count * sizeof(double));
+    const double e = t % (n + 1) == 0 ? 1.0 : 0.0;
+    for (std::ptrdiff_t q = count; q < g; ++q) to[t * g + q] = e;
+  }
+}
+// Likewise n values per problem, `filler` in the lanes after them.
+inline void padvalues(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i, std::ptrdiff_t count,
+                      std::ptrdiff_t n, std::ptrdiff_t g, double filler) {
+  for (std::ptrdiff_t j = 0; j < n; ++j) {
+    std::memcpy(to + j * g, from + i + j * m, count * sizeof(double));
+    for (std::ptrdiff_t q = count; q < g; ++q) to[j * g + q] = filler;
+  }
+}
+
+namespace groupdetail {
+
+// The steps outside the group solve, kept out of the forms (which the widest width flattens
+// into one function): they run once per call or per singular group, and inlined into every
+// form they only make the build longer.
+#if defined(__GNUC__) || defined(__clang__)
+#define NUMPLUG_OUTLINE __attribute__((noinline))
+#else
+#define NUMPLUG_OUTLINE
+#endif
+template <class P>
+NUMPLUG_OUTLINE void alone(const P& p, std::ptrdiff_t i, std::ptrdiff_t n, double** one) {
+  if (*one == nullptr) *one = scratch<double>(n * n + n * P::rhs);
+  p.solveone(i, n, *one, *one + n * n);
+}
+template <class P>
+NUMPLUG_OUTLINE P padcopy(const P& p, std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
+                         double** room) {
+  *room = scratch<double>(P::padsize(n, g));
+  return p.pad(i, count, n, g, *room);
+}
+template <class P>
+NUMPLUG_OUTLINE void accepted(const P& p, std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n,
+                              const double* v, std::ptrdiff_t g, const P& from, std::ptrdiff_t fi) {
+  p.accept(i, count, n, v, g, from, fi);
+}
+
+template <class P, int G, int N>
+struct form {
+  // The batch of m problems of order n through groups of G at W doubles per vector.
+  template <int W>
+  static NUMPLUG_INLINE void run(const P* problems, std::ptrdiff_t m, std::ptrdiff_t norder) {
+    const P& p = *problems;
+    const std::ptrdiff_t n = N > 0 ? N : norder;
+    constexpr int K = P::rhs;
+    const std::ptrdiff_t ahead = 4 * G;
+    // The scratch of the call: a group's systems where the order is not fixed (fixed, they
+    // live in this frame), its solutions, and one problem's system for solveone, taken
+    // only once needed. n·n fits: m·n·n counts the caller's elements and m > 0.
+    const std::ptrdiff_t full = m / G * G, left = m - full;
+    const bool padded = left >= padfrom && n <= padupto;
+    const bool grouped = full > 0 || padded;
+    double vframe[N > 0 ? N * G * K : 1];
+    double* s = nullptr;
+    double* v = vframe;
+    if (N == 0 && grouped) {
+      s = scratch<double>(n * n, G);
+      v = scratch<double>(n * K, G);
+    }
+    double* one = nullptr;
+    // The groups, the padded one last: one call of the group solve, so that its code is
+    // there once.
+    double* room = nullptr;
+    P from = p;  // the problems of the group: the batch, or the padded copy of its leftovers
+    std::ptrdiff_t i = 0;
+    for (const std::ptrdiff_t end = padded ? m : full; i < end; i += G) {
+      const bool last = i == full;
+      if (last) from = padcopy(p, i, left, n, G, &room);
+      const std::ptrdiff_t fi = last ? 0 : i;
+      // The n·n entries of a group lie in n·n different places, one per stride m: far more
+      // streams than the hardware prefetcher follows, so the entries of a group a few
+      // groups ahead are requested here, while this one is solved.
+      if (i + ahead < m) p.prefetch(i + ahead, n);
+      if (lanesolvegroup<W, G, N, K>(s, v, n, [&](double* sw, double* vw) { from.template fill<W, G, N>(sw, vw, n, fi); })) {
+        accepted(p, i, last ? left : G, n, v, G, from, fi);
+      } else if (!last) {
+        for (std::ptrdiff_t q = 0; q < G; ++q) alone(p, i + q, n, &one);
+      } else {
+        break;  // the leftovers one at a time, below
+      }
+    }
+    if (room != nullptr) mxFree(room);
+    if (i > m) i = m;  // the padded group solved
+    for (; i < m; ++i) alone(p, i, n, &one);
+    if (one != nullptr) mxFree(one);
+    if (s != nullptr) {
+      mxFree(v);
+      mxFree(s);
+    }
+  }
+};
+
+typedef std::ptrdiff_t index;
+
+// The forms of width W for problems P, the order taken as index: entry n (1 … fixedorders(W))
+// has order n fixed, entry fixedorders(W) + 1 + k the run-time shape k.
+template <class P, int W>
+struct formtable {
+  typedef void (*batchform)(const P*, std::ptrdiff_t, std::ptrdiff_t);
+  static constexpr int F = fixedorders(W);
+
+  template <int N>
+  static constexpr batchform fixed() {
+    return &lanetarget<W>::template run<form<P, P::group(W, N), N>, const P*, std::ptrdiff_t, std::ptrdiff_t>;
+  }
+  template <int K>
+  static constexpr batchform runtime() {
+    constexpr runshape r = runshapeof(W, K);
+    return &lanetarget<r.width>::template run<form<P, r.group, 0>, const P*, std::ptrdiff_t, std::ptrdiff_t>;
+  }
+  template <std::size_t... I, std::size_t... J>
+  static constexpr auto make(std::index_sequence<I...>, std::index_sequence<J...>) {
+    return std::array<batchform, F + runshapes>{{fixed<int(I) + 1>()..., runtime<int(J)>()...}};
+  }
+  static const std::array<batchform, F + runshapes>& forms() {
+    static constexpr std::array<batchform, F + runshapes> t =
+        make(std::make_index_sequence<F>{}, std::make_index_sequence<runshapes>{});
+    return t;
+  }
+  static batchform pick(std::ptrdiff_t n) {
+    if (n <= F) return forms()[n - 1];
+    for (int k = 0; k + 1 < runshapes; ++k)
+      if (n <= runshapeof(W, k).upto) return forms()[F + k];
+    return forms()[F + runshapes - 1];
+  }
+};
+
+// Picks and runs the form for the order, at the width the dispatcher chose.
+template <class P>
+struct byorder {
+  template <int W>
+  static NUMPLUG_INLINE void run(const P* problems, std::ptrdiff_t m, std::ptrdiff_t n) {
+    formtable<P, W>::pick(n)(problems, m, n);
+  }
+};
+
+}  // namespace groupdetail
+
+// Solves problems 0 … m−1 of order n ≥ 1 at the vector width `width` (as for lanedispatch:
+// 0 the widest offered; every width gives the same bits).
+template <class P>
+void groupsolve(int width, const P& problems, std::ptrdiff_t m, std::ptrdiff_t n) {
+  if (m <= 0 || n <= 0) return;
+  lanedispatch<groupdetail::byorder<P>>(width, &problems, m, n);
+}
+
+}  // namespace numplug
+
+#endif
