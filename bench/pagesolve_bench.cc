@@ -46,18 +46,14 @@ const Stack& stack(std::ptrdiff_t n) {
 }
 
 struct Scratch {
-  std::vector<double> x, s, v, g, w;
-  explicit Scratch(const Stack& p)
-      : x(p.m * p.n), s(p.n * p.n * stacklanes), v(p.n * stacklanes), g(p.n * p.n), w(p.n) {}
+  std::vector<double> x, g, w;
+  explicit Scratch(const Stack& p) : x(p.m * p.n), g(p.n * p.n), w(p.n) {}
 };
 
 void runpages(const Stack& p, Scratch& t) {
-  stacksolve(p.a.data(), p.b.data(), t.x.data(), p.m, p.n, 1, false, t.s.data(), t.v.data(), t.g.data(),
-             t.w.data());
+  stacksolve(p.a.data(), p.b.data(), t.x.data(), p.m, p.n, 1, false, t.g.data(), t.w.data());
 }
-void runbatch(const Stack& p, Scratch& t) {
-  gathersolve(p.pb.data(), p.pa.data(), t.x.data(), p.m, p.n, t.s.data(), t.v.data());
-}
+void runbatch(const Stack& p, Scratch& t) { gathersolve(p.pb.data(), p.pa.data(), t.x.data(), p.m, p.n); }
 
 void pagesolvekernel(benchmark::State& st) {
   const Stack& p = stack(st.range(0));

@@ -91,7 +91,7 @@ std::vector<double> batchmatrices(const std::vector<double>& a, std::ptrdiff_t m
 
 TEST(StackSolve, SameBitsAsBatchSolveOnThePermutedStack) {
   std::mt19937_64 gen(20261225);
-  const std::ptrdiff_t counts[] = {1, stacklanes + 1, 37};
+  const std::ptrdiff_t counts[] = {1, 2, 17, 37};
   for (Kind kind : {Kind::Uniform, Kind::Small, Kind::Special, Kind::Scaled}) {
     for (std::ptrdiff_t n = 1; n <= 40; ++n) {
       const std::ptrdiff_t k = 1 + n % 3;
@@ -106,8 +106,8 @@ TEST(StackSolve, SameBitsAsBatchSolveOnThePermutedStack) {
           std::size_t singular = 0;
           for (std::ptrdiff_t q = 0; q < k; ++q) {
             const std::vector<double> bq = batchrhs(b, m, n, k, q, shared);
-            std::vector<double> xq(m * n), g(n * n * gatherlanes), w(n * gatherlanes);
-            gathersolve(bq.data(), pa.data(), xq.data(), m, n, g.data(), w.data());
+            std::vector<double> xq(m * n);
+            gathersolve(bq.data(), pa.data(), xq.data(), m, n);
             const std::size_t warned = th::takeLooseWarnings().size();
             if (q == 0) singular = warned;
             for (std::ptrdiff_t i = 0; i < m; ++i)
@@ -119,10 +119,9 @@ TEST(StackSolve, SameBitsAsBatchSolveOnThePermutedStack) {
           if (n > 1 && m > 3) {
             EXPECT_GE(singular, 2u) << where;
           }
-          for (int width : {0, 1, 2, 4}) {
-            std::vector<double> x(m * n * k, -7.0), s(n * n * stacklanes), v(n * stacklanes), g(n * n), w(n * k);
-            stacksolvewith(width, a.data(), b.data(), x.data(), m, n, k, shared, s.data(), v.data(), g.data(),
-                           w.data());
+          for (int width : {0, 1, 2, 4, 8}) {
+            std::vector<double> x(m * n * k, -7.0), g(n * n), w(n * k);
+            stacksolvewith(width, a.data(), b.data(), x.data(), m, n, k, shared, g.data(), w.data());
             EXPECT_TRUE(tu::sameBits(x, want)) << where << " width " << width;
             // One warning per singular page, whatever k is.
             EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where << " width " << width;

@@ -31,10 +31,11 @@
 %     ws = warning('off', 'all');  X = pagesolve(A, B);  warning(ws);
 %   and find the pages that failed with squeeze(any(any(~isfinite(X), 1), 2)).
 %
-%   Memory. One call takes four blocks of scratch from the host allocator, 16*n*n,
-%   16*n, n*n and n*k doubles, and frees them before it returns. Up to 16 pages are
-%   solved side by side (vector lanes), so results do not depend on the processor, the
-%   grouping or the position of a page in the stack.
+%   Memory. One call takes scratch from the host allocator, never more than about
+%   34*n*(n+1) + n*k doubles at once whatever m is, and frees it before it returns. Up to
+%   16 pages are solved side by side (vector lanes), one right-hand side at a time, with
+%   the same operations in the same order as one page alone, so results do not depend on
+%   the processor, the grouping or the position of a page in the stack.
 %
 %   Errors (in the order they are checked):
 %     Not enough input arguments.        fewer than two inputs
