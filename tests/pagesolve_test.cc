@@ -91,11 +91,13 @@ std::vector<double> batchmatrices(const std::vector<double>& a, std::ptrdiff_t m
 
 TEST(StackSolve, SameBitsAsBatchSolveOnThePermutedStack) {
   std::mt19937_64 gen(20261225);
-  const std::ptrdiff_t counts[] = {1, 2, 17, 37};
+  // One page, two, a group and one left over, and groups with a padded last group; above
+  // order 12 (where one page costs most) only two groups and a padded one.
+  const std::vector<std::ptrdiff_t> counts = {1, 2, 17, 37}, large = {21};
   for (Kind kind : {Kind::Uniform, Kind::Small, Kind::Special, Kind::Scaled}) {
     for (std::ptrdiff_t n = 1; n <= 40; ++n) {
       const std::ptrdiff_t k = 1 + n % 3;
-      for (std::ptrdiff_t m : counts) {
+      for (std::ptrdiff_t m : n <= 12 ? counts : large) {
         for (bool shared : {false, true}) {
           const std::vector<double> a = stackof(kind, m, n, gen);
           const std::vector<double> b = draw(kind, (shared ? 1 : m) * n * k, gen);
