@@ -4,9 +4,9 @@ function scaleout_timing(rounds)
 %
 %    octave-cli --eval "addpath build/octave examples bench/octave; scaleout_timing"
 %
-%  Part 1: 32 chunks of 50000 systems of order 4 (examples/scaleout_chunk.m, each built
+%  First, 32 chunks of 50000 systems of order 4 (examples/scaleout_chunk.m, each built
 %  from its index inside the process that solves it): one process, then parcellfun on 2, 4
-%  and 8 workers. Part 2: for orders n = 4 … 64, about 64 MB of systems built in the parent:
+%  and 8 workers. Then, for orders n = 4 … 64, about 64 MB of systems built in the parent:
 %  batchsolve there in one call, against parcellfun on 4 workers that are sent the chunks.
 %  Every round times each contender once, in an order that turns from round to round; each
 %  ratio is formed within a round, and the figures are the median (smallest-largest) over
