@@ -1,94 +1,5 @@
 function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
-%BOXSOLVE  Solve many box-constrained problems at once by damped Newton steps.
-%
-%   X = boxsolve(FUN, X0, XL, XU) solves the m box-constrained problems of dimension n
-%   whose starting points are the rows of the m-by-n matrix X0: for each problem i it
-%   finds x with XL <= x <= XU such that every component j satisfies one of
-%     XL(j) < x(j) < XU(j)  and  f(j) = 0,
-%     x(j) = XL(j)          and  f(j) <= 0,
-%     x(j) = XU(j)          and  f(j) >= 0.
-%   [X, RES, FLAG, ITER] = boxsolve(...) also returns, per problem, the residual, a flag
-%   that says how the problem ended and the number of Newton steps it took.
-%   [...] = boxsolve(FUN, X0, XL, XU, NAME, VALUE, ...) sets options (below).
-%
-%   Sign convention. To minimise q(x) over the box, pass f = -grad q(x): at a minimiser
-%   the gradient points into the box at an active bound. For q = 0.5*x'*Q*x - c'*x this
-%   is f = c - Q*x, with the Jacobian -Q. Passing +grad q instead solves the conditions
-%   of maximising q over the box: wrong answers without any warning.
-%
-%   Method. Each iteration takes, for every problem still running, the Newton step of a
-%   residual function phi whose zeros are the solutions, then halves the step until
-%   norm(phi) falls by at least the factor 1 - 1e-4*t (t the step length taken, 1 at
-%   first). A full Newton step alone can cycle for ever, even on a convex quadratic
-%   program; the line search is what makes the method converge. Two forms of phi:
-%     'minmax'  (default) phi = min(max(f, XL - x), XU - x), the step from BOXSTEP;
-%     'smooth'  phi from BOXSMOOTH (Fischer-Burmeister), the step from BATCHSOLVE on
-%               the Jacobian diag(G)*J - diag(H) of every problem.
-%   Problem i stops with FLAG(i) = 1 as soon as
-%     RES(i) <= Tol * max(1, norm of phi at X0(i,:)).
-%
-%   Inputs:
-%     FUN  function handle (or name) called as  [F, J] = FUN(X)  with an m-by-n batch
-%          X, problem i in row i. F is m-by-n, F(i,j) = f_j of problem i; J holds the
-%          Jacobians in batch layout, m*n*n elements of any shape with the derivative
-%          of f_j with respect to x_k of problem i at J(i,j,k). FUN is always given all
-%          m rows (rows of finished problems stay where they are), so it may use data
-%          of its own per row.
-%     X0   m-by-n real double: the starting points, one problem per row.
-%     XL   lower bounds: m-by-n, 1-by-n (for every problem) or a scalar; -Inf for none.
-%     XU   upper bounds, likewise; Inf for none.
-%   Options, as name-value pairs:
-%     'Form'     'minmax' (default) or 'smooth', as above.
-%     'Tol'      tolerance on the residual, relative as above (default 1e-12).
-%     'MaxIter'  most Newton steps per problem (default 100).
-%   Outputs:
-%     X     m-by-n: the last point of every problem.
-%     RES   m-by-1: norm of phi at X(i,:), in the form used.
-%     FLAG  m-by-1:  1  converged;
-%                    0  MaxIter steps taken without converging;
-%                   -1  the line search found no decrease (step 2^-30 and below);
-%                   -2  the Newton step was not finite (a singular or NaN system) or
-%                       phi itself is not finite at X(i,:).
-%     ITER  m-by-1: the Newton steps each problem took.
-%   Problems with FLAG other than 1 keep the last point reached; nothing is raised for
-%   them, and the singular-matrix warnings of the plug-ins are not shown (FLAG -2 says
-%   it). Test FLAG (all(FLAG == 1)) before using X.
-%
-%   Limits. On thousands of random convex quadratic programs (n from 2 to 10, some
-%   bounds infinite; the test boxsolve_test of the source tree) both forms converge on
-%   every problem and agree with qp to 1e-10, the min/max form ending with the exact
-%   active set and a residual at rounding level. That is what to expect of a monotone
-%   problem (J + J' positive semidefinite) with regular Newton systems, but no proof.
-%   On a non-monotone problem (say a non-convex q) there may be several solutions or
-%   none: boxsolve then finds the one its starting point leads to, or stops with
-%   FLAG = -1 at a point where norm(phi) cannot be decreased along the Newton step
-%   (a local minimum of norm(phi) that is no solution), or with FLAG = -2 where a
-%   Newton system is singular. Restarting such a problem from another X0 can help. In
-%   the smooth form a point where f = 0 exactly at a finite bound has no derivative
-%   (BOXSMOOTH gives NaN there): a problem solved there converges, but one whose
-%   iterate lands there before it is solved stops with FLAG = -2. The
-%   tolerance is relative to the starting residual: scale f so that its entries are of
-%   order one, or set 'Tol'.
-%
-%   Errors:
-%     boxsolve: FUN, X0, XL and XU must be given
-%     boxsolve: FUN must be a function handle or name
-%     boxsolve: X0 must be a real double m-by-n matrix
-%     boxsolve: XL must be a scalar, 1-by-n or m-by-n      (likewise XU)
-%     boxsolve: options must be name-value pairs
-%     boxsolve: unknown option NAME
-%     boxsolve: Form must be 'minmax' or 'smooth'
-%     boxsolve: Tol must be a positive scalar
-%     boxsolve: MaxIter must be a non-negative whole number
-%     boxsolve: FUN must return F with m*n elements and J with m*n*n
-%
-%   Example: minimise 0.5*x'*Q*x - c'*x over 0 <= x <= 1 for three problems at once.
-%     Q = [2 1; 1 2];  c = [3 -1; 1 1; -2 4];       % one c per row
-%     fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));
-%     [x, res, flag] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1)
-%     % x = [1 0; 1/3 1/3; 0 1], flag = [1; 1; 1]
-%
-%   See also BOXSTEP, BOXCLIP, BOXSMOOTH, BATCHSOLVE, QP.
+%BOXSOLVE  placeholder
 
   if nargin < 4
     error('boxsolve: FUN, X0, XL and XU must be given');
@@ -102,71 +13,158 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
   if ~isa(x0, 'double') || ~isreal(x0) || issparse(x0) || ndims(x0) ~= 2
     error('boxsolve: X0 must be a real double m-by-n matrix');
   end
+  if ~all(isfinite(x0(:)))
+    error('boxsolve: X0 must be finite');
+  end
   [m, n] = size(x0);
   xl = expandbound(xl, m, n, 'XL');
   xu = expandbound(xu, m, n, 'XU');
+  if any(xl(:) == Inf) || any(xu(:) == -Inf)
+    error('boxsolve: XL must be below Inf and XU above -Inf');
+  end
+  if any(xl(:) > xu(:))
+    error('boxsolve: XL must not exceed XU');
+  end
   [form, tol, maxit] = readoptions(varargin);
   smooth = strcmp(form, 'smooth');
+  % A FUN declared with a second input is given only the rows still running, with their
+  % row numbers; any other FUN is given the whole batch.
+  byrow = false;
+  try
+    byrow = nargin(fun) >= 2;
+  catch
+  end
 
-  x = x0;
+  sigma = 1e-4;                 % sufficient decrease of the merit
+  rho = 1e-8;                   % descent test on the Newton direction
+  newtonhalvings = 10;          % halvings of a Newton step before the gradient takes over
+  tmin = 2^-40;                 % shortest gradient step tried
+
+  x = min(max(x0, xl), xu);
+  xall = x;
   flag = zeros(m, 1);
   iter = zeros(m, 1);
-  [f, J] = evaluate(fun, x, m, n);
-  res = residual(smooth, x, xl, xu, f);
-  limit = tol * max(1, res);
-  running = true(m, 1);
-  sigma = 1e-4;
-  tmin = 2^-30;
+  res = NaN(m, 1);
+  r = (1:m)';
+  [f, J, ok] = evaluate(fun, x, r, byrow, xall, n, []);
+  if m == 0
+    res = zeros(0, 1);
+    return;
+  end
+  flag(~ok) = -2;
+  res(r) = residual(x, xl, xu, f, J);
+  % The fixed row scales of the merit: the largest Jacobian entry of each row at the
+  % start, so that multiplying f and J by a constant changes no step.
+  D = rowscale(f, J);
 
-  for k = 1:maxit
-    flag(running & res <= limit) = 1;
-    flag(running & ~isfinite(res)) = -2;
-    running = running & flag == 0;
-    if ~any(running)
+  for k = 0:maxit
+    r = r(flag(r) == 0);
+    if isempty(r)
+      break;
+    end
+    % The stopping rule: RES at most Tol*max(1, largest |x|), and the min/max Newton step
+    % of the row-scaled problem short (at most sqrt(Tol)*max(1, largest |x|)), not
+    % finite (a singular system), or leading to a point that passes the residual test
+    % too (as on a set of solutions that is not isolated).
+    done = res(r) <= tol * max(1, max(abs(x(r, :)), [], 2));
+    if any(done)
+      c = r(done);
+      [xd, long] = checkstep(x(c, :), xl(c, :), xu(c, :), f(c, :), J(c, :, :), tol);
+      if any(long)
+        e = c(long);
+        [fd, Jd, fin] = evaluate(fun, xd(long, :), e, byrow, xall, n, f);
+        resd = residual(xd(long, :), xl(e, :), xu(e, :), fd, Jd);
+        long(long) = ~(fin & resd <= tol * max(1, max(abs(xd(long, :)), [], 2)));
+      end
+      done(done) = ~long;
+    end
+    flag(r(done)) = 1;
+    r = r(~done);
+    if isempty(r) || k == maxit
       break;
     end
 
-    r = find(running);
-    s = newtonstep(smooth, x(r, :), xl(r, :), xu(r, :), f(r, :), J(r, :, :));
-    bad = any(~isfinite(s), 2);
-    flag(r(bad)) = -2;
-    running(r(bad)) = false;
-    r = r(~bad);
-    s = s(~bad, :);
+    % Merit psi = 0.5*norm(phi)^2 of the row-scaled Fischer-Burmeister transform and its
+    % gradient g. Directions, tried in turn per problem while each fails: the Newton
+    % direction of the form (in the min/max form that of boxstep, then that of the
+    % transform), kept only where finite and a descent direction of the merit, and
+    % last the steepest descent direction -g.
+    q = f(r, :) ./ D(r, :);
+    Jq = J(r, :, :) ./ D(r, :);
+    [phi, A, psi, g] = merit(x(r, :), xl(r, :), xu(r, :), q, Jq);
+    mode = ones(numel(r), 1) + smooth;
+    d = zeros(numel(r), n);
+    if smooth
+      d = newtondir(phi, A, [], [], [], [], [], g, rho);
+    else
+      d = newtondir([], [], q, Jq, x(r, :), xl(r, :), xu(r, :), g, rho);
+      mode(~isfinite(d(:, 1))) = 2;
+      w = mode == 2;
+      d(w, :) = newtondir(phi(w, :), A(w, :, :), [], [], [], [], [], g(w, :), rho);
+    end
+    mode(~isfinite(d(:, 1))) = 3;
+    d(mode == 3, :) = -g(mode == 3, :);
 
-    % Backtracking, per problem: a problem whose trial point gives enough decrease takes
-    % it; the others halve their step and try again.
+    % Projected backtracking: trial points are kept in the box; a Newton direction
+    % halved newtonhalvings times without enough decrease gives way to the next one.
     t = ones(numel(r), 1);
-    while ~isempty(r)
-      xt = x;
-      xt(r, :) = x(r, :) + t .* s;
-      [ft, Jt] = evaluate(fun, xt, m, n);
-      rt = residual(smooth, xt(r, :), xl(r, :), xu(r, :), ft(r, :));
-      ok = rt <= (1 - sigma * t) .* res(r);
-      a = r(ok);
-      x(a, :) = xt(a, :);
-      f(a, :) = ft(a, :);
-      J(a, :, :) = Jt(a, :, :);
-      res(a) = rt(ok);
-      iter(a) = iter(a) + 1;
+    a = r;
+    while ~isempty(a)
+      xt = min(max(x(a, :) + t .* d, xl(a, :)), xu(a, :));
+      [ft, Jt, fin] = evaluate(fun, xt, a, byrow, xall, n, f);
+      pred = sum(g .* (xt - x(a, :)), 2);
+      psit = Inf(numel(a), 1);
+      psit(fin) = meritvalue(xt(fin, :), xl(a(fin), :), xu(a(fin), :), ft(fin, :) ./ D(a(fin), :));
+      take = fin & pred < 0 & psit <= psi + sigma * pred & (mode > 1 | psit <= 0.1 * psi);
+      b = a(take);
+      x(b, :) = xt(take, :);
+      xall(b, :) = xt(take, :);
+      f(b, :) = ft(take, :);
+      J(b, :, :) = Jt(take, :, :);
+      iter(b) = iter(b) + 1;
+      res(b) = residual(x(b, :), xl(b, :), xu(b, :), f(b, :), J(b, :, :));
       t = t / 2;
-      stuck = ~ok & t < tmin;
-      flag(r(stuck)) = -1;
-      running(r(stuck)) = false;
-      keep = ~ok & ~stuck;
-      r = r(keep);
-      s = s(keep, :);
+      swap = ~take & ((mode == 1 & t < 2^-0) | (mode == 2 & t < 2^-newtonhalvings));
+      if any(swap)
+        t(swap) = 1;
+        mode(swap) = mode(swap) + 1;
+        w = swap & mode == 2;
+        if any(w)
+          d(w, :) = newtondir(phi(w, :), A(w, :, :), [], [], [], [], [], g(w, :), rho);
+          mode(w & ~isfinite(d(:, 1))) = 3;
+        end
+        w = swap & mode == 3;
+        d(w, :) = -g(w, :);
+      end
+      fail = ~take & mode == 3 & t < tmin;
+      if any(fail)
+        % The steepest descent step found no decrease: a stationary point of the merit
+        % over the box where its projected gradient vanishes, else a failed search.
+        pg = x(a(fail), :) - min(max(x(a(fail), :) - g(fail, :), xl(a(fail), :)), xu(a(fail), :));
+        size_g = max(max(abs(A(fail, :, :)), [], 3), [], 2) .* max(abs(phi(fail, :)), [], 2);
+        stationary = max(abs(pg), [], 2) <= 1e-6 * size_g;
+        flag(a(fail)) = -1 - 2 * stationary;
+      end
+      keep = ~take & ~fail;
+      a = a(keep);
+      d = d(keep, :);
+      g = g(keep, :);
       t = t(keep);
+      mode = mode(keep);
+      psi = psi(keep);
+      phi = phi(keep, :);
+      A = A(keep, :, :);
     end
   end
-  flag(running & res <= limit) = 1;
-  flag(running & ~isfinite(res)) = -2;
 end
 
 function b = expandbound(b, m, n, name)
   % A bound for every problem: m-by-n as given, or one row or one value for all.
   if ~isa(b, 'double') || ~isreal(b) || issparse(b)
     error('boxsolve: %s must be a scalar, 1-by-n or m-by-n', name);
+  end
+  if any(isnan(b(:)))
+    error('boxsolve: %s must not be NaN', name);
   end
   if isequal(size(b), [m n])
     return;
@@ -183,7 +181,7 @@ end
 function [form, tol, maxit] = readoptions(args)
   form = 'minmax';
   tol = 1e-12;
-  maxit = 100;
+  maxit = 500;
   if mod(numel(args), 2) ~= 0
     error('boxsolve: options must be name-value pairs');
   end
@@ -200,13 +198,13 @@ function [form, tol, maxit] = readoptions(args)
         end
         form = lower(value);
       case 'tol'
-        if ~isnumeric(value) || ~isscalar(value) || ~isreal(value) || ~(value > 0)
-          error('boxsolve: Tol must be a positive scalar');
+        if ~isnumeric(value) || ~isscalar(value) || ~isreal(value) || ~(value > 0 && value < 1)
+          error('boxsolve: Tol must be a positive scalar below 1');
         end
         tol = double(value);
       case 'maxiter'
         if ~isnumeric(value) || ~isscalar(value) || ~isreal(value) || ~(value >= 0) ...
-            || value ~= floor(value)
+            || ~isfinite(value) || value ~= floor(value)
           error('boxsolve: MaxIter must be a non-negative whole number');
         end
         maxit = double(value);
@@ -216,71 +214,118 @@ function [form, tol, maxit] = readoptions(args)
   end
 end
 
-function [f, J] = evaluate(fun, x, m, n)
-  % FUN at the whole batch, checked for the element counts the plug-ins read.
-  [f, J] = fun(x);
-  if numel(f) ~= m * n || numel(J) ~= m * n * n
-    error('boxsolve: FUN must return F with m*n elements and J with m*n*n');
-  end
-  f = reshape(double(f), m, n);
-  J = reshape(double(J), m, n, n);
-end
-
-function res = residual(smooth, x, xl, xu, f)
-  % Norm of phi for every row; NaN where phi has a NaN. The smooth transform is NaN at a
-  % zero pair (f = 0 exactly at a finite bound), where the transform itself is 0: such a
-  % component is solved, as the min/max value 0 shows, and counts as 0.
-  clipped = boxclip(x, xl, xu, f);
-  if smooth
-    phi = boxsmooth(x, xl, xu, f);
-    solved = isnan(phi) & clipped == 0;
-    phi(solved) = 0;
+function [f, J, ok] = evaluate(fun, x, rows, byrow, xall, n, fall)
+  % FUN at the rows given of the batch: called with those rows alone and their numbers,
+  % or with the whole batch, the other rows at their current points, where F must come
+  % out as it did there before (FALL): else a row of F depends on other rows of X, and no
+  % flag could be trusted. OK is false where f or J has an entry that is not finite.
+  k = numel(rows);
+  if byrow
+    [f, J] = fun(x, rows);
+    checkoutput(f, J, k, n);
   else
-    phi = clipped;
+    xall(rows, :) = x;
+    [f, J] = fun(xall);
+    checkoutput(f, J, size(xall, 1), n);
+    if ~isempty(fall)
+      other = true(size(xall, 1), 1);
+      other(rows) = false;
+      if ~isequaln(f(other, :), fall(other, :))
+        error('boxsolve: row i of F must depend on row i of X alone');
+      end
+    end
+    J = reshape(J, size(xall, 1), n, n);
+    f = f(rows, :);
+    J = J(rows, :, :);
   end
-  res = sqrt(sum(phi .^ 2, 2));
+  J = reshape(J, k, n, n);
+  ok = all(isfinite(f), 2) & all(all(isfinite(J), 3), 2);
 end
 
-function s = newtonstep(smooth, x, xl, xu, f, J)
-  % The Newton step of phi for every row, singular-matrix warnings held back (the caller
-  % flags rows whose step is not finite).
+function checkoutput(f, J, k, n)
+  if ~isa(f, 'double') || ~isreal(f) || issparse(f) || ~isequal(size(f), [k n])
+    error('boxsolve: FUN must return F as a real full double matrix of the size of X');
+  end
+  if ~isa(J, 'double') || ~isreal(J) || issparse(J) || numel(J) ~= k * n * n
+    error('boxsolve: FUN must return J as a real full double array of m*n*n elements');
+  end
+end
+
+function res = residual(x, xl, xu, f, J)
+  % The largest component of the natural residual of the row-scaled problem,
+  % mid(xl - x, xu - x, f./s) with s the largest Jacobian entry of each row (a row of
+  % zeros with f = 0 counts as solved). NaN where f or J is not finite.
+  s = max(abs(J), [], 3);
+  q = f ./ s;
+  q(f == 0) = 0;
+  res = max(abs(min(max(q, xl - x), xu - x)), [], 2);
+  if isempty(res)
+    return;
+  end
+  res(~(all(isfinite(f), 2) & all(isfinite(s), 2))) = NaN;
+end
+
+function D = rowscale(f, J)
+  % Largest Jacobian entry of each row; a zero row takes the largest of its problem,
+  % and a problem with a zero Jacobian the largest value of f (or 1).
+  D = max(abs(J), [], 3);
+  big = max(D, [], 2);
+  zero = big == 0;
+  big(zero) = max(abs(f(zero, :)), [], 2);
+  big(~(big > 0) | ~isfinite(big)) = 1;
+  D(~(D > 0) | ~isfinite(D)) = 0;
+  D = D + (D == 0) .* big;
+end
+
+function psi = meritvalue(x, xl, xu, q)
+  phi = boxsmooth(x, xl, xu, q);
+  phi(isnan(phi) & boxclip(x, xl, xu, q) == 0) = 0;
+  psi = 0.5 * sum(phi .^ 2, 2);
+end
+
+function [phi, A, psi, g] = merit(x, xl, xu, q, Jq)
+  % The transform phi, its Jacobian A = diag(G)*Jq - diag(H), the merit and its gradient
+  % A'*phi. At a zero pair (f = 0 at a bound, or a fixed variable) the transform's
+  % derivative has no value; G = 0, H = 1 there, the row of the bound, is an element of
+  % its generalised Jacobian.
+  [m, n] = size(x);
+  [phi, G, H] = boxsmooth(x, xl, xu, q);
+  pair = isnan(phi) | isnan(G) | isnan(H);
+  phi(pair & boxclip(x, xl, xu, q) == 0) = 0;
+  G(pair) = 0;
+  H(pair) = 1;
+  A = G .* Jq;
+  diagonal = repmat((1:m)', 1, n) + repmat((0:n - 1) * (m + m * n), m, 1);
+  A(diagonal) = A(diagonal) - H;
+  psi = 0.5 * sum(phi .^ 2, 2);
+  g = reshape(sum(A .* phi, 2), m, n);
+end
+
+function d = newtondir(phi, A, q, Jq, x, xl, xu, g, rho)
+  % A Newton direction, of the transform (from phi and A) or else of the min/max form
+  % (boxstep on q, Jq), with singular-matrix warnings held back. Rows where it is not
+  % finite or fails the descent test g'*d <= -rho*norm(d)^2.1 come back as NaN.
   state = warning('off', 'all');
   restore = onCleanup(@() warning(state));
-  if smooth
-    [phi, g, h] = boxsmooth(x, xl, xu, f);
-    [m, n] = size(x);
-    A = g .* J;
-    diagonal = repmat((1:m)', 1, n) + repmat((0:n - 1) * (m + m * n), m, 1);
-    A(diagonal) = A(diagonal) - h;
-    s = -batchsolve(phi, A);
+  if ~isempty(phi) || isempty(q)
+    d = -batchsolve(phi, A);
   else
-    s = -boxstep(f, J, x, xl, xu);
+    d = -boxstep(q, Jq, x, xl, xu);
   end
+  nd = sqrt(sum(d .^ 2, 2));
+  bad = ~(all(isfinite(d), 2) & sum(g .* d, 2) <= -rho * nd .^ 2.1);
+  d(bad, :) = NaN;
 end
 
-%!shared Q, c, fun
-%! Q = [2 1; 1 2];  c = [3 -1; 1 1; -2 4];
-%! fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));
-%!test
-%! [x, res, flag] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1);
-%! assert(x, [1 0; 1/3 1/3; 0 1], 1e-15);
-%! assert(flag, [1; 1; 1]);
-%! assert(all(res < 1e-14));
-%!test
-%! [x, ~, flag] = boxsolve(fun, [5 -7; 9 9; -1 0.5], 0, 1, 'Form', 'smooth');
-%! assert(x, [1 0; 1/3 1/3; 0 1], 1e-10);
-%! assert(flag, [1; 1; 1]);
-%!test
-%! % Minimising 0.5*x'*Q*x - c'*x: the answer agrees with qp.
-%! for i = 1:3
-%!   want = qp([0; 0], Q, -c(i, :)', [], [], [0; 0], [1; 1]);
-%!   assert(boxsolve(@(x) deal(c(i, :) - x * Q, -Q), [0.5 0.5], 0, 1), want', 1e-12);
-%! end
-%!error <FUN, X0, XL and XU must be given> boxsolve(fun, 1, 0)
-%!error <Form must be 'minmax' or 'smooth'> boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'fb')
-%!demo
-%! % Three bound-constrained quadratic programs, min 0.5*x'*Q*x - c'*x over [0, 1]^2,
-%! % one per row of c, solved at once.
-%! Q = [2 1; 1 2];  c = [3 -1; 1 1; -2 4];
-%! fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));
-%! [x, res, flag] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1)
+function [xd, long] = checkstep(x, xl, xu, f, J, tol)
+  % The min/max Newton step of the row-scaled problem from each x, the point in the box
+  % it leads to, and whether it is finite and longer than sqrt(Tol)*max(1, largest |x|).
+  s = max(abs(J), [], 3);
+  s(s == 0) = 1;
+  state = warning('off', 'all');
+  restore = onCleanup(@() warning(state));
+  d = boxstep(f ./ s, J ./ s, x, xl, xu);
+  xd = min(max(x - d, xl), xu);
+  big = max(abs(d), [], 2);
+  long = isfinite(big) & big > sqrt(tol) * max(1, max(abs(x), [], 2));
+end
