@@ -35,16 +35,21 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
   catch
   end
 
-  sigma = 1e-4;                 % sufficient decrease of the merit
-  rho = 1e-8;                   % descent test on the Newton direction
-  newtonhalvings = 10;          % halvings of a Newton step before the gradient takes over
+  % The plug-ins' singular-matrix warnings are held back for the whole call: a singular
+  % system gives a direction that is not finite, which the solver replaces.
+  state = warning('off', 'all');
+  restore = onCleanup(@() warning(state));
+
+  sigma = 1e-4;                 % sufficient decrease of the merit along a direction
+  kappa = 0.5;                  % decrease of the merit a full min/max step must give
+  rho = 1e-8;                   % descent test on the Newton direction of the transform
+  halvings = 10;                % halvings of that direction before the gradient's turn
   tmin = 2^-40;                 % shortest gradient step tried
 
   x = min(max(x0, xl), xu);
   xall = x;
   flag = zeros(m, 1);
   iter = zeros(m, 1);
-  res = NaN(m, 1);
   r = (1:m)';
   [f, J, ok] = evaluate(fun, x, r, byrow, xall, n, []);
   if m == 0
@@ -52,110 +57,169 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
     return;
   end
   flag(~ok) = -2;
-  res(r) = residual(x, xl, xu, f, J);
+  S = max(abs(J), [], 3);       % the row scales at the current points
+  res = residual(x, xl, xu, f, S);
   % The fixed row scales of the merit: the largest Jacobian entry of each row at the
   % start, so that multiplying f and J by a constant changes no step.
-  D = rowscale(f, J);
+  D = rowscale(f, S);
+  psi = meritvalue(x, xl, xu, f ./ D);
 
   for k = 0:maxit
     r = r(flag(r) == 0);
     if isempty(r)
       break;
     end
-    % The stopping rule: RES at most Tol*max(1, largest |x|), and the min/max Newton step
-    % of the row-scaled problem short (at most sqrt(Tol)*max(1, largest |x|)), not
-    % finite (a singular system), or leading to a point that passes the residual test
-    % too (as on a set of solutions that is not isolated).
-    done = res(r) <= tol * max(1, max(abs(x(r, :)), [], 2));
-    if any(done)
-      c = r(done);
-      [xd, long] = checkstep(x(c, :), xl(c, :), xu(c, :), f(c, :), J(c, :, :), tol);
-      if any(long)
-        e = c(long);
-        [fd, Jd, fin] = evaluate(fun, xd(long, :), e, byrow, xall, n, f);
-        resd = residual(xd(long, :), xl(e, :), xu(e, :), fd, Jd);
-        long(long) = ~(fin & resd <= tol * max(1, max(abs(xd(long, :)), [], 2)));
-      end
-      done(done) = ~long;
-    end
+    % The min/max Newton step of the problem scaled by the current row scales, and the
+    % stopping rule: RES at most Tol*max(1, largest |x|), and that step no longer than
+    % sqrt(Tol)*max(1, largest |x|) or not finite (a singular system). A point that
+    % passes the residual test with a longer step (as on a set of solutions that is not
+    % isolated) takes that step first, and is solved if the point it reaches passes.
+    s = S(r, :);
+    s(s == 0) = 1;
+    dm = -boxstep(f(r, :) ./ s, J(r, :, :) ./ s, x(r, :), xl(r, :), xu(r, :));
+    scale = max(1, max(abs(x(r, :)), [], 2));
+    near = res(r) <= tol * scale;
+    len = max(abs(dm), [], 2);
+    done = near & ~(isfinite(len) & len > sqrt(tol) * scale);
     flag(r(done)) = 1;
     r = r(~done);
+    dm = dm(~done, :);
+    probe = near(~done);
     if isempty(r) || k == maxit
       break;
     end
 
-    % Merit psi = 0.5*norm(phi)^2 of the row-scaled Fischer-Burmeister transform and its
-    % gradient g. Directions, tried in turn per problem while each fails: the Newton
-    % direction of the form (in the min/max form that of boxstep, then that of the
-    % transform), kept only where finite and a descent direction of the merit, and
-    % last the steepest descent direction -g.
-    q = f(r, :) ./ D(r, :);
-    Jq = J(r, :, :) ./ D(r, :);
-    [phi, A, psi, g] = merit(x(r, :), xl(r, :), xu(r, :), q, Jq);
-    mode = ones(numel(r), 1) + smooth;
-    d = zeros(numel(r), n);
+    % The directions, tried in turn by each problem while they fail (MODE): 1, in the
+    % min/max form (and for a probe), the full step above, taken when it halves the
+    % merit or more; 2, the Newton direction of the row-scaled transform, taken
+    % where finite and a descent direction of the merit, with backtracking; 3, the
+    % steepest descent direction -g, with backtracking. The merit psi =
+    % 0.5*norm(phi)^2, its gradient g and the transform's Jacobian A are made only for
+    % the problems that need them.
+    nr = numel(r);
+    mode = ones(nr, 1);
+    d = dm;
+    g = zeros(nr, n);
+    phi = zeros(nr, n);
+    A = [];
+    have = false(nr, 1);
     if smooth
-      d = newtondir(phi, A, [], [], [], [], [], g, rho);
+      w = ~probe;
     else
-      d = newtondir([], [], q, Jq, x(r, :), xl(r, :), xu(r, :), g, rho);
-      mode(~isfinite(d(:, 1))) = 2;
-      w = mode == 2;
-      d(w, :) = newtondir(phi(w, :), A(w, :, :), [], [], [], [], [], g(w, :), rho);
+      w = ~all(isfinite(d), 2);
     end
-    mode(~isfinite(d(:, 1))) = 3;
-    d(mode == 3, :) = -g(mode == 3, :);
+    if any(w)
+      [d, g, phi, A, have, mode] = nextdirection(w, d, g, phi, A, have, mode, r, x, xl, xu, f, J, D, rho);
+    end
 
-    % Projected backtracking: trial points are kept in the box; a Newton direction
-    % halved newtonhalvings times without enough decrease gives way to the next one.
-    t = ones(numel(r), 1);
-    a = r;
+    % Projected backtracking: trial points are kept in the box, so FUN is called only
+    % there; a trial point where f or J is not finite counts as no decrease.
+    t = ones(nr, 1);
+    a = (1:nr)';                % the problems still searching, as positions in r
     while ~isempty(a)
-      xt = min(max(x(a, :) + t .* d, xl(a, :)), xu(a, :));
-      [ft, Jt, fin] = evaluate(fun, xt, a, byrow, xall, n, f);
-      pred = sum(g .* (xt - x(a, :)), 2);
-      psit = Inf(numel(a), 1);
-      psit(fin) = meritvalue(xt(fin, :), xl(a(fin), :), xu(a(fin), :), ft(fin, :) ./ D(a(fin), :));
-      take = fin & pred < 0 & psit <= psi + sigma * pred & (mode > 1 | psit <= 0.1 * psi);
-      b = a(take);
-      x(b, :) = xt(take, :);
-      xall(b, :) = xt(take, :);
-      f(b, :) = ft(take, :);
-      J(b, :, :) = Jt(take, :, :);
+      ra = r(a);
+      xa = x(ra, :);
+      la = xl(ra, :);
+      ua = xu(ra, :);
+      xt = min(max(xa + t(a) .* d(a, :), la), ua);
+      static = all(xt == xa, 2);
+      [ft, Jt, fin] = evaluate(fun, xt, ra, byrow, xall, n, f);
+      if all(fin)
+        psit = meritvalue(xt, la, ua, ft ./ D(ra, :));
+      else
+        psit = Inf(numel(a), 1);
+        psit(fin) = meritvalue(xt(fin, :), la(fin, :), ua(fin, :), ft(fin, :) ./ D(ra(fin), :));
+      end
+      full = mode(a) == 1;
+      take = fin & full & psit <= kappa * psi(ra);
+      if ~all(full)
+        pred = sum(g(a, :) .* (xt - xa), 2);
+        take = take | (fin & ~full & pred < 0 & psit <= psi(ra) + sigma * pred);
+      end
+      % The residual where a step is taken, and where a probe arrives.
+      p = probe(a) & fin;
+      probe(a) = false;
+      check = take | p;
+      if all(check)
+        st = max(abs(Jt), [], 3);
+        rest = residual(xt, la, ua, ft, st);
+      else
+        st = max(abs(Jt(check, :, :)), [], 3);
+        rest = NaN(numel(a), 1);
+        rest(check) = residual(xt(check, :), la(check, :), ua(check, :), ft(check, :), st);
+      end
+      solved = p & rest <= tol * max(1, max(abs(xt), [], 2));
+      take = take | solved;
+      b = ra(take);
+      if numel(b) == m
+        x = xt;
+        f = ft;
+        J = Jt;
+        S = st;
+      else
+        x(b, :) = xt(take, :);
+        f(b, :) = ft(take, :);
+        J(b, :, :) = Jt(take, :, :);
+        S(b, :) = st(take(check), :);
+      end
+      if ~byrow
+        xall(b, :) = x(b, :);
+      end
+      psi(b) = psit(take);
+      res(b) = rest(take);
       iter(b) = iter(b) + 1;
-      res(b) = residual(x(b, :), xl(b, :), xu(b, :), f(b, :), J(b, :, :));
-      t = t / 2;
-      swap = ~take & ((mode == 1 & t < 2^-0) | (mode == 2 & t < 2^-newtonhalvings));
+      flag(ra(solved)) = 1;
+      % A trial point that is the current point ends its direction at once: its Newton
+      % direction is zero, or its gradient step stays where it is.
+      t(a(static & ~take)) = 0;
+      a = a(~take);
+      t(a) = t(a) / 2;
+      swap = false(nr, 1);
+      swap(a) = mode(a) == 1 | (mode(a) == 2 & t(a) < 2^-halvings);
       if any(swap)
         t(swap) = 1;
-        mode(swap) = mode(swap) + 1;
-        w = swap & mode == 2;
-        if any(w)
-          d(w, :) = newtondir(phi(w, :), A(w, :, :), [], [], [], [], [], g(w, :), rho);
-          mode(w & ~isfinite(d(:, 1))) = 3;
-        end
-        w = swap & mode == 3;
-        d(w, :) = -g(w, :);
+        [d, g, phi, A, have, mode] = nextdirection(swap, d, g, phi, A, have, mode, r, x, xl, xu, ...
+                                                   f, J, D, rho);
       end
-      fail = ~take & mode == 3 & t < tmin;
+      fail = false(nr, 1);
+      fail(a) = mode(a) == 3 & t(a) < tmin;
       if any(fail)
         % The steepest descent step found no decrease: a stationary point of the merit
         % over the box where its projected gradient vanishes, else a failed search.
-        pg = x(a(fail), :) - min(max(x(a(fail), :) - g(fail, :), xl(a(fail), :)), xu(a(fail), :));
-        size_g = max(max(abs(A(fail, :, :)), [], 3), [], 2) .* max(abs(phi(fail, :)), [], 2);
-        stationary = max(abs(pg), [], 2) <= 1e-6 * size_g;
-        flag(a(fail)) = -1 - 2 * stationary;
+        rf = r(fail);
+        pg = x(rf, :) - min(max(x(rf, :) - g(fail, :), xl(rf, :)), xu(rf, :));
+        scale = max(max(abs(A(fail, :, :)), [], 3), [], 2) .* max(abs(phi(fail, :)), [], 2);
+        stationary = max(abs(pg), [], 2) <= 1e-6 * scale;
+        flag(rf) = -1 - 2 * stationary;
+        a = a(~fail(a));
       end
-      keep = ~take & ~fail;
-      a = a(keep);
-      d = d(keep, :);
-      g = g(keep, :);
-      t = t(keep);
-      mode = mode(keep);
-      psi = psi(keep);
-      phi = phi(keep, :);
-      A = A(keep, :, :);
     end
   end
+end
+
+function [d, g, phi, A, have, mode] = nextdirection(w, d, g, phi, A, have, mode, r, x, xl, xu, f, J, D, rho)
+  % Moves the problems W (positions in r) on to their next direction: from the full
+  % min/max step to the Newton direction of the transform (where that is finite and a
+  % descent direction), from that to -g. The transform, its Jacobian and the merit's
+  % gradient are made once per problem and iteration (HAVE).
+  mode(w) = mode(w) + 1;
+  fresh = w & ~have;
+  if any(fresh)
+    rw = r(fresh);
+    if isempty(A)
+      A = zeros(numel(r), size(x, 2), size(x, 2));
+    end
+    [phi(fresh, :), A(fresh, :, :), g(fresh, :)] = merit(x(rw, :), xl(rw, :), xu(rw, :), ...
+                                                        f(rw, :) ./ D(rw, :), J(rw, :, :) ./ D(rw, :));
+    have(fresh) = true;
+  end
+  two = w & mode == 2;
+  if any(two)
+    d(two, :) = newtondir(phi(two, :), A(two, :, :), g(two, :), rho);
+    mode(two & ~all(isfinite(d), 2)) = 3;
+  end
+  three = w & mode == 3;
+  d(three, :) = -g(three, :);
 end
 
 function b = expandbound(b, m, n, name)
@@ -230,20 +294,31 @@ function [f, J, ok] = evaluate(fun, x, rows, byrow, xall, n, fall)
     if ~isempty(fall)
       other = true(size(xall, 1), 1);
       other(rows) = false;
-      if ~isequaln(f(other, :), fall(other, :))
-        error('boxsolve: row i of F must depend on row i of X alone');
+      if any(other)
+        now = f(other, :);
+        before = fall(other, :);
+        if any(now(:) ~= before(:) & ~(isnan(now(:)) & isnan(before(:))))
+          error('boxsolve: row i of F must depend on row i of X alone');
+        end
       end
     end
     J = reshape(J, size(xall, 1), n, n);
-    f = f(rows, :);
-    J = J(rows, :, :);
+    if k < size(xall, 1)
+      f = f(rows, :);
+      J = J(rows, :, :);
+    end
   end
   J = reshape(J, k, n, n);
-  ok = all(isfinite(f), 2) & all(all(isfinite(J), 3), 2);
+  if isfinite(sum(f(:)) + sum(J(:)))
+    ok = true(k, 1);
+  else
+    ok = all(isfinite(f), 2) & all(all(isfinite(J), 3), 2);
+  end
 end
 
 function checkoutput(f, J, k, n)
-  if ~isa(f, 'double') || ~isreal(f) || issparse(f) || ~isequal(size(f), [k n])
+  if ~isa(f, 'double') || ~isreal(f) || issparse(f) || ndims(f) ~= 2 || size(f, 1) ~= k ...
+      || size(f, 2) ~= n
     error('boxsolve: FUN must return F as a real full double matrix of the size of X');
   end
   if ~isa(J, 'double') || ~isreal(J) || issparse(J) || numel(J) ~= k * n * n
@@ -254,8 +329,13 @@ end
 function res = residual(x, xl, xu, f, J)
   % The largest component of the natural residual of the row-scaled problem,
   % mid(xl - x, xu - x, f./s) with s the largest Jacobian entry of each row (a row of
-  % zeros with f = 0 counts as solved). NaN where f or J is not finite.
-  s = max(abs(J), [], 3);
+  % zeros with f = 0 counts as solved). NaN where f or J is not finite. J may also be
+  % given as s itself (m-by-n).
+  if ndims(J) == 3
+    s = max(abs(J), [], 3);
+  else
+    s = J;
+  end
   q = f ./ s;
   q(f == 0) = 0;
   res = max(abs(min(max(q, xl - x), xu - x)), [], 2);
@@ -265,10 +345,10 @@ function res = residual(x, xl, xu, f, J)
   res(~(all(isfinite(f), 2) & all(isfinite(s), 2))) = NaN;
 end
 
-function D = rowscale(f, J)
-  % Largest Jacobian entry of each row; a zero row takes the largest of its problem,
-  % and a problem with a zero Jacobian the largest value of f (or 1).
-  D = max(abs(J), [], 3);
+function D = rowscale(f, D)
+  % The row scales D (the largest Jacobian entry of each row) where positive and
+  % finite; a zero row takes the largest of its problem, and a problem with a zero
+  % Jacobian the largest value of f (or 1).
   big = max(D, [], 2);
   zero = big == 0;
   big(zero) = max(abs(f(zero, :)), [], 2);
@@ -279,53 +359,37 @@ end
 
 function psi = meritvalue(x, xl, xu, q)
   phi = boxsmooth(x, xl, xu, q);
-  phi(isnan(phi) & boxclip(x, xl, xu, q) == 0) = 0;
+  pair = isnan(phi);
+  if any(pair(:))
+    phi(pair & boxclip(x, xl, xu, q) == 0) = 0;
+  end
   psi = 0.5 * sum(phi .^ 2, 2);
 end
 
-function [phi, A, psi, g] = merit(x, xl, xu, q, Jq)
-  % The transform phi, its Jacobian A = diag(G)*Jq - diag(H), the merit and its gradient
-  % A'*phi. At a zero pair (f = 0 at a bound, or a fixed variable) the transform's
+function [phi, A, g] = merit(x, xl, xu, q, Jq)
+  % The transform phi, its Jacobian A = diag(G)*Jq - diag(H), and the merit's
+  % gradient A'*phi. At a zero pair (f = 0 at a bound, or a fixed variable) the transform's
   % derivative has no value; G = 0, H = 1 there, the row of the bound, is an element of
   % its generalised Jacobian.
   [m, n] = size(x);
   [phi, G, H] = boxsmooth(x, xl, xu, q);
   pair = isnan(phi) | isnan(G) | isnan(H);
-  phi(pair & boxclip(x, xl, xu, q) == 0) = 0;
-  G(pair) = 0;
-  H(pair) = 1;
+  if any(pair(:))
+    phi(pair & boxclip(x, xl, xu, q) == 0) = 0;
+    G(pair) = 0;
+    H(pair) = 1;
+  end
   A = G .* Jq;
-  diagonal = repmat((1:m)', 1, n) + repmat((0:n - 1) * (m + m * n), m, 1);
+  diagonal = (1:m)' + (0:n - 1) * (m + m * n);
   A(diagonal) = A(diagonal) - H;
-  psi = 0.5 * sum(phi .^ 2, 2);
   g = reshape(sum(A .* phi, 2), m, n);
 end
 
-function d = newtondir(phi, A, q, Jq, x, xl, xu, g, rho)
-  % A Newton direction, of the transform (from phi and A) or else of the min/max form
-  % (boxstep on q, Jq), with singular-matrix warnings held back. Rows where it is not
-  % finite or fails the descent test g'*d <= -rho*norm(d)^2.1 come back as NaN.
-  state = warning('off', 'all');
-  restore = onCleanup(@() warning(state));
-  if ~isempty(phi) || isempty(q)
-    d = -batchsolve(phi, A);
-  else
-    d = -boxstep(q, Jq, x, xl, xu);
-  end
+function d = newtondir(phi, A, g, rho)
+  % The Newton direction of the transform; rows where it is not finite or fails the
+  % descent test g'*d <= -rho*norm(d)^2.1 come back as NaN.
+  d = -batchsolve(phi, A);
   nd = sqrt(sum(d .^ 2, 2));
   bad = ~(all(isfinite(d), 2) & sum(g .* d, 2) <= -rho * nd .^ 2.1);
   d(bad, :) = NaN;
-end
-
-function [xd, long] = checkstep(x, xl, xu, f, J, tol)
-  % The min/max Newton step of the row-scaled problem from each x, the point in the box
-  % it leads to, and whether it is finite and longer than sqrt(Tol)*max(1, largest |x|).
-  s = max(abs(J), [], 3);
-  s(s == 0) = 1;
-  state = warning('off', 'all');
-  restore = onCleanup(@() warning(state));
-  d = boxstep(f ./ s, J ./ s, x, xl, xu);
-  xd = min(max(x - d, xl), xu);
-  big = max(abs(d), [], 2);
-  long = isfinite(big) & big > sqrt(tol) * max(1, max(abs(x), [], 2));
 end
