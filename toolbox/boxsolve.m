@@ -1,5 +1,130 @@
 function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
-%BOXSOLVE  placeholder
+%BOXSOLVE  Solve many box-constrained problems at once by safeguarded Newton steps.
+%
+%   X = boxsolve(FUN, X0, XL, XU) solves the m box-constrained problems of dimension n
+%   whose starting points are the rows of the m-by-n matrix X0: for each problem i it
+%   looks for x with XL <= x <= XU such that every component j satisfies one of
+%     XL(j) < x(j) < XU(j)  and  f(j) = 0,
+%     x(j) = XL(j)          and  f(j) <= 0,
+%     x(j) = XU(j)          and  f(j) >= 0
+%   (the box conditions). [X, RES, FLAG, ITER] = boxsolve(...) also returns, per
+%   problem, the residual, a flag that says how the problem ended and the number of
+%   steps it took. [...] = boxsolve(FUN, X0, XL, XU, NAME, VALUE, ...) sets options.
+%
+%   What it finds. A point where the box conditions hold, nothing more. To minimise q(x)
+%   over the box, pass f = -grad q(x): the box conditions are then the first-order
+%   conditions, which every local minimiser satisfies, but so do saddle points and
+%   maximisers of a non-convex q. For a convex q (J = -Hessian, symmetric negative
+%   semidefinite) every such point is a minimiser. For q = 0.5*x'*Q*x - c'*x the
+%   function is f = c - Q*x, with the Jacobian -Q. Passing +grad q instead solves the
+%   conditions of maximising q over the box: wrong answers without any warning.
+%
+%   Inputs:
+%     FUN  function handle (or name) returning  [F, J]  for a batch of points, problem
+%          i in row i of the point. F is k-by-n (as many rows as the points given),
+%          F(i,j) = f_j of problem i; J holds the Jacobians in batch layout, k*n*n
+%          elements of any shape with the derivative of f_j with respect to x_k of
+%          problem i at J(i,j,k). Both must be real, full and of class double.
+%          A FUN declared with one input is called as FUN(X) with all m rows, the rows
+%          of finished problems at their last points; row i of F must depend on row i
+%          of X alone (a change in the row of a problem not moved is an error). A FUN
+%          declared with two or more named inputs is called as FUN(X, I) with only the
+%          rows still running, I a column of their row numbers in the batch, so that
+%          its cost follows the problems still running: use it for large batches.
+%     X0   m-by-n real finite double: the starting points, moved into the box first.
+%     XL   lower bounds: m-by-n, 1-by-n (for every problem) or a scalar; -Inf for none.
+%     XU   upper bounds, likewise; Inf for none. No bound may be NaN, XL must not
+%          exceed XU, XL must be below Inf and XU above -Inf.
+%   Options, as name-value pairs:
+%     'Form'     'minmax' (default) or 'smooth', the Newton direction tried first (below).
+%     'Tol'      the tolerance of the stopping rule, 0 < Tol < 1 (default 1e-12).
+%     'MaxIter'  most steps per problem, a non-negative whole number (default 500).
+%   Outputs:
+%     X     m-by-n: the last point of every problem, always inside the box.
+%     RES   m-by-1: the residual of the box conditions at X, scaled by the Jacobian:
+%           with s(j) = max over k of |J(i,j,k)| at X, RES(i) is the largest
+%           |min(max(f(j)/s(j), XL(j) - x(j)), XU(j) - x(j))| over j (a component with
+%           f(j) = 0 counts 0). It does not change when f and J are multiplied by a
+%           positive constant; it is Inf where a row of J is zero and f(j) is not.
+%     FLAG  m-by-1:  1  solved: f and J finite at X, and the stopping rule (below) holds;
+%                    0  MaxIter steps taken without that;
+%                   -1  the line search failed: no step along the steepest descent
+%                       direction of the merit (2^-40 and above) decreased it;
+%                   -2  f or J is not finite at the starting point (after the move
+%                       into the box), where nothing can be done;
+%                   -3  a stationary point of the merit that is no solution: its
+%                       projected gradient vanishes (relative to its terms), as at a
+%                       local minimum of the merit on a problem with no solution near.
+%     ITER  m-by-1: the steps each problem took.
+%   Problems with FLAG other than 1 keep the last point reached; nothing is raised for
+%   them, and the singular-matrix warnings of the plug-ins are not shown. Test FLAG
+%   (all(FLAG == 1)) before using X.
+%
+%   Stopping rule. Problem i is solved at X(i,:) when RES(i) <= Tol*max(1, max(|x|)) and
+%   the min/max Newton step of the problem with its rows divided by s (BOXSTEP on f./s,
+%   J./s) is at most sqrt(Tol)*max(1, max(|x|)) long, or not finite (a singular
+%   system). A point that passes the residual test with a longer step, as on a set of
+%   solutions that is not isolated, takes that step and is solved if the point reached
+%   passes both tests there (X is then that point). The rule reads only X, f and J at
+%   X: it does not depend on X0, and multiplying f and J by any positive constant
+%   changes neither it nor any step the method takes.
+%
+%   Method. The merit is psi = 0.5*norm(phi)^2 of the Fischer-Burmeister transform phi
+%   (BOXSMOOTH) of the problem with its rows divided by the row scales s at X0. At each
+%   step every running problem tries in turn, until one is taken:
+%     1. in the 'minmax' form, the full min/max Newton step above, taken if it halves
+%        psi or more;
+%     2. the Newton direction of phi (BATCHSOLVE on diag(G)*J - diag(H)), kept if it is
+%        finite and a descent direction of psi (g'*d <= -1e-8*norm(d)^2.1, g the
+%        gradient of psi), with backtracking: the step is halved, up to 10 times, until
+%        psi falls by 1e-4 times the decrease g'*(step) predicts;
+%     3. the steepest descent direction -g, with the same backtracking down to 2^-40.
+%   Where phi has no derivative (f = 0 exactly at a finite bound, or a fixed variable
+%   XL = XU) the row of the bound (G = 0, H = 1) is used, an element of the generalised
+%   Jacobian; a singular Newton system passes on to the next direction. Every trial point
+%   is projected into the box, so FUN is only called at points of the box, and a trial
+%   point where f or J is not finite counts as no decrease.
+%
+%   Limits. On random convex quadratic programs (n = 3 and 6, a fifth of the bounds
+%   infinite on each side), with f and J multiplied by 1e-12 to 1e12 and X0 moved by up
+%   to 1e9, both forms solve every problem and agree with qp to 1e-6 relative; on the
+%   published complementarity problems of the test boxsolve_test of the source tree
+%   they reach a known solution from each start tried, or stop with a flag other than
+%   1. That is what to expect of a monotone problem (J + J' negative semidefinite), but
+%   no proof. On a non-monotone
+%   problem there may be several solutions or none, and the one found depends on X0;
+%   FLAG -1 or -3 then marks a point to restart from elsewhere. Where f is not defined
+%   or not smooth near a point that satisfies the box conditions to Tol, that point
+%   can be reported solved.
+%
+%   Errors:
+%     boxsolve: FUN, X0, XL and XU must be given
+%     boxsolve: FUN must be a function handle or name
+%     boxsolve: X0 must be a real double m-by-n matrix
+%     boxsolve: X0 must be finite
+%     boxsolve: XL must be a scalar, 1-by-n or m-by-n      (likewise XU)
+%     boxsolve: XL must not be NaN                         (likewise XU)
+%     boxsolve: XL must be below Inf and XU above -Inf
+%     boxsolve: XL must not exceed XU
+%     boxsolve: options must be name-value pairs
+%     boxsolve: unknown option NAME
+%     boxsolve: Form must be 'minmax' or 'smooth'
+%     boxsolve: Tol must be a positive scalar below 1
+%     boxsolve: MaxIter must be a non-negative whole number
+%     boxsolve: FUN must return F as a real full double matrix of the size of X
+%     boxsolve: FUN must return J as a real full double array of m*n*n elements
+%     boxsolve: row i of F must depend on row i of X alone
+%
+%   Example: minimise 0.5*x'*Q*x - c'*x over 0 <= x <= 1 for three problems at once.
+%     Q = [2 1; 1 2];  c = [3 -1; 1 1; -2 4];       % one c per row
+%     fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));
+%     [x, res, flag] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1)
+%     % x = [1 0; 1/3 1/3; 0 1], flag = [1; 1; 1]
+%     % The same with FUN given only the rows still running:
+%     fun2 = @(x, i) deal(c(i, :) - x * Q, repmat(reshape(-Q, 1, 2, 2), numel(i), 1));
+%     x2 = boxsolve(fun2, 0.5 * ones(3, 2), 0, 1)          % the same x
+%
+%   See also BOXSTEP, BOXCLIP, BOXSMOOTH, BATCHSOLVE, QP.
 
   if nargin < 4
     error('boxsolve: FUN, X0, XL and XU must be given');
@@ -393,3 +518,35 @@ function d = newtondir(phi, A, g, rho)
   bad = ~(all(isfinite(d), 2) & sum(g .* d, 2) <= -rho * nd .^ 2.1);
   d(bad, :) = NaN;
 end
+
+%!shared Q, c, fun
+%! Q = [2 1; 1 2];  c = [3 -1; 1 1; -2 4];
+%! fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));
+%!test
+%! [x, res, flag] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1);
+%! assert(x, [1 0; 1/3 1/3; 0 1], 1e-15);
+%! assert(flag, [1; 1; 1]);
+%! assert(all(res < 1e-14));
+%!test
+%! [x, ~, flag] = boxsolve(fun, [5 -7; 9 9; -1 0.5], 0, 1, 'Form', 'smooth');
+%! assert(x, [1 0; 1/3 1/3; 0 1], 1e-10);
+%! assert(flag, [1; 1; 1]);
+%!test
+%! % Minimising 0.5*x'*Q*x - c'*x: the answer agrees with qp, also with FUN given only
+%! % the rows still running.
+%! fun2 = @(x, i) deal(c(i, :) - x * Q, repmat(reshape(-Q, 1, 2, 2), numel(i), 1));
+%! x2 = boxsolve(fun2, 0.5 * ones(3, 2), 0, 1);
+%! for i = 1:3
+%!   want = qp([0; 0], Q, -c(i, :)', [], [], [0; 0], [1; 1]);
+%!   assert(boxsolve(@(x) deal(c(i, :) - x * Q, -Q), [0.5 0.5], 0, 1), want', 1e-12);
+%!   assert(x2(i, :), want', 1e-12);
+%! end
+%!error <FUN, X0, XL and XU must be given> boxsolve(fun, 1, 0)
+%!error <Form must be 'minmax' or 'smooth'> boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'fb')
+%!error <XL must not exceed XU> boxsolve(fun, 0.5 * ones(3, 2), 1, 0)
+%!demo
+%! % Three bound-constrained quadratic programs, min 0.5*x'*Q*x - c'*x over [0, 1]^2,
+%! % one per row of c, solved at once.
+%! Q = [2 1; 1 2];  c = [3 -1; 1 1; -2 4];
+%! fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));
+%! [x, res, flag] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1)
