@@ -49,7 +49,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %     FLAG  m-by-1:  1  solved: f and J finite at X, and the stopping rule (below) holds;
 %                    0  MaxIter steps taken without that;
 %                   -1  the line search failed: no step along the steepest descent
-%                       direction of the merit (2^-40 and above) decreased it;
+%                       direction of the merit (down to the shortest, below)
+%                       decreased it;
 %                   -2  f or J is not finite at the starting point (after the move
 %                       into the box), where nothing can be done;
 %                   -3  a stationary point of the merit that is no solution: its
@@ -78,7 +79,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %        finite and a descent direction of psi (g'*d <= -1e-8*norm(d)^2.1, g the
 %        gradient of psi), with backtracking: the step is halved, up to 10 times, until
 %        psi falls by 1e-4 times the decrease g'*(step) predicts;
-%     3. the steepest descent direction -g, with the same backtracking down to 2^-40.
+%     3. the steepest descent direction -g, with the same backtracking down to 2^-40
+%        or to a step of length 1e-14*max(1, max(|x|)), whichever comes first.
 %   Where phi has no derivative (f = 0 exactly at a finite bound, or a fixed variable
 %   XL = XU) the row of the bound (G = 0, H = 1) is used, an element of the generalised
 %   Jacobian; a singular Newton system passes on to the next direction. Every trial point
@@ -169,7 +171,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
   kappa = 0.5;                  % decrease of the merit a full min/max step must give
   rho = 1e-8;                   % descent test on the Newton direction of the transform
   halvings = 10;                % halvings of that direction before the gradient's turn
-  tmin = 2^-40;                 % shortest gradient step tried
+  tmin = 2^-40;                 % shortest gradient step tried, relative to -g
+  shortest = 1e-14;             % and relative to max(1, largest |x|)
 
   x = min(max(x0, xl), xu);
   xall = x;
@@ -259,7 +262,7 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
       take = fin & full & psit <= kappa * psi(ra);
       if ~all(full)
         pred = sum(g(a, :) .* (xt - xa), 2);
-        take = take | (fin & ~full & pred < 0 & psit <= psi(ra) + sigma * pred);
+        take = take | (fin & ~full & pred < 0 & psit < psi(ra) & psit <= psi(ra) + sigma * pred);
       end
       % The residual where a step is taken, and where a probe arrives.
       p = probe(a) & fin;
@@ -307,7 +310,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
                                                    f, J, D, rho);
       end
       fail = false(nr, 1);
-      fail(a) = mode(a) == 3 & t(a) < tmin;
+      fail(a) = mode(a) == 3 & (t(a) < tmin | t(a) .* max(abs(d(a, :)), [], 2) < ...
+                                shortest * max(1, max(abs(x(r(a), :)), [], 2)));
       if any(fail)
         % The steepest descent step found no decrease: a stationary point of the merit
         % over the box where its projected gradient vanishes, else a failed search.
