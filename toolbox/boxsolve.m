@@ -30,7 +30,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %          of X alone (a change in the row of a problem not moved is an error). A FUN
 %          declared with two or more named inputs is called as FUN(X, I) with only the
 %          rows still running, I a column of their row numbers in the batch, so that
-%          its cost follows the problems still running: use it for large batches.
+%          its cost follows the problems still running: use it for large batches (with
+%          one input every call costs all m rows for as long as any problem runs).
 %     X0   m-by-n real finite double: the starting points, moved into the box first.
 %     XL   lower bounds: m-by-n, 1-by-n (for every problem) or a scalar; -Inf for none.
 %     XU   upper bounds, likewise; Inf for none. No bound may be NaN, XL must not
