@@ -11,16 +11,7 @@ function boxsolve_scale_test()
   opts = optimset('MaxIter', 1000);
   m = 300;
   for n = [3 6]
-    Q = zeros(m, n, n);
-    for i = 1:m
-      R = randn(n);
-      Q(i, :, :) = R * R' + 0.5 * eye(n);
-    end
-    c = 3 * randn(m, n);
-    xl = zeros(m, n);
-    xu = ones(m, n);
-    xl(rand(m, n) < 0.2) = -Inf;
-    xu(rand(m, n) < 0.2) = Inf;
+    [Q, c, xl, xu] = qp_batch(m, n, 0.2);
     ref = zeros(m, n);
     for i = 1:m
       [ref(i, :), ~, info] = qp(zeros(n, 1), squeeze(Q(i, :, :)), -c(i, :)', [], [], ...
