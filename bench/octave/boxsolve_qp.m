@@ -1,12 +1,12 @@
-function ratios = boxsolve_timing(rounds, forms)
-%BOXSOLVE_TIMING  boxsolve against a loop of Octave's qp on m = 2000 random convex box QPs
+function ratios = boxsolve_qp(rounds, forms)
+%BOXSOLVE_QP  boxsolve against a loop of Octave's qp on m = 2000 random convex box QPs
 %   of dimension n = 4 (minimise 0.5*x'*Q*x - c'*x, Q = R*R' + 0.5*I, bounds [0, 1] with a
 %   fifth of them infinite on each side), the goal being boxsolve at least 50 times as
 %   fast in the min/max form. In every round both contenders run once, in the opposite
 %   order to the round before, and the round's ratio is formed from the two times; the
 %   median and the spread of the ratios over the rounds are printed.
-%     octave-cli --eval "addpath build/octave bench/octave; boxsolve_timing"
-%   boxsolve_timing(ROUNDS, FORMS) sets the number of rounds (default 7) and the forms
+%     octave-cli --eval "addpath build/octave bench/octave; boxsolve_qp"
+%   boxsolve_qp(ROUNDS, FORMS) sets the number of rounds (default 7) and the forms
 %   timed (default {'minmax', 'smooth'}); RATIOS has one column per form.
   if nargin < 1, rounds = 7; end
   if nargin < 2, forms = {'minmax', 'smooth'}; end
