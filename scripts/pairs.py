@@ -16,6 +16,10 @@ each round; their ratios are summed up by summary() below as well.
 
     scripts/pairs.py [--rounds 5] [--min-time 0.1] [--bin NAME=PATH ...] [--only REGEX]
                      [--out FILE.tsv] GOALS.py
+    scripts/pairs.py [--rounds 5] [--min-time 0.1] --tables FILE.json
+
+The second form times every benchmark of the program by round for the tables of
+scripts/perf_report.py: the benchmarks of one group and case (their labels) are a set.
 
 GOALS.py defines SETS, a list of sets, each a dict:
     name   the set's name
@@ -73,9 +77,60 @@ def runset(s, bins, rounds, min_time, log):
     return rows
 
 
+def labelled(binary):
+    """{benchmark name: (group, case, role)} of every benchmark of `binary` that declares
+    its label, from one pass of a single iteration each."""
+    out = subprocess.run([binary, "--benchmark_min_time=0", "--benchmark_format=json"], check=True,
+                         capture_output=True, text=True).stdout
+    got = {}
+    for b in json.loads(out)["benchmarks"]:
+        parts = b.get("label", "").split("|")
+        if b.get("run_type", "iteration") == "iteration" and len(parts) >= 3:
+            got[b["name"]] = tuple(parts[:3])
+    return got
+
+
+def tables(binary, rounds, min_time, outfile):
+    """Every benchmark of `binary` by round, written as Google Benchmark's JSON (one entry per
+    benchmark and round, repetition_index the round) for scripts/perf_report.py: the
+    benchmarks of one group and case are a set, and a benchmark of case "*" (one that stands
+    beside every case of its group) is timed in each set of its group, as that case's."""
+    labels = labelled(binary)
+    sets = {}
+    for name, (group, kase, role) in labels.items():
+        if kase != "*":
+            sets.setdefault((group, kase), []).append(name)
+    for name, (group, kase, role) in labels.items():
+        if kase == "*":
+            for (g, k), names in sets.items():
+                if g == group:
+                    names.append(name)
+    entries = []
+    family = {name: i for i, name in enumerate(labels)}
+    for (group, kase), names in sets.items():
+        for r in range(rounds):
+            k = r % len(names)
+            for name in names[k:] + names[:k]:
+                out = subprocess.run([binary, "--benchmark_filter=^" + re.escape(name) + "$",
+                                      "--benchmark_min_time=%g" % min_time, "--benchmark_format=json"],
+                                     check=True, capture_output=True, text=True).stdout
+                b = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"][0]
+                role = labels[name][2]
+                note = b["label"].split("|")[3:]
+                b["label"] = "|".join([group, kase, role] + note)
+                b["repetition_index"] = r
+                b["family_index"] = family[name]
+                entries.append(b)
+        sys.stderr.write("  %s, %s: %d contenders, %d rounds\n" % (group, kase, len(names), rounds))
+        sys.stderr.flush()
+    with open(outfile, "w") as f:
+        json.dump({"context": {"rounds": rounds, "paired": "by round"}, "benchmarks": entries}, f)
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    p.add_argument("goals")
+    p.add_argument("goals", nargs="?")
+    p.add_argument("--tables", default="", help="time every benchmark by round into this JSON file instead")
     p.add_argument("--rounds", type=int, default=5)
     p.add_argument("--min-time", type=float, default=0.1)
     p.add_argument("--bin", action="append", default=[])
@@ -87,14 +142,25 @@ def main():
     for b in a.bin:
         name, path = b.split("=", 1)
         bins[name] = path
-    env = {}
+    if a.tables:
+        return tables(bins["bench"], a.rounds, a.min_time, a.tables)
+    listed = {b: set(subprocess.run([path, "--benchmark_list_tests"], check=True, capture_output=True,
+                                    text=True).stdout.split()) for b, path in bins.items()}
+    env = {"BINS": bins}
     with open(a.goals) as f:
         exec(compile(f.read(), a.goals, "exec"), env)
     sets = [s for s in env["SETS"] if re.search(a.only, s["name"])]
     out = open(a.out, "w") if a.out else sys.stdout
     out.write("goal\tlimit\tmedian\tsmallest\tlargest\tmet\trounds\tby round\n")
     for s in sets:
-        for row in runset(s, bins, a.rounds, a.min_time, sys.stderr):
+        missing = [name for binary, name in s["runs"].values() if name not in listed[binary]]
+        if missing:  # a goal whose benchmark this build lacks is a row all the same
+            sys.stderr.write("  %s: not measured, no benchmark %s\n" % (s["name"], ", ".join(missing)))
+            rows = [[g[0], "-" if g[1] is None else "%g" % g[1], "-", "-", "-", "not measured", "0"]
+                    for g in s["goals"]]
+        else:
+            rows = runset(s, bins, a.rounds, a.min_time, sys.stderr)
+        for row in rows:
             out.write("\t".join(row) + "\n")
             out.flush()
 
