@@ -106,6 +106,8 @@ def tables(binary, rounds, min_time, outfile):
                 if g == group:
                     names.append(name)
     entries = []
+    context = None
+    load = os.getloadavg()
     family = {name: i for i, name in enumerate(labels)}
     for (group, kase), names in sets.items():
         for r in range(rounds):
@@ -114,7 +116,9 @@ def tables(binary, rounds, min_time, outfile):
                 out = subprocess.run([binary, "--benchmark_filter=^" + re.escape(name) + "$",
                                       "--benchmark_min_time=%g" % min_time, "--benchmark_format=json"],
                                      check=True, capture_output=True, text=True).stdout
-                b = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"][0]
+                got = json.loads(out)
+                context = context or got["context"]
+                b = [b for b in got["benchmarks"] if b.get("run_type", "iteration") == "iteration"][0]
                 role = labels[name][2]
                 note = b["label"].split("|")[3:]
                 b["label"] = "|".join([group, kase, role] + note)
@@ -124,7 +128,8 @@ def tables(binary, rounds, min_time, outfile):
         sys.stderr.write("  %s, %s: %d contenders, %d rounds\n" % (group, kase, len(names), rounds))
         sys.stderr.flush()
     with open(outfile, "w") as f:
-        json.dump({"context": {"rounds": rounds, "paired": "by round"}, "benchmarks": entries}, f)
+        context = dict(context or {}, load_avg=list(load), rounds=rounds)
+        json.dump({"context": context, "benchmarks": entries}, f)
 
 
 def main():
