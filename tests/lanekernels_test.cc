@@ -288,7 +288,7 @@ void shuffle(std::vector<double>& v, std::uint64_t seed) {
   std::shuffle(v.begin(), v.end(), gen);
 }
 
-constexpr int widths[] = {1, 2, 4};
+constexpr int widths[] = {1, 2, 4, 8};
 
 bool samebits(double a, double b) {
   return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;

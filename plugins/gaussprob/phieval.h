@@ -13,9 +13,8 @@ double phival(double x);
 // evaluated in vector lanes, with the same bits as phival element by element.
 void phieval(const double* x, double* p, std::size_t n);
 
-// phieval with the vector width capped at `width` doubles (1: phival element by element,
-// 2: 16-byte vectors, 4 or 0: 32-byte vectors where the processor has AVX), for the tests
-// that compare the forms.
+// phieval at the vector width `width` (lanewidth.h; 1: phival element by element), for the
+// tests that compare the forms.
 void phievalwith(int width, const double* x, double* p, std::size_t n);
 
 #endif
