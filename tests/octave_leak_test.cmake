@@ -7,10 +7,10 @@
 # function of the host's C interface (mxGetNumberOfDimensions, mexErrMsgTxt, ...) or of its
 # mxArray classes, which only a plug-in's calls reach.
 #
-# A run under valgrind takes a minute, so a passing run is recorded in WORK/NAME.passed with
-# the hash of everything it depends on: the plug-in file, the Octave test files, the
-# plug-in's interface.txt, this script, the call count and the versions of Octave and
-# valgrind. While all of these are unchanged the check is not repeated and passes at once,
+# A run under valgrind takes half a minute, so a passing run is recorded in WORK/NAME.passed
+# with the hash of everything it depends on: the plug-in file, the Octave test files and
+# numplug_plugins.m, the plug-in's interface.txt, this script, the call count and the
+# versions of Octave and valgrind. While all of these are unchanged the check is not repeated and passes at once,
 # saying so; NUMPLUG_LEAK_RERUN=1 in the environment, or removing WORK, runs it again.
 #   cmake -DSOURCE=checkout -DWORK=dir -DNAME=plug-in -DMEX=dir/NAME.mex -DOCTAVE=octave-cli
 #     -DVALGRIND=valgrind [-DCALLS=n] -P tests/octave_leak_test.cmake
@@ -30,7 +30,8 @@ endif()
 execute_process(COMMAND "${VALGRIND}" --version OUTPUT_VARIABLE valgrind_version)
 file(GLOB inputs "${SOURCE}/tests/octave/*.m")
 list(SORT inputs)
-list(APPEND inputs "${SOURCE}/plugins/${NAME}/interface.txt" "${CMAKE_CURRENT_LIST_FILE}" "${MEX}")
+list(APPEND inputs "${SOURCE}/numplug_plugins.m" "${SOURCE}/plugins/${NAME}/interface.txt"
+  "${CMAKE_CURRENT_LIST_FILE}" "${MEX}")
 set(key "${CALLS}\n${octave_version}\n${valgrind_version}\n")
 foreach(f IN LISTS inputs)
   file(SHA256 "${f}" h)
