@@ -7,7 +7,7 @@
 # function of the host's C interface (mxGetNumberOfDimensions, mexErrMsgTxt, ...) or of its
 # mxArray classes, which only a plug-in's calls reach.
 #
-# A run under valgrind takes half a minute, so a passing run is recorded in WORK/NAME.passed
+# A run under valgrind takes up to a minute, so a passing run is recorded in WORK/NAME.passed
 # with the hash of everything it depends on: the plug-in file, the Octave test files and
 # numplug_plugins.m, the plug-in's interface.txt, this script, the call count and the
 # versions of Octave and valgrind. While all of these are unchanged the check is not repeated and passes at once,
