@@ -135,10 +135,15 @@ void runbatch(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_
   const std::ptrdiff_t full = m / g * g, left = m - full;
   const bool padded = left >= padfrom && n <= padupto;
   const bool grouped = full > 0 || padded;
+  // Small enough, the solutions and the padded copy live in this frame: a small batch then
+  // takes nothing from the allocator.
+  constexpr std::size_t framed = 16 * 16 * K, padframed = 4096;
+  alignas(64) double vframe[framed];
+  alignas(64) double padframe[padframed];
   double* s = nullptr;
-  double* v = nullptr;
+  double* v = vframe;
   if (grouped && !f.fixed) s = scratch<double>(n * n, g);
-  if (grouped) v = scratch<double>(n * K, g);
+  if (grouped && g * n > 16 * 16) v = scratch<double>(n * K, g);
   double* one = nullptr;
   auto alone = [&](std::ptrdiff_t i) {
     if (one == nullptr) one = scratch<double>(n * n + n * K);
@@ -157,17 +162,18 @@ void runbatch(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_
     }
   }
   if (padded) {
-    double* room = scratch<double>(P::padsize(n, g));
+    const std::size_t size = P::padsize(n, g);
+    double* room = size <= padframed ? padframe : scratch<double>(size);
     const P q = p.pad(i, left, n, g, room);
     if (f.solve(&q, 0, n, s, v)) {
       p.accept(i, left, n, v, g, q, 0);
       i = m;
     }
-    mxFree(room);
+    if (room != padframe) mxFree(room);
   }
   for (; i < m; ++i) alone(i);
   if (one != nullptr) mxFree(one);
-  if (v != nullptr) mxFree(v);
+  if (v != vframe) mxFree(v);
   if (s != nullptr) mxFree(s);
 }
 
