@@ -27,7 +27,7 @@ const double dmin = std::numeric_limits<double>::min();
 const double dmax = std::numeric_limits<double>::max();
 const double dtrue_min = std::numeric_limits<double>::denorm_min();
 
-// ---- The scalar forms, as they were before the lanes -------------------------------------
+// ---- The oracles: each kernel one element at a time, in scalar arithmetic ----------------
 
 namespace oracle {
 
@@ -288,7 +288,7 @@ void shuffle(std::vector<double>& v, std::uint64_t seed) {
   std::shuffle(v.begin(), v.end(), gen);
 }
 
-constexpr int widths[] = {1, 2, 4};
+constexpr int widths[] = {1, 2, 4, 8};
 
 bool samebits(double a, double b) {
   return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
