@@ -53,9 +53,10 @@
 
 namespace numplug {
 
-// Orders fixed at compile time at width w: 1 … fixedorders(w). The plain form takes every
-// order at run time, which keeps that build small.
-constexpr int fixedorders(int w) { return w == 8 ? 8 : w > 1 ? static_cast<int>(selectexchange) : 0; }
+// Orders fixed at compile time at width w: 1 … fixedorders(w). At 8 lanes up to 16, where a
+// group of 8 still fits the first-level cache and the unrolled elimination gains most;
+// the plain form takes every order at run time, which keeps that build small.
+constexpr int fixedorders(int w) { return w == 8 ? 16 : w > 1 ? static_cast<int>(selectexchange) : 0; }
 
 // The forms of the orders above the fixed ones: up to order `upto` (0: every order) in
 // groups of `group`, at `width` doubles per vector. Listed per width, lowest orders first.
@@ -65,9 +66,10 @@ struct runshape {
 };
 constexpr int runshapes = 2;  // entries per width
 constexpr runshape runshapeof(int w, int k) {
-  // Groups of 8 while 8·n·n doubles still fit the first-level cache, of 4 above; at 8
-  // lanes the large orders go to the 4-wide form, whose groups of 4 fill its lanes.
-  return k == 0 ? runshape{16, w, 8} : runshape{0, w == 8 ? 4 : w, 4};
+  // Groups of 8 while 8·n·n doubles still fit the first-level cache (at 8 lanes up to
+  // order 24, where the wider divisions outweigh the spill), of 4 above; at 8 lanes the
+  // large orders go to the 4-wide form, whose groups of 4 fill its lanes.
+  return k == 0 ? runshape{w == 8 ? 24 : 16, w, 8} : runshape{0, w == 8 ? 4 : w, 4};
 }
 
 // Leftover problems (m mod group) of orders up to padupto are padded into one group when
@@ -98,127 +100,122 @@ inline void padvalues(double* to, const double* from, std::ptrdiff_t m, std::ptr
 
 namespace groupdetail {
 
-// The steps outside the group solve, kept out of the forms (which the widest width flattens
-// into one function): they run once per call or per singular group, and inlined into every
-// form they only make the build longer.
-#if defined(__GNUC__) || defined(__clang__)
-#define NUMPLUG_OUTLINE __attribute__((noinline))
-#else
-#define NUMPLUG_OUTLINE
-#endif
+// One group solved by a form: problems fi … fi+G−1 of `from`, order n, into v.
 template <class P>
-NUMPLUG_OUTLINE void alone(const P& p, std::ptrdiff_t i, std::ptrdiff_t n, double** one) {
-  if (*one == nullptr) *one = scratch<double>(n * n + n * P::rhs);
-  p.solveone(i, n, *one, *one + n * n);
-}
-template <class P>
-NUMPLUG_OUTLINE P padcopy(const P& p, std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
-                         double** room) {
-  *room = scratch<double>(P::padsize(n, g));
-  return p.pad(i, count, n, g, *room);
-}
-template <class P>
-NUMPLUG_OUTLINE void accepted(const P& p, std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n,
-                              const double* v, std::ptrdiff_t g, const P& from, std::ptrdiff_t fi) {
-  p.accept(i, count, n, v, g, from, fi);
-}
+using groupform = bool (*)(const P*, std::ptrdiff_t, std::ptrdiff_t, double*, double*);
 
 template <class P, int G, int N>
 struct form {
-  // The batch of m problems of order n through groups of G at W doubles per vector.
+  // The group at W doubles per vector, built for that width (lanetarget).
   template <int W>
-  static NUMPLUG_INLINE void run(const P* problems, std::ptrdiff_t m, std::ptrdiff_t norder) {
-    const P& p = *problems;
-    const std::ptrdiff_t n = N > 0 ? N : norder;
-    constexpr int K = P::rhs;
-    const std::ptrdiff_t ahead = 4 * G;
-    // The scratch of the call: a group's systems where the order is not fixed (fixed, they
-    // live in this frame), its solutions, and one problem's system for solveone, taken
-    // only once needed. n·n fits: m·n·n counts the caller's elements and m > 0.
-    const std::ptrdiff_t full = m / G * G, left = m - full;
-    const bool padded = left >= padfrom && n <= padupto;
-    const bool grouped = full > 0 || padded;
-    double vframe[N > 0 ? N * G * K : 1];
-    double* s = nullptr;
-    double* v = vframe;
-    if (N == 0 && grouped) {
-      s = scratch<double>(n * n, G);
-      v = scratch<double>(n * K, G);
-    }
-    double* one = nullptr;
-    // The groups, the padded one last: one call of the group solve, so that its code is
-    // there once.
-    double* room = nullptr;
-    P from = p;  // the problems of the group: the batch, or the padded copy of its leftovers
-    std::ptrdiff_t i = 0;
-    for (const std::ptrdiff_t end = padded ? m : full; i < end; i += G) {
-      const bool last = i == full;
-      if (last) from = padcopy(p, i, left, n, G, &room);
-      const std::ptrdiff_t fi = last ? 0 : i;
-      // The n·n entries of a group lie in n·n different places, one per stride m: far more
-      // streams than the hardware prefetcher follows, so the entries of a group a few
-      // groups ahead are requested here, while this one is solved.
-      if (i + ahead < m) p.prefetch(i + ahead, n);
-      if (lanesolvegroup<W, G, N, K>(s, v, n, [&](double* sw, double* vw) { from.template fill<W, G, N>(sw, vw, n, fi); })) {
-        accepted(p, i, last ? left : G, n, v, G, from, fi);
-      } else if (!last) {
-        for (std::ptrdiff_t q = 0; q < G; ++q) alone(p, i + q, n, &one);
-      } else {
-        break;  // the leftovers one at a time, below
-      }
-    }
-    if (room != nullptr) mxFree(room);
-    if (i > m) i = m;  // the padded group solved
-    for (; i < m; ++i) alone(p, i, n, &one);
-    if (one != nullptr) mxFree(one);
-    if (s != nullptr) {
-      mxFree(v);
-      mxFree(s);
-    }
+  static NUMPLUG_INLINE bool run(const P* from, std::ptrdiff_t fi, std::ptrdiff_t norder, double* s, double* v) {
+    return lanesolvegroup<W, G, N, P::rhs>(s, v, norder, [=](double* sw, double* vw) {
+      from->template fill<W, G, N>(sw, vw, norder, fi);
+    });
   }
 };
 
-typedef std::ptrdiff_t index;
+// A form and what the loop needs of it: its group size, and whether its order is fixed
+// (its systems then live in its own frame and the scratch s is not needed).
+template <class P>
+struct formentry {
+  groupform<P> solve;
+  std::ptrdiff_t group;
+  bool fixed;
+};
 
-// The forms of width W for problems P, the order taken as index: entry n (1 … fixedorders(W))
-// has order n fixed, entry fixedorders(W) + 1 + k the run-time shape k.
+// The batch through groups of one form, the padded group last. The scratch of the call: a
+// group's systems where the order is not fixed, its solutions, one problem's system for
+// solveone and the padded copy, each taken only once needed. n·n fits: m·n·n counts the
+// caller's elements and m > 0.
+template <class P>
+void runbatch(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_t n) {
+  constexpr int K = P::rhs;
+  const std::ptrdiff_t g = f.group, ahead = 4 * g;
+  const std::ptrdiff_t full = m / g * g, left = m - full;
+  const bool padded = left >= padfrom && n <= padupto;
+  const bool grouped = full > 0 || padded;
+  // Small enough, the solutions and the padded copy live in this frame: a small batch then
+  // takes nothing from the allocator.
+  constexpr std::size_t framed = 16 * 16 * K, padframed = 4096;
+  alignas(64) double vframe[framed];
+  alignas(64) double padframe[padframed];
+  double* s = nullptr;
+  double* v = vframe;
+  if (grouped && !f.fixed) s = scratch<double>(n * n, g);
+  if (grouped && g * n > 16 * 16) v = scratch<double>(n * K, g);
+  double* one = nullptr;
+  auto alone = [&](std::ptrdiff_t i) {
+    if (one == nullptr) one = scratch<double>(n * n + n * K);
+    p.solveone(i, n, one, one + n * n);
+  };
+  std::ptrdiff_t i = 0;
+  for (; i < full; i += g) {
+    // The n·n entries of a group lie in n·n different places, one per stride m: far more
+    // streams than the hardware prefetcher follows, so the entries of a group a few groups
+    // ahead are requested here, while this one is solved.
+    if (i + ahead < m) p.prefetch(i + ahead, n);
+    if (f.solve(&p, i, n, s, v)) {
+      p.accept(i, g, n, v, g, p, i);
+    } else {
+      for (std::ptrdiff_t q = 0; q < g; ++q) alone(i + q);
+    }
+  }
+  if (padded) {
+    const std::size_t size = P::padsize(n, g);
+    double* room = size <= padframed ? padframe : scratch<double>(size);
+    const P q = p.pad(i, left, n, g, room);
+    if (f.solve(&q, 0, n, s, v)) {
+      p.accept(i, left, n, v, g, q, 0);
+      i = m;
+    }
+    if (room != padframe) mxFree(room);
+  }
+  for (; i < m; ++i) alone(i);
+  if (one != nullptr) mxFree(one);
+  if (v != vframe) mxFree(v);
+  if (s != nullptr) mxFree(s);
+}
+
+// The forms of width W for problems P, the order taken as index: entry n − 1 for the
+// fixed orders n = 1 … fixedorders(W), then one per run-time shape.
 template <class P, int W>
 struct formtable {
-  typedef void (*batchform)(const P*, std::ptrdiff_t, std::ptrdiff_t);
   static constexpr int F = fixedorders(W);
+  typedef std::array<formentry<P>, F + runshapes> table;
 
   template <int N>
-  static constexpr batchform fixed() {
-    return &lanetarget<W>::template run<form<P, P::group(W, N), N>, const P*, std::ptrdiff_t, std::ptrdiff_t>;
+  static constexpr formentry<P> fixed() {
+    constexpr int G = P::group(W, N);
+    return {&lanetarget<W>::template run<form<P, G, N>, const P*, std::ptrdiff_t, std::ptrdiff_t, double*, double*>,
+            G, true};
   }
-  template <int K>
-  static constexpr batchform runtime() {
-    constexpr runshape r = runshapeof(W, K);
-    return &lanetarget<r.width>::template run<form<P, r.group, 0>, const P*, std::ptrdiff_t, std::ptrdiff_t>;
+  template <int R>
+  static constexpr formentry<P> runtime() {
+    constexpr runshape r = runshapeof(W, R);
+    return {&lanetarget<r.width>::template run<form<P, r.group, 0>, const P*, std::ptrdiff_t, std::ptrdiff_t,
+                                                 double*, double*>,
+            r.group, false};
   }
   template <std::size_t... I, std::size_t... J>
-  static constexpr auto make(std::index_sequence<I...>, std::index_sequence<J...>) {
-    return std::array<batchform, F + runshapes>{{fixed<int(I) + 1>()..., runtime<int(J)>()...}};
+  static constexpr table make(std::index_sequence<I...>, std::index_sequence<J...>) {
+    return table{{fixed<int(I) + 1>()..., runtime<int(J)>()...}};
   }
-  static const std::array<batchform, F + runshapes>& forms() {
-    static constexpr std::array<batchform, F + runshapes> t =
-        make(std::make_index_sequence<F>{}, std::make_index_sequence<runshapes>{});
-    return t;
-  }
-  static batchform pick(std::ptrdiff_t n) {
-    if (n <= F) return forms()[n - 1];
+  static const formentry<P>& pick(std::ptrdiff_t n) {
+    static constexpr table forms = make(std::make_index_sequence<F>{}, std::make_index_sequence<runshapes>{});
+    if (n <= F) return forms[n - 1];
     for (int k = 0; k + 1 < runshapes; ++k)
-      if (n <= runshapeof(W, k).upto) return forms()[F + k];
-    return forms()[F + runshapes - 1];
+      if (n <= runshapeof(W, k).upto) return forms[F + k];
+    return forms[F + runshapes - 1];
   }
 };
 
-// Picks and runs the form for the order, at the width the dispatcher chose.
+// Picks the form for the order at the width the dispatcher chose.
 template <class P>
 struct byorder {
   template <int W>
-  static NUMPLUG_INLINE void run(const P* problems, std::ptrdiff_t m, std::ptrdiff_t n) {
-    formtable<P, W>::pick(n)(problems, m, n);
+  static NUMPLUG_INLINE const formentry<P>* run(std::ptrdiff_t n) {
+    return &formtable<P, W>::pick(n);
   }
 };
 
@@ -229,7 +226,7 @@ struct byorder {
 template <class P>
 void groupsolve(int width, const P& problems, std::ptrdiff_t m, std::ptrdiff_t n) {
   if (m <= 0 || n <= 0) return;
-  lanedispatch<groupdetail::byorder<P>>(width, &problems, m, n);
+  groupdetail::runbatch(*lanedispatch<groupdetail::byorder<P>>(width, n), problems, m, n);
 }
 
 }  // namespace numplug

@@ -153,7 +153,8 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
 // not touched (it may be null). Returns false when some lane's matrix is singular.
 template <int W, int G, int N, int K, class Fill>
 NUMPLUG_INLINE bool lanesolvegroup(double* s, double* v, std::ptrdiff_t norder, Fill fill) {
-  double sl[N > 0 ? N * N * G : 1], vl[N > 0 ? N * K * G : 1];
+  double sl[N > 0 ? N * N * G : 1];
+  double vl[N > 0 ? N * K * G : 1];
   double* const sw = N > 0 ? sl : s;
   double* const vw = N > 0 ? vl : v;
   fill(sw, vw);
