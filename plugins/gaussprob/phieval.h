@@ -9,8 +9,14 @@
 // probabilities keep their relative precision. NaN gives NaN, −0 gives 0.5.
 double phival(double x);
 
-// p[k] = phival(x[k]) for k = 0, …, n−1: the elements sorted by range a block at a time and
-// evaluated in vector lanes, with the same bits as phival element by element.
+// phival's boundaries on y = |x|/√2 beyond erfsmall's (erfapprox.h): erfcmid up to and
+// including 4·√2, erfctail above it, saturated from 8.3 on.
+constexpr double probmidmax = 5.656854249492381;
+constexpr double probsatmin = 8.3;
+
+// p[k] = phival(x[k]) for k = 0, …, n−1: a block at a time in vector lanes, every range the
+// block holds evaluated in each vector and its lanes taken by mask, with the same bits as
+// phival element by element.
 void phieval(const double* x, double* p, std::size_t n);
 
 // phieval at the vector width `width` (lanewidth.h; 1: phival element by element), for the
