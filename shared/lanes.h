@@ -368,32 +368,35 @@ NUMPLUG_INLINE bool lanemask<4>::any(type m) {
 #endif
 #endif
 
-#if NUMPLUG_LANES_AVX512
-// 8-wide masks in the mask registers, one bit per lane. The compiler's own lowering of
-// 8-wide comparisons combined as vectors takes them apart lane by lane in scalar code; the
-// intrinsics keep every comparison and select one instruction. Same comparisons, same lanes
-// picked. Not forced inline: the 8-wide form, built for AVX-512, takes them in by
-// flattening (as the group solvers' selects above).
+#if NUMPLUG_LANES_AVX512 && !defined(__clang__)
+// 8-wide masks in the mask registers, one bit per lane. GCC's own lowering of 8-wide
+// comparisons combined as vectors, in code inlined from outside the AVX-512 function, takes
+// them apart lane by lane in scalar code; the intrinsics keep every comparison and select
+// one instruction. Same comparisons, same lanes picked. Not forced inline: the 8-wide form,
+// built for AVX-512, takes them in by flattening (as the group solvers' selects above).
+// Clang lowers the generic form inside the AVX-512 function and refuses 64-byte vectors
+// passed to or returned from a function built for another target, so it takes the generic
+// form.
 template <>
 struct lanemask<8> {
   typedef __mmask8 type;
   typedef int tally;
-  __attribute__((target("avx512f"))) static inline type gt(vec<8> a, double b) {
+  __attribute__((target("avx512f"))) static inline type gt(const vec<8>& a, double b) {
     return _mm512_cmp_pd_mask(a, _mm512_set1_pd(b), _CMP_GT_OQ);
   }
-  __attribute__((target("avx512f"))) static inline type ge(vec<8> a, double b) {
+  __attribute__((target("avx512f"))) static inline type ge(const vec<8>& a, double b) {
     return _mm512_cmp_pd_mask(a, _mm512_set1_pd(b), _CMP_GE_OQ);
   }
-  __attribute__((target("avx512f"))) static inline type lt(vec<8> a, double b) {
+  __attribute__((target("avx512f"))) static inline type lt(const vec<8>& a, double b) {
     return _mm512_cmp_pd_mask(a, _mm512_set1_pd(b), _CMP_LT_OQ);
   }
-  __attribute__((target("avx512f"))) static inline type ngt(vec<8> a, double b) {
+  __attribute__((target("avx512f"))) static inline type ngt(const vec<8>& a, double b) {
     return _mm512_cmp_pd_mask(a, _mm512_set1_pd(b), _CMP_NGT_UQ);
   }
   static NUMPLUG_INLINE type both(type a, type b) { return a & b; }
   static NUMPLUG_INLINE type butnot(type a, type b) { return static_cast<type>(a & ~b); }
   static NUMPLUG_INLINE type either(type a, type b) { return a | b; }
-  __attribute__((target("avx512f"))) static inline vec<8> pick(type m, vec<8> a, vec<8> b) {
+  __attribute__((target("avx512f"))) static inline vec<8> pick(type m, const vec<8>& a, const vec<8>& b) {
     return _mm512_mask_blend_pd(m, b, a);
   }
   static NUMPLUG_INLINE bool any(type m) { return m != 0; }

@@ -177,16 +177,15 @@ NUMPLUG_INLINE void phiwide(const double* x, double* p, std::size_t n) {
   }
 }
 
-// The forms by width (lanewidth.h): element by element, or in vectors of W lanes, at most
-// 4 (phiwide<8> compiled as an inlined template takes its comparisons lane by lane in
-// scalar code, 5 times slower than the 4-lane form; the width-8 form runs the 4-lane one).
+// The forms by width (lanewidth.h): element by element, or in vectors of W lanes (at 8,
+// masks in the mask registers, lanes.h).
 struct phiforms {
   template <int W>
   static NUMPLUG_INLINE void run(const double* x, double* p, std::size_t n) {
     if constexpr (W == 1) {
       for (std::size_t k = 0; k < n; ++k) p[k] = phival(x[k]);
     } else {
-      phiwide<(W < 4 ? W : 4)>(x, p, n);
+      phiwide<W>(x, p, n);
     }
   }
 };

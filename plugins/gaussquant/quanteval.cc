@@ -201,16 +201,15 @@ NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) 
   }
 }
 
-// The forms by width (lanewidth.h): element by element, or in vectors of W lanes, at most
-// 4 (as for gaussprob, the 8-lane form takes its comparisons in scalar code and loses; the
-// width-8 form runs the 4-lane one).
+// The forms by width (lanewidth.h): element by element, or in vectors of W lanes (at 8,
+// masks in the mask registers, lanes.h).
 struct quantforms {
   template <int W>
   static NUMPLUG_INLINE void run(double* y, std::size_t n, double inf, double nan) {
     if constexpr (W == 1) {
       for (std::size_t k = 0; k < n; ++k) y[k] = quantval(y[k], inf, nan);
     } else {
-      quantwide<(W < 4 ? W : 4)>(y, n, inf, nan);
+      quantwide<W>(y, n, inf, nan);
     }
   }
 };
