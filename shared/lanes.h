@@ -81,7 +81,9 @@ NUMPLUG_INLINE double absvec<1>(double v) {
   return std::fabs(v);
 }
 
-// One value per problem of a group of G problems, G a multiple of W.
+// One value per problem of a group of G problems, G a multiple of W; for the element-wise
+// kernels, G/W vectors taken as one value, each step taken for all side by side: independent
+// chains in one instruction stream, lane by lane the same operations as on one vector.
 template <int W, int G>
 struct lanes {
   static constexpr int K = G / W;
@@ -236,19 +238,6 @@ NUMPLUG_INLINE double sqrtvec<1>(double v) {
   return std::sqrt(v);
 }
 
-// Two vectors taken as one value by the Horner evaluations (erfapprox.h), each step taken
-// for both side by side: two independent chains in one instruction stream, lane by lane
-// the same operations as on one vector.
-template <int W>
-struct two {
-  vec<W> a, b;
-};
-template <int W>
-NUMPLUG_INLINE two<W> operator*(two<W> u, two<W> v) { return {u.a * v.a, u.b * v.b}; }
-template <int W>
-NUMPLUG_INLINE two<W> operator+(two<W> u, double c) { return {u.a + c, u.b + c}; }
-template <int W>
-NUMPLUG_INLINE two<W> operator-(double c, two<W> u) { return {c - u.a, c - u.b}; }
 
 #if NUMPLUG_LANES_VECTOR && defined(__SSE2__)
 // The 16-byte instructions, which every processor with these lanes has, so that no function

@@ -11,7 +11,6 @@
 namespace {
 
 using numplug::vec;
-using numplug::two;
 
 // c ? a : b on the bits, so that the compiler keeps it free of branches: the sign of x is
 // as likely either way on most data, and a branch on it would be mispredicted about every
@@ -110,31 +109,32 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
   }
   // Two vectors at a time, each Horner step taken for both side by side: two independent
   // chains per instruction stream.
+  typedef numplug::lanes<W, 2 * W> pair;
   for (std::ptrdiff_t k = 0; k < n; k += 2 * W) {
     // Each lane's numerator and denominator by its range, then one division for all.
-    const vec<W> y0 = scaled<W>(loadpart<W>(x, k, n));
-    const vec<W> y1 = scaled<W>(loadpart<W>(x, k + W, n));
-    const two<W> y{y0, y1};
-    two<W> num = 1.0 - two<W>{}, den = 1.0 - two<W>{};
+    pair y;
+    for (int h = 0; h < 2; ++h) y.e[h] = scaled<W>(loadpart<W>(x, k + h * W, n));
+    pair num = numplug::splat<W, 2 * W>(1.0), den = num;
     if (anymid) numplug::erfcmidterms(y, &num, &den);
     if (anytail) {
-      two<W> tn, td;
-      numplug::erfctailterms(two<W>{numplug::loadvec<W>(b.r + k), numplug::loadvec<W>(b.r + k + W)}, &tn, &td);
-      const auto t0 = M::both(M::gt(y0, probmidmax), M::lt(y0, probsatmin));
-      const auto t1 = M::both(M::gt(y1, probmidmax), M::lt(y1, probsatmin));
-      num = two<W>{M::pick(t0, tn.a, num.a), M::pick(t1, tn.b, num.b)};
-      den = two<W>{M::pick(t0, td.a, den.a), M::pick(t1, td.b, den.b)};
+      pair tn, td;
+      numplug::erfctailterms(numplug::load<W, 2 * W>(b.r + k), &tn, &td);
+      for (int h = 0; h < 2; ++h) {
+        const auto t = M::both(M::gt(y.e[h], probmidmax), M::lt(y.e[h], probsatmin));
+        num.e[h] = M::pick(t, tn.e[h], num.e[h]);
+        den.e[h] = M::pick(t, td.e[h], den.e[h]);
+      }
     }
     if (anysmall) {
-      two<W> sn, sd;
+      pair sn, sd;
       numplug::erfsmallterms(y * y, &sn, &sd);
-      const auto s0 = M::ngt(y0, erfsmallmax);
-      const auto s1 = M::ngt(y1, erfsmallmax);
-      num = two<W>{M::pick(s0, sn.a, num.a), M::pick(s1, sn.b, num.b)};
-      den = two<W>{M::pick(s0, sd.a, den.a), M::pick(s1, sd.b, den.b)};
+      for (int h = 0; h < 2; ++h) {
+        const auto s = M::ngt(y.e[h], erfsmallmax);
+        num.e[h] = M::pick(s, sn.e[h], num.e[h]);
+        den.e[h] = M::pick(s, sd.e[h], den.e[h]);
+      }
     }
-    numplug::storevec<W>(b.q + k, num.a / den.a);
-    numplug::storevec<W>(b.q + k + W, num.b / den.b);
+    numplug::store<W, 2 * W>(b.q + k, num / den);
   }
   for (std::ptrdiff_t k = 0; k < n; k += W) {
     const vec<W> xv = loadpart<W>(x, k, n);
