@@ -27,7 +27,7 @@ const double dmin = std::numeric_limits<double>::min();
 const double dmax = std::numeric_limits<double>::max();
 const double dtrue_min = std::numeric_limits<double>::denorm_min();
 
-// ---- The scalar forms, as they were before the lanes -------------------------------------
+// ---- The oracles: each kernel one element at a time, in scalar arithmetic ----------------
 
 namespace oracle {
 

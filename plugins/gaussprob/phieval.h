@@ -14,8 +14,8 @@ double phival(double x);
 constexpr double probmidmax = 5.656854249492381;
 constexpr double probsatmin = 8.3;
 
-// p[k] = phival(x[k]) for k = 0, …, n−1: a block at a time in vector lanes, every range the
-// block holds evaluated in each vector and its lanes taken by mask, with the same bits as
+// p[k] = phival(x[k]) for k = 0, …, n−1: a block at a time in vector lanes, each range the
+// block holds evaluated in every lane and its lanes taken by mask, with the same bits as
 // phival element by element.
 void phieval(const double* x, double* p, std::size_t n);
 
