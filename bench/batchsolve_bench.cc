@@ -28,7 +28,7 @@ extern "C" char* openblas_get_corename(void);
 
 namespace {
 
-const int sizes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 32};
+const int sizes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 24, 32, 40};
 
 std::ptrdiff_t problems(std::ptrdiff_t n) { return n >= 32 ? 5000 : n >= 16 ? 20000 : 100000; }
 
@@ -53,13 +53,43 @@ const Batch& batch(std::ptrdiff_t n) {
 template <int W>
 void numplug(benchmark::State& st) {
   const Batch& p = batch(st.range(0));
-  std::vector<double> x(p.m * p.n), g(p.n * p.n * gatherlanes), v(p.n * gatherlanes);
+  std::vector<double> x(p.m * p.n);
   for (auto _ : st) {
-    gathersolvewith(W, p.b.data(), p.a.data(), x.data(), p.m, p.n, g.data(), v.data());
+    gathersolvewith(W, p.b.data(), p.a.data(), x.data(), p.m, p.n);
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
   bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), W == 0 ? "ours" : W == 1 ? "scalar" : W == 2 ? "sse2" : "avx");
+}
+
+// A batch of 10 problems, the first 10 of the order's batch (b and A taken in batch layout
+// of m = 10): the small-batch case, whose time per problem is set against the large batch's
+// (batchsolve/numplug) in the goal rows.
+void smallbatch(benchmark::State& st) {
+  const Batch& p = batch(st.range(0));
+  const std::ptrdiff_t m = 10, n = p.n;
+  std::vector<double> b(m * n), a(m * n * n), x(m * n);
+  for (std::ptrdiff_t t = 0; t < n; ++t) std::memcpy(&b[t * m], &p.b[t * p.m], m * sizeof(double));
+  for (std::ptrdiff_t t = 0; t < n * n; ++t) std::memcpy(&a[t * m], &p.a[t * p.m], m * sizeof(double));
+  for (auto _ : st) {
+    gathersolve(b.data(), a.data(), x.data(), m, n);
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::record(st, double(m), "batchsolve", bu::order("n", n), "m10");
+}
+
+// One large system (m = 1), the case set against backslash in Octave.
+void single(benchmark::State& st) {
+  const std::ptrdiff_t n = st.range(0);
+  const std::vector<double> b = bu::uniform(n, 3000 + n), a = bu::uniform(n * n, 4000 + n);
+  std::vector<double> x(n);
+  for (auto _ : st) {
+    gathersolve(b.data(), a.data(), x.data(), 1, n);
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::record(st, 1.0, "batchsolve", bu::order("n", n), "single");
 }
 
 // The per-problem baseline: each problem gathered on its own and solved by pivotsolve,
@@ -245,6 +275,14 @@ const bool registered = [] {
   openblas_set_num_threads(1);
 #endif
   family("numplug", numplug<0>);
+  {
+    auto* b = benchmark::RegisterBenchmark("batchsolve/numplug_m10", smallbatch);
+    b->ArgName("n")->Unit(benchmark::kMicrosecond);
+    for (int n : sizes)
+      if (n <= 8) b->Arg(n);
+    benchmark::RegisterBenchmark("batchsolve/numplug_single", single)
+        ->ArgName("n")->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+  }
   family("per_problem", perproblem);
   family("numplug_scalar", numplug<1>);
   family("numplug_sse2", numplug<2>);

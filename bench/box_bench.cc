@@ -52,9 +52,9 @@ void perProblem(benchmark::State& st, std::ptrdiff_t m, const char* role) {
 
 void BM_box_gathersolve(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
-  std::vector<double> out(b.m * b.n), g(b.n * b.n * gatherlanes), v(b.n * gatherlanes);
+  std::vector<double> out(b.m * b.n);
   for (auto _ : st) {
-    gathersolve(b.fx.data(), b.j.data(), out.data(), b.m, b.n, g.data(), v.data());
+    gathersolve(b.fx.data(), b.j.data(), out.data(), b.m, b.n);
     benchmark::DoNotOptimize(out.data());
   }
   perProblem(st, b.m, "batchsolve");
@@ -62,10 +62,9 @@ void BM_box_gathersolve(benchmark::State& st) {
 
 void BM_boundstep(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
-  std::vector<double> d(b.m * b.n), msys(b.n * b.n * boundlanes), v(b.n * boundlanes);
+  std::vector<double> d(b.m * b.n);
   for (auto _ : st) {
-    boundstep(b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), d.data(), b.m, b.n, msys.data(),
-              v.data());
+    boundstep(b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), d.data(), b.m, b.n);
     benchmark::DoNotOptimize(d.data());
   }
   perProblem(st, b.m, "boxstep");
@@ -91,11 +90,10 @@ void BM_boundstep_copying(benchmark::State& st) {
 
 void BM_clipnewton(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
-  std::vector<double> phi(b.m * b.n), s(b.m * b.n), msys(b.n * b.n * boundlanes), v(b.n * boundlanes);
+  std::vector<double> phi(b.m * b.n), s(b.m * b.n);
   for (auto _ : st) {
     std::memcpy(phi.data(), b.fx.data(), phi.size() * sizeof(double));
-    clipnewton(b.x.data(), b.xl.data(), b.xu.data(), phi.data(), b.j.data(), s.data(), b.m, b.n, msys.data(),
-               v.data());
+    clipnewton(b.x.data(), b.xl.data(), b.xu.data(), phi.data(), b.j.data(), s.data(), b.m, b.n);
     benchmark::DoNotOptimize(s.data());
     benchmark::DoNotOptimize(phi.data());
   }

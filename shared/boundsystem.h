@@ -42,10 +42,6 @@ inline boundcase boundclip(double f, double x, double xl, double xu, double* phi
 void boundsystem(std::ptrdiff_t i, std::ptrdiff_t m, std::ptrdiff_t n, const double* fx, const double* jac,
                  const double* x, const double* xl, const double* xu, double* msys, double* v);
 
-// Problems whose systems are built and solved side by side, at most: the scratch of
-// boundsolve is boundlanes·n·n doubles (msys) and boundlanes·n doubles (v).
-constexpr std::ptrdiff_t boundlanes = 16;
-
 // The bound-solve loop of boxstep and boxclip: for each problem i of the batch (layout as
 // for boundsystem), clips its function values, builds M_i·d_i = phi_i and solves it,
 // with the arithmetic of boundsystem followed by pivotsolvework, to the last bit. Row i
@@ -57,10 +53,11 @@ constexpr std::ptrdiff_t boundlanes = 16;
 // again problem by problem, which warns for each singular one in problem order; its row of
 // out is +Inf throughout (−Inf when negated).
 //
-// `width` caps the vector width as for gathersolvewith (0: the widest available); every
-// width gives the same bits.
+// `width` is the vector width as for gathersolvewith (0: the widest available); every
+// width gives the same bits. The scratch comes from the host allocator, sized by the
+// groups the call forms.
 void boundsolve(int width, const double* fx, const double* jac, const double* x, const double* xl,
-                const double* xu, double* clipped, double* out, bool negate, std::ptrdiff_t m, std::ptrdiff_t n,
-                double* msys, double* v);
+                const double* xu, double* clipped, double* out, bool negate, std::ptrdiff_t m,
+                std::ptrdiff_t n);
 
 #endif

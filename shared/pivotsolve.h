@@ -22,8 +22,12 @@ double* pivotsolve(const double* a, const double* bsrc, double* bdst, std::ptrdi
 
 // The same solve on a working copy that the caller owns: s holds A (n·n doubles,
 // column-major) and is overwritten by the elimination; b holds the k right-hand sides and
-// receives the solutions. Same arithmetic, same warning, same +Inf fill as pivotsolve, but
-// no allocation: a caller that solves many systems reuses one block for all of them.
+// receives the solutions. Same arithmetic, same warning, same +Inf fill as pivotsolve; it
+// allocates only for orders above 256 (n doubles of row scales), so a caller that solves
+// many small systems reuses one block for all of them. Large orders are eliminated a
+// panel of columns at a time, each column read from memory once per panel, in vector
+// lanes at the widest width the processor has; every entry still takes the steps in
+// order, so the bits are those of the plain loop.
 void pivotsolvework(double* s, double* b, std::ptrdiff_t n, std::ptrdiff_t k);
 
 #endif

@@ -88,7 +88,7 @@ std::vector<double> draw(Kind kind, std::size_t count, std::mt19937_64& gen) {
 TEST(GatherSolve, SameBitsAndWarningsAsThePlainSolver) {
   std::mt19937_64 gen(20261222);
   const std::ptrdiff_t orders[] = {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 33};
-  const std::ptrdiff_t counts[] = {1, gatherlanes - 1, gatherlanes, 3 * gatherlanes + 1, 61};
+  const std::ptrdiff_t counts[] = {1, 15, 16, 49, 61};
   for (Kind kind : {Kind::Uniform, Kind::Small, Kind::Special, Kind::Scaled}) {
     for (std::ptrdiff_t n : orders) {
       for (std::ptrdiff_t m : counts) {
@@ -104,8 +104,8 @@ TEST(GatherSolve, SameBitsAndWarningsAsThePlainSolver) {
         // Every vector width the kernel has (a width the processor lacks runs the next
         // narrower one), and the default choice.
         for (int width : {0, 1, 2, 4}) {
-          std::vector<double> x(m * n, -7.0), g(n * n * gatherlanes), w(n * gatherlanes);
-          gathersolvewith(width, b.data(), a.data(), x.data(), m, n, g.data(), w.data());
+          std::vector<double> x(m * n, -7.0);
+          gathersolvewith(width, b.data(), a.data(), x.data(), m, n);
           EXPECT_TRUE(tu::sameBits(x, want)) << where << " width " << width;
           EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where << " width " << width;
           EXPECT_EQ(th::looseAllocations(), 0u) << where;

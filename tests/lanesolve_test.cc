@@ -201,8 +201,8 @@ TEST_P(LaneOracle, BatchsolveKernelMatchesTheOracle) {
       const std::vector<double> b = values(kind, m * n, gen), a = matrices(kind, m, n, gen);
       const Solved want = oraclegather(b, a, m, n);
       for (int width : widths) {
-        std::vector<double> x(m * n, -7.0), g(n * n * gatherlanes), v(n * gatherlanes);
-        gathersolvewith(width, b.data(), a.data(), x.data(), m, n, g.data(), v.data());
+        std::vector<double> x(m * n, -7.0);
+        gathersolvewith(width, b.data(), a.data(), x.data(), m, n);
         const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
                                   " width=" + std::to_string(width);
         ASSERT_TRUE(tu::sameBits(x, want.out)) << where;
@@ -253,10 +253,10 @@ TEST_P(LaneOracle, BoundSolveMatchesTheOracle) {
       for (bool negate : {false, true}) {
         const Solved want = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, negate);
         for (int width : widths) {
-          std::vector<double> out(m * n, -7.0), phi = bx.fx, msys(n * n * boundlanes), v(n * boundlanes);
+          std::vector<double> out(m * n, -7.0), phi = bx.fx;
           // boxclip's form clips fx in place; boxstep's leaves it alone.
           boundsolve(width, phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(),
-                     negate ? phi.data() : nullptr, out.data(), negate, m, n, msys.data(), v.data());
+                     negate ? phi.data() : nullptr, out.data(), negate, m, n);
           const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
                                     " width=" + std::to_string(width) + (negate ? " clip" : " step");
           ASSERT_TRUE(tu::sameBits(out, want.out)) << where;
@@ -269,25 +269,78 @@ TEST_P(LaneOracle, BoundSolveMatchesTheOracle) {
   }
 }
 
+// Every batch size from 1 to 40, at orders around the forms' boundaries (fixed orders,
+// run-time orders, group sizes 16, 8 and 4): full groups, padded leftovers and leftovers
+// solved one at a time all give the oracle's bits and warnings.
+TEST(LaneSolve, EveryBatchSizeMatchesTheOracle) {
+  std::mt19937_64 gen(20261226);
+  for (std::ptrdiff_t n : {1, 2, 3, 4, 5, 6, 8, 9, 16, 17, 24, 25}) {
+    for (std::ptrdiff_t m = 1; m <= 40; ++m) {
+      for (Kind kind : {Kind::Ties, Kind::Special, Kind::Planted}) {
+        const std::vector<double> b = values(kind, m * n, gen), a = matrices(kind, m, n, gen);
+        const Solved want = oraclegather(b, a, m, n);
+        const Boxes bx = boxes(m * n, gen);
+        const Solved clip = oraclebound(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, true);
+        for (int width : widths) {
+          const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
+                                    " width=" + std::to_string(width);
+          std::vector<double> x(m * n, -7.0);
+          gathersolvewith(width, b.data(), a.data(), x.data(), m, n);
+          ASSERT_TRUE(tu::sameBits(x, want.out)) << where;
+          ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
+          std::vector<double> out(m * n, -7.0), phi = bx.fx;
+          boundsolve(width, phi.data(), a.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), phi.data(), out.data(),
+                     true, m, n);
+          ASSERT_TRUE(tu::sameBits(out, clip.out)) << where << " clip";
+          ASSERT_TRUE(tu::sameBits(phi, clip.clipped)) << where << " clip";
+          ASSERT_EQ(th::takeLooseWarnings().size(), clip.singular) << where << " clip";
+          ASSERT_EQ(th::looseAllocations(), 0u) << where;
+        }
+      }
+    }
+  }
+}
+
+// One large system (m = 1): the blocked elimination of pivotsolvework gives the oracle's
+// bits and warning, across panel boundaries, with singular columns early and late.
+TEST(LaneSolve, SingleLargeSystemMatchesTheOracle) {
+  std::mt19937_64 gen(20261227);
+  struct Case {
+    std::ptrdiff_t n;
+    Kind kind;
+  };
+  const Case cases[] = {{31, Kind::Uniform}, {33, Kind::Ties},    {64, Kind::Special}, {65, Kind::Planted},
+                        {100, Kind::Scaled}, {257, Kind::Ties},   {300, Kind::Planted}, {500, Kind::Subnormal},
+                        {1000, Kind::Uniform}, {2000, Kind::Uniform}};
+  for (const Case& c : cases) {
+    const std::ptrdiff_t n = c.n;
+    const std::vector<double> b = values(c.kind, n, gen), a = matrices(c.kind, 1, n, gen);
+    const Solved want = oraclegather(b, a, 1, n);
+    std::vector<double> x(n, -7.0);
+    gathersolve(b.data(), a.data(), x.data(), 1, n);
+    const std::string where = name(c.kind) + " n=" + std::to_string(n);
+    ASSERT_TRUE(tu::sameBits(x, want.out)) << where;
+    ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
+    ASSERT_EQ(th::looseAllocations(), 0u) << where;
+  }
+}
+
 // The kernels' own entry points, as the plug-ins call them, agree with the loop above.
 TEST(LaneSolve, BoundstepAndClipnewtonAreTheBoundSolve) {
   std::mt19937_64 gen(7);
   const std::ptrdiff_t m = 29, n = 5;
   const Boxes bx = boxes(m * n, gen);
   const std::vector<double> jac = matrices(Kind::Ties, m, n, gen);
-  std::vector<double> msys(n * n * boundlanes), v(n * boundlanes);
 
   const Solved step = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, false);
   std::vector<double> d(m * n);
-  boundstep(bx.fx.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), d.data(), m, n, msys.data(),
-            v.data());
+  boundstep(bx.fx.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), d.data(), m, n);
   EXPECT_TRUE(tu::sameBits(d, step.out));
   EXPECT_EQ(th::takeLooseWarnings().size(), step.singular);
 
   const Solved clip = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, true);
   std::vector<double> phi = bx.fx, s(m * n);
-  clipnewton(bx.x.data(), bx.xl.data(), bx.xu.data(), phi.data(), jac.data(), s.data(), m, n, msys.data(),
-             v.data());
+  clipnewton(bx.x.data(), bx.xl.data(), bx.xu.data(), phi.data(), jac.data(), s.data(), m, n);
   EXPECT_TRUE(tu::sameBits(s, clip.out));
   EXPECT_TRUE(tu::sameBits(phi, clip.clipped));
   EXPECT_EQ(th::takeLooseWarnings().size(), clip.singular);

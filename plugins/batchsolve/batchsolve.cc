@@ -23,11 +23,5 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   // With no problems, or problems of order 0, there is nothing to solve, and the other
   // dimension of B may be huge (0-by-n, or m-by-0): return before any loop or scratch.
   if (m == 0 || n == 0) return;
-  // The scratch of the whole call, reused for every problem: room for a group of up to
-  // gatherlanes problems side by side. n·n fits: m·n·n is the element count of A and m > 0.
-  double* g = scratch<double>(n * n, gatherlanes);
-  double* v = scratch<double>(n, gatherlanes);
-  gathersolve(b, a, mxGetPr(plhs[OUT_X]), extent(m), extent(n), g, v);
-  mxFree(v);
-  mxFree(g);
+  gathersolve(b, a, mxGetPr(plhs[OUT_X]), extent(m), extent(n));
 }

@@ -47,12 +47,20 @@
 %
 %   Complex inputs are accepted without a word; only their real parts are read.
 %
-%   Memory. One call takes two blocks of scratch from the host allocator, 16*n*n and 16*n
-%   doubles, and frees them before it returns; every problem reuses them, so no allocation
-%   happens per problem. Up to 16 problems are read from the batch and eliminated side
-%   by side (vector lanes, 4-wide where the processor has AVX, 8-wide with AVX-512), with
-%   the same operations in the same order as one problem alone, so results do not depend
-%   on the processor, the grouping or the position of a problem in the batch.
+%   Memory. Groups of up to 16 problems are read from the batch and eliminated side by
+%   side (vector lanes, 4-wide where the processor has AVX, 8-wide with AVX-512), with the
+%   same operations in the same order as one problem alone, so results do not depend on
+%   the processor, the grouping or the position of a problem in the batch. The scratch is
+%   taken from the host allocator once per call, sized by what the call uses, and freed
+%   before it returns: nothing for small orders (up to 16 with AVX-512, up to 8 without),
+%   else G*n*n + G*n doubles for a group of G = 4 or 8 problems when the batch has that
+%   many; and n*n + n doubles once some problem is solved alone (a single system, the few
+%   problems left over, or the problems of a group with a singular matrix). A single
+%   system of order n thus needs about 8*n*n bytes besides its input.
+%
+%   A single large system (m = 1) takes about 1.4 to 3.3 times as long as A \ b on one
+%   thread for n = 1000 to 5000 (bench/octave/single_system.m); for one system of order
+%   above about 1000, use A \ b.
 %
 %   Errors (in the order they are checked):
 %     Two arguments must be passed           not exactly two inputs

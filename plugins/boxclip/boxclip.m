@@ -56,10 +56,10 @@
 %   Complex inputs are accepted without a word and only their real parts are read; PHI
 %   and S hold real results.
 %
-%   Memory. In step mode one call takes two blocks of scratch from the host allocator,
-%   16*n*n and 16*n doubles, and frees them before it returns; every problem reuses them, so
-%   no allocation happens per problem. Up to 16 systems are built and solved side by side,
-%   as in batchsolve, with the same operations in the same order as one problem alone.
+%   Memory. In step mode up to 16 systems are built and solved side by side, as in
+%   batchsolve, with the same operations in the same order as one problem alone, and with
+%   the same scratch: sized by what the call uses, taken once per call and freed before it
+%   returns.
 %
 %   Errors (in the order they are checked):
 %     Four or five arguments must be passed             fewer than 4 or more than 5 inputs

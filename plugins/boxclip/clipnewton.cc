@@ -7,6 +7,6 @@ void clipvalues(const double* x, const double* xl, const double* xu, double* phi
 }
 
 void clipnewton(const double* x, const double* xl, const double* xu, double* phi, const double* jac, double* s,
-                std::ptrdiff_t m, std::ptrdiff_t n, double* msys, double* v) {
-  boundsolve(0, phi, jac, x, xl, xu, phi, s, true, m, n, msys, v);
+                std::ptrdiff_t m, std::ptrdiff_t n) {
+  boundsolve(0, phi, jac, x, xl, xu, phi, s, true, m, n);
 }

@@ -12,10 +12,8 @@ void clipvalues(const double* x, const double* xl, const double* xu, double* phi
 // i + j·m; Jacobian entry (j, k) at i + j·m + k·m·n): clips the function values held in
 // phi in place, as clipvalues does, builds the bounded Newton system M_i·d_i = phi_i from
 // them and jac, solves it and stores the Newton step -d_i in row i of the m-by-n s.
-// msys (boundlanes·n·n doubles) and v (boundlanes·n doubles, boundsystem.h) are scratch,
-// reused for every group of problems.
 // A singular M_i gives one warning and a row of -Inf; its clipped values are complete.
 void clipnewton(const double* x, const double* xl, const double* xu, double* phi, const double* jac, double* s,
-                std::ptrdiff_t m, std::ptrdiff_t n, double* msys, double* v);
+                std::ptrdiff_t m, std::ptrdiff_t n);
 
 #endif

@@ -3,6 +3,6 @@
 #include "boundsystem.h"
 
 void boundstep(const double* fx, const double* jac, const double* x, const double* xl, const double* xu,
-               double* d, std::ptrdiff_t m, std::ptrdiff_t n, double* msys, double* v) {
-  boundsolve(0, fx, jac, x, xl, xu, nullptr, d, false, m, n, msys, v);
+               double* d, std::ptrdiff_t m, std::ptrdiff_t n) {
+  boundsolve(0, fx, jac, x, xl, xu, nullptr, d, false, m, n);
 }

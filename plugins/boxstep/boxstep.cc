@@ -32,13 +32,7 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   plhs[OUT_D] = mxCreateDoubleMatrix(m, n, mxREAL);
   // With no problems, or problems of dimension 0, there is nothing to solve, and the other
   // dimension of fx may be huge (0-by-n, or m-by-0: m empty systems would still cost one
-  // allocation each). n·n fits: m·n·n is the element count of J and m > 0.
+  // allocation each).
   if (m == 0 || n == 0) return;
-  // The scratch of the whole call, reused for every problem: room for a group of up to
-  // boundlanes systems side by side.
-  double* msys = scratch<double>(n * n, boundlanes);
-  double* v = scratch<double>(n, boundlanes);
-  boundstep(fx, jac, x, xl, xu, mxGetPr(plhs[OUT_D]), extent(m), extent(n), msys, v);
-  mxFree(v);
-  mxFree(msys);
+  boundstep(fx, jac, x, xl, xu, mxGetPr(plhs[OUT_D]), extent(m), extent(n));
 }

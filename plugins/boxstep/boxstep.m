@@ -55,10 +55,9 @@
 %
 %   Complex inputs are accepted without a word; only their real parts are read.
 %
-%   Memory. One call takes two blocks of scratch from the host allocator, 16*n*n and 16*n
-%   doubles, and frees them before it returns; every problem reuses them, so no allocation
-%   happens per problem. Up to 16 systems are built and solved side by side, as in
-%   batchsolve, with the same operations in the same order as one problem alone.
+%   Memory. Up to 16 systems are built and solved side by side, as in batchsolve, with the
+%   same operations in the same order as one problem alone, and with the same scratch: sized
+%   by what the call uses, taken once per call and freed before it returns.
 %
 %   Errors (in the order they are checked):
 %     Five arguments must be passed          not exactly five inputs

@@ -1,0 +1,234 @@
+// The group-solver driver: many small dense systems of one order, solved side by side in
+// vector lanes (lanesolve.h), for every kernel that has a batch of them.
+//
+// A kernel describes its kind of problem once, as a class P; groupsolve(width, problems,
+// m, n) then solves problems 0 … m−1, all of order n, with P's rhs right-hand sides each:
+//
+//   static constexpr int rhs;               right-hand sides per problem
+//   static constexpr int group(int w, int n);
+//                                           problems side by side at w doubles per vector
+//                                           for the order n, fixed at compile time
+//                                           (1 ≤ n ≤ fixedorders(w)); a multiple of w
+//   template <int W, int G, int N>
+//   void fill(double* s, double* v, std::ptrdiff_t n, std::ptrdiff_t i) const;
+//                                           the group of problems i … i+G−1 written into
+//                                           s and v, each row equilibrated on its way in
+//                                           (laneequilibrate); N > 0 is the order, fixed
+//   void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, const double* v,
+//               std::ptrdiff_t g, const P& filled, std::ptrdiff_t fi) const;
+//                                           the solutions of problems i … i+count−1, lane q
+//                                           of v (group layout, g lanes) for problem i+q,
+//                                           stored; the group was filled from `filled`'s
+//                                           problems fi … (the problems themselves, or their
+//                                           padded copy, below)
+//   void solveone(std::ptrdiff_t i, std::ptrdiff_t n, double* s, double* v) const;
+//                                           problem i alone, through pivotsolvework, on the
+//                                           scratch s (n·n) and v (n·rhs): warns when singular
+//   void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const;
+//                                           asks for the data of problems i … soon to be read
+//   static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t g);
+//   P pad(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
+//         double* room) const;
+//                                           problems i … i+count−1 copied into room
+//                                           (padsize doubles) as a batch of g problems, the
+//                                           others problems whose systems are the identity
+//                                           with right-hand side 0
+//
+// Every problem gets the arithmetic of pivotsolvework, operation for operation, whichever
+// form solves it, so the results are the same to the last bit. A group in which some
+// system turns out singular is solved again problem by problem through solveone, which
+// warns for each singular one in problem order. A padded problem is never singular and
+// never reaches a result, so the padding changes neither a bit nor a warning.
+#ifndef NUMPLUG_SHARED_GROUPSOLVE_H
+#define NUMPLUG_SHARED_GROUPSOLVE_H
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "kernelhost.h"  // scratch (mxCalloc, mxFree)
+#include "lanesolve.h"
+#include "lanewidth.h"
+
+namespace numplug {
+
+// Orders fixed at compile time at width w: 1 … fixedorders(w). At 8 lanes up to 16, where a
+// group of 8 still fits the first-level cache and the unrolled elimination gains most;
+// the plain form takes every order at run time, which keeps that build small.
+constexpr int fixedorders(int w) { return w == 8 ? 16 : w > 1 ? static_cast<int>(selectexchange) : 0; }
+
+// The forms of the orders above the fixed ones: up to order `upto` (0: every order) in
+// groups of `group`, at `width` doubles per vector. Listed per width, lowest orders first.
+struct runshape {
+  std::ptrdiff_t upto;
+  int width, group;
+};
+constexpr int runshapes = 2;  // entries per width
+constexpr runshape runshapeof(int w, int k) {
+  // Groups of 8 while 8·n·n doubles still fit the first-level cache (at 8 lanes up to
+  // order 24, where the wider divisions outweigh the spill), of 4 above; at 8 lanes the
+  // large orders go to the 4-wide form, whose groups of 4 fill its lanes.
+  return k == 0 ? runshape{w == 8 ? 24 : 16, w, 8} : runshape{0, w == 8 ? 4 : w, 4};
+}
+
+// Leftover problems (m mod group) of orders up to padupto are padded into one group when
+// at least padfrom are left; fewer, or larger ones, are solved one at a time (a padded
+// group of a large order would also take a second copy of its systems).
+constexpr std::ptrdiff_t padfrom = 3;
+constexpr std::ptrdiff_t padupto = 24;
+
+// For pad: the n·n entries of problems i … i+count−1 of a batch of m (entry t of problem
+// i at from[i + t·m]) copied into a batch of g (to[t·g + q]), the identity matrix in the
+// lanes after them.
+inline void padmatrix(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i, std::ptrdiff_t count,
+                      std::ptrdiff_t n, std::ptrdiff_t g) {
+  for (std::ptrdiff_t t = 0; t < n * n; ++t) {
+    std::memcpy(to + t * g, from + i + t * m, count * sizeof(double));
+    const double e = t % (n + 1) == 0 ? 1.0 : 0.0;
+    for (std::ptrdiff_t q = count; q < g; ++q) to[t * g + q] = e;
+  }
+}
+// Likewise n values per problem, `filler` in the lanes after them.
+inline void padvalues(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i, std::ptrdiff_t count,
+                      std::ptrdiff_t n, std::ptrdiff_t g, double filler) {
+  for (std::ptrdiff_t j = 0; j < n; ++j) {
+    std::memcpy(to + j * g, from + i + j * m, count * sizeof(double));
+    for (std::ptrdiff_t q = count; q < g; ++q) to[j * g + q] = filler;
+  }
+}
+
+namespace groupdetail {
+
+// One group solved by a form: problems fi … fi+G−1 of `from`, order n, into v.
+template <class P>
+using groupform = bool (*)(const P*, std::ptrdiff_t, std::ptrdiff_t, double*, double*);
+
+template <class P, int G, int N>
+struct form {
+  // The group at W doubles per vector, built for that width (lanetarget).
+  template <int W>
+  static NUMPLUG_INLINE bool run(const P* from, std::ptrdiff_t fi, std::ptrdiff_t norder, double* s, double* v) {
+    return lanesolvegroup<W, G, N, P::rhs>(s, v, norder, [=](double* sw, double* vw) {
+      from->template fill<W, G, N>(sw, vw, norder, fi);
+    });
+  }
+};
+
+// A form and what the loop needs of it: its group size, and whether its order is fixed
+// (its systems then live in its own frame and the scratch s is not needed).
+template <class P>
+struct formentry {
+  groupform<P> solve;
+  std::ptrdiff_t group;
+  bool fixed;
+};
+
+// The batch through groups of one form, the padded group last. The scratch of the call: a
+// group's systems where the order is not fixed, its solutions, one problem's system for
+// solveone and the padded copy, each taken only once needed. n·n fits: m·n·n counts the
+// caller's elements and m > 0.
+template <class P>
+void runbatch(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_t n) {
+  constexpr int K = P::rhs;
+  const std::ptrdiff_t g = f.group, ahead = 4 * g;
+  const std::ptrdiff_t full = m / g * g, left = m - full;
+  const bool padded = left >= padfrom && n <= padupto;
+  const bool grouped = full > 0 || padded;
+  // Small enough, the solutions and the padded copy live in this frame: a small batch then
+  // takes nothing from the allocator.
+  constexpr std::size_t framed = 16 * 16 * K, padframed = 4096;
+  alignas(64) double vframe[framed];
+  alignas(64) double padframe[padframed];
+  double* s = nullptr;
+  double* v = vframe;
+  if (grouped && !f.fixed) s = scratch<double>(n * n, g);
+  if (grouped && g * n > 16 * 16) v = scratch<double>(n * K, g);
+  double* one = nullptr;
+  auto alone = [&](std::ptrdiff_t i) {
+    if (one == nullptr) one = scratch<double>(n * n + n * K);
+    p.solveone(i, n, one, one + n * n);
+  };
+  std::ptrdiff_t i = 0;
+  for (; i < full; i += g) {
+    // The n·n entries of a group lie in n·n different places, one per stride m: far more
+    // streams than the hardware prefetcher follows, so the entries of a group a few groups
+    // ahead are requested here, while this one is solved.
+    if (i + ahead < m) p.prefetch(i + ahead, n);
+    if (f.solve(&p, i, n, s, v)) {
+      p.accept(i, g, n, v, g, p, i);
+    } else {
+      for (std::ptrdiff_t q = 0; q < g; ++q) alone(i + q);
+    }
+  }
+  if (padded) {
+    const std::size_t size = P::padsize(n, g);
+    double* room = size <= padframed ? padframe : scratch<double>(size);
+    const P q = p.pad(i, left, n, g, room);
+    if (f.solve(&q, 0, n, s, v)) {
+      p.accept(i, left, n, v, g, q, 0);
+      i = m;
+    }
+    if (room != padframe) mxFree(room);
+  }
+  for (; i < m; ++i) alone(i);
+  if (one != nullptr) mxFree(one);
+  if (v != vframe) mxFree(v);
+  if (s != nullptr) mxFree(s);
+}
+
+// The forms of width W for problems P, the order taken as index: entry n − 1 for the
+// fixed orders n = 1 … fixedorders(W), then one per run-time shape.
+template <class P, int W>
+struct formtable {
+  static constexpr int F = fixedorders(W);
+  typedef std::array<formentry<P>, F + runshapes> table;
+
+  template <int N>
+  static constexpr formentry<P> fixed() {
+    constexpr int G = P::group(W, N);
+    return {&lanetarget<W>::template run<form<P, G, N>, const P*, std::ptrdiff_t, std::ptrdiff_t, double*, double*>,
+            G, true};
+  }
+  template <int R>
+  static constexpr formentry<P> runtime() {
+    constexpr runshape r = runshapeof(W, R);
+    return {&lanetarget<r.width>::template run<form<P, r.group, 0>, const P*, std::ptrdiff_t, std::ptrdiff_t,
+                                                 double*, double*>,
+            r.group, false};
+  }
+  template <std::size_t... I, std::size_t... J>
+  static constexpr table make(std::index_sequence<I...>, std::index_sequence<J...>) {
+    return table{{fixed<int(I) + 1>()..., runtime<int(J)>()...}};
+  }
+  static const formentry<P>& pick(std::ptrdiff_t n) {
+    static constexpr table forms = make(std::make_index_sequence<F>{}, std::make_index_sequence<runshapes>{});
+    if (n <= F) return forms[n - 1];
+    for (int k = 0; k + 1 < runshapes; ++k)
+      if (n <= runshapeof(W, k).upto) return forms[F + k];
+    return forms[F + runshapes - 1];
+  }
+};
+
+// Picks the form for the order at the width the dispatcher chose.
+template <class P>
+struct byorder {
+  template <int W>
+  static NUMPLUG_INLINE const formentry<P>* run(std::ptrdiff_t n) {
+    return &formtable<P, W>::pick(n);
+  }
+};
+
+}  // namespace groupdetail
+
+// Solves problems 0 … m−1 of order n ≥ 1 at the vector width `width` (as for lanedispatch:
+// 0 the widest offered; every width gives the same bits).
+template <class P>
+void groupsolve(int width, const P& problems, std::ptrdiff_t m, std::ptrdiff_t n) {
+  if (m <= 0 || n <= 0) return;
+  groupdetail::runbatch(*lanedispatch<groupdetail::byorder<P>>(width, n), problems, m, n);
+}
+
+}  // namespace numplug
+
+#endif
