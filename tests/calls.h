@@ -378,9 +378,12 @@ inline void mutate(Rng& g, const Interface& f, Call& c) {
     case 1:  // one input dropped
       if (!c.args.empty()) c.args.erase(c.args.begin() + pick(g, c.args.size()));
       break;
-    case 2:  // one input more, anywhere
-      c.args.insert(c.args.begin() + pick(g, c.args.size() + 1), anyArg(g));
+    case 2: {  // one input more, anywhere (drawn in two statements: the order of a
+               // function's arguments is the compiler's, the calls must not be)
+      Arg extra = anyArg(g);
+      c.args.insert(c.args.begin() + pick(g, c.args.size() + 1), std::move(extra));
       break;
+    }
     case 3:  // another class, same dimensions
       if (Arg* a = target()) {
         a->cls = static_cast<Class>(1 + pick(g, 14));
