@@ -3,8 +3,9 @@
 //  - boundstep (boxstep) and clipnewton (boxclip's step mode, including the copy of fx that
 //    the entry routine makes) against gathersolve (batchsolve) on the same batches, so the
 //    ratio shows what clipping and building the bounded systems add to the solves;
-//  - smoothbox (boxsmooth) with one and with three outputs against a plain loop making the
-//    same square roots per element (two, the second depending on the first).
+//  - smoothbox (boxsmooth) with one and with three outputs against its floors: the square
+//    roots and divisions it takes, at the widest vectors, and reading its four arrays and
+//    writing its outputs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -127,19 +128,47 @@ void perElement(benchmark::State& st, const std::string& kase, const char* role)
   bu::record(st, double(elements), "boxsmooth", kase, role);
 }
 
-// The square roots smoothbox takes per element with both bounds finite: two, the second
-// depending on the first, as the outer stage depends on the inner one.
-void BM_sqrt2loop(benchmark::State& st) {
+// boxsmooth's floor of operations: per stage (both bounds are finite everywhere here) the
+// division of the smaller argument by the larger and one square root; one division more
+// where the stage takes its cancelling form (the inner stage when its larger argument is
+// not positive, the outer one when it is not negative); with derivatives, two divisions
+// more per stage (1/σ and r/σ). Counted on the data, then done as independent operations
+// at the widest vectors the processor has, in the first-level cache.
+void BM_smoothops(benchmark::State& st) {
   const Field& f = field();
-  std::vector<double> out(elements);
-  for (auto _ : st) {
-    for (std::size_t p = 0; p < elements; ++p) {
-      const double r = std::sqrt(1.0 + std::fabs(f.fx[p]));
-      out[p] = std::sqrt(1.0 + r * std::fabs(f.xu[p]));
-    }
-    benchmark::DoNotOptimize(out.data());
+  const bool derivs = st.range(0) > 1;
+  bu::Calls calls;
+  for (std::size_t p = 0; p < elements; ++p) {
+    double dt, de;
+    const double d = f.xl[p] - f.x[p], e = f.xu[p] - f.x[p];
+    const double inner = std::fabs(d) >= std::fabs(f.fx[p]) ? d : f.fx[p];
+    const double t = fbplus(f.fx[p], d, &dt, &de);
+    const double outer = std::fabs(e) >= std::fabs(t) ? e : t;
+    calls.divs += 2 + (inner <= 0.0) + !(outer < 0.0) + (derivs ? 4 : 0);
+    calls.roots += 2;
   }
-  perElement(st, "*", "floor_two_sqrt");
+  calls.ready();
+  for (auto _ : st) calls.run();
+  perElement(st, st.range(0) == 1 ? "1 output" : "3 outputs", "floor_ops");
+}
+
+// boxsmooth's floor of memory: reading its four arrays once and writing its outputs (fx
+// copied into the first, the others written without reading).
+void BM_smoothmemory(benchmark::State& st) {
+  const Field& f = field();
+  const int nout = static_cast<int>(st.range(0));
+  std::vector<double> phi(elements), g(nout > 1 ? elements : 0), h(nout > 2 ? elements : 0);
+  for (auto _ : st) {
+    bu::copyfloor(f.x.data(), elements, f.fx.data(), phi.data(), elements);
+    bu::copyfloor(f.xl.data(), elements, f.xu.data(), phi.data(), 0);
+    bu::copyfloor(f.xu.data(), elements, f.xu.data(), phi.data(), 0);
+    if (nout > 1) std::memset(g.data(), 0, elements * sizeof(double));
+    if (nout > 2) std::memset(h.data(), 0, elements * sizeof(double));
+    benchmark::DoNotOptimize(g.data());
+    benchmark::DoNotOptimize(h.data());
+    benchmark::ClobberMemory();
+  }
+  perElement(st, nout == 1 ? "1 output" : "3 outputs", "floor_memory");
 }
 
 void BM_smoothbox(benchmark::State& st) {
@@ -168,5 +197,6 @@ BENCHMARK(BM_box_gathersolve)->Apply(orders);
 BENCHMARK(BM_boundstep)->Apply(orders);
 BENCHMARK(BM_boundstep_copying)->Apply(orders);
 BENCHMARK(BM_clipnewton)->Apply(orders);
-BENCHMARK(BM_sqrt2loop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_smoothops)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_smoothmemory)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_smoothbox)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -5,17 +5,20 @@
 # this machine, and writes the report from their output (build/perf/).
 #
 # A shared machine's load moves between minutes, so no ratio compares timings taken far
-# apart: the benchmark program runs every benchmark once per round, in a fresh random order
-# (random interleaving), for several rounds; in Octave the contenders of each case run side
-# by side in random order, and the allocator settings alternate process by process, round
-# by round. The report gives every ratio as its median and spread over the rounds.
+# apart: every ratio is formed round by round, its contenders run back to back in each round
+# and their order rotated from round to round. scripts/pairs.py does so for the benchmark
+# program (each benchmark run alone by --benchmark_filter): once for the goals of
+# scripts/perf_goals.py, one row each, and once for every benchmark of the tables; perf.m
+# does the same in Octave, and the allocator settings rotate process by process, round by
+# round. The report gives every ratio as its median and spread over the rounds.
 #
 # OpenBLAS runs single-threaded (OPENBLAS_NUM_THREADS=1): the peer solves one tiny system
 # per call, where threads only add cost. Nothing else about OpenBLAS is changed.
 #
-# PERF_ROUNDS (default 5) sets the benchmark's rounds and the Octave repetitions;
-# PERF_ALLOC_ROUNDS (default 3) the rounds of the allocator settings. About 10 minutes with
-# the defaults on a 15-core virtual machine (7 of them with the build already made).
+# PERF_ROUNDS (default 5) sets the rounds of the benchmarks and of Octave; PERF_ALLOC_ROUNDS
+# (default 3) the rounds of the allocator settings. PERF_BASE may name a benchmark program
+# built from an earlier revision: the goals then also give each element-wise kernel's time
+# over that build's. The goal rows alone: scripts/perf.sh goals.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/setup.sh"
@@ -33,22 +36,32 @@ grep -E "Benchmark peers" "$out/cmake.log" || true
 cmake --build "$root/build" -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))" > /dev/null
 
 export OPENBLAS_NUM_THREADS=1
-echo "benchmark: $rounds interleaved rounds"
-"$root/build/bench/numplug_bench" --benchmark_repetitions="$rounds" --benchmark_enable_random_interleaving=true \
-  --benchmark_min_time=0.05 --benchmark_out="$out/bench.json" --benchmark_out_format=json > "$out/bench.txt"
+echo "goals: $rounds rounds, paired by round"
+/usr/bin/python3 "$root/scripts/pairs.py" --rounds "$rounds" ${PERF_BASE:+--bin base="$PERF_BASE"} \
+  --out "$out/goals.tsv" "$root/scripts/perf_goals.py" 2> "$out/goals.log"
+cut -f1-6 "$out/goals.tsv"
+if [ "${1:-}" = goals ]; then exit 0; fi
+echo "benchmark tables: $rounds rounds, paired by round"
+/usr/bin/python3 "$root/scripts/pairs.py" --rounds "$rounds" --min-time 0.05 --tables "$out/bench.json" \
+  2> "$out/bench.log"
 
 octave_perf() {  # octave_perf OUTFILE REPS QUICK [GLIBC_TUNABLES]
   (cd "$root" && env ${4:+GLIBC_TUNABLES="$4"} octave-cli --norc --no-gui --quiet --eval \
     "addpath('$root/build/octave', '$root/build/bench/octave', '$root/bench/octave'); perf('$1', $2, $3)" \
     >> "$out/octave.txt" 2>&1)
 }
-echo "Octave: every case, $rounds repetitions"
+echo "Octave: every case, $rounds rounds"
 octave_perf "$out/octave.tsv" "$rounds" false
+# The allocator settings: the C library's defaults; keeping every freed byte (no mmap, trim
+# only above 16 GB); no mmap but trimming above 512 MB; transparent huge pages for the heap.
+settings=(default "" keep "glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=17179869184"
+          trim "glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=536870912" hugetlb "glibc.malloc.hugetlb=1")
 echo "Octave: allocator settings, $allocrounds rounds"
 for r in $(seq "$allocrounds"); do
-  octave_perf "$out/alloc-default-$r.tsv" 2 true
-  octave_perf "$out/alloc-mmap-$r.tsv" 2 true "glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=17179869184"
-  octave_perf "$out/alloc-hugetlb-$r.tsv" 2 true "glibc.malloc.hugetlb=1"
+  for k in 0 1 2 3; do  # the order rotated by one each round
+    j=$(( (k + r - 1) % 4 ))
+    octave_perf "$out/alloc-${settings[2 * j]}-$r.tsv" 2 true "${settings[2 * j + 1]}"
+  done
 done
 /usr/bin/python3 "$root/scripts/perf_report.py" "$out" "$root/docs"
 echo "wrote docs/performance.md and docs/performance.png"

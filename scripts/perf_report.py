@@ -106,29 +106,13 @@ def fmttime(values):
 
 rounds = max((len(v) for v in times.values()), default=0)
 
-# --- the goals of the second round of performance work, each a row: (goal text, group,
-# numerator role, denominator role(s), which cases, limit)
-def sizes_upto(limit):
-    return lambda c: c.startswith("n = ") and 2 <= int(c.split("= ")[1]) <= limit
-
-
-# The last field is the short name the plot gives the ratio.
-goals = [
-    ("batchsolve ≤ 0.5 × Eigen's fixed-size PartialPivLU, per problem", "batchsolve", "ours", "eigen_fixed",
-     sizes_upto(16), 0.5, "batchsolve / Eigen fixed"),
-    ("batchsolve within 3× its floor (the larger of the division and memory floors)", "batchsolve", "ours",
-     ("floor_division", "floor_memory"), sizes_upto(8), 3.0, "batchsolve / its floor"),
-    ("boxstep within 1.3× batchsolve per problem, same m and n", "box", "boxstep", "batchsolve", lambda c: True, 1.3,
-     "boxstep / batchsolve"),
-    ("boxclip (step) within 1.3× batchsolve per problem, same m and n", "box", "boxclip", "batchsolve",
-     lambda c: True, 1.3, "boxclip / batchsolve"),
-    ("gaussprob within 1.5× its floor of calls, mixed data", "gaussprob", "ours", "floor_calls",
-     lambda c: c == "mixed", 1.5, "gaussprob / floor of calls"),
-    ("gaussquant within 1.5× its floor of calls, mixed data", "gaussquant", "ours", "floor_calls",
-     lambda c: c == "mixed", 1.5, "gaussquant / floor of calls"),
-    ("boxsmooth within 2× a two-square-root loop", "boxsmooth", "ours", "floor_two_sqrt", lambda c: True, 2.0,
-     "boxsmooth / two-sqrt loop"),
-]
+# --- the goals: scripts/pairs.py's rows for scripts/perf_goals.py (goal, limit, median,
+# smallest, largest, met, rounds, then each round's ratio)
+goalrows = []
+if os.path.exists(os.path.join(src, "goals.tsv")):
+    with open(os.path.join(src, "goals.tsv")) as f:
+        for r in list(csv.reader(f, delimiter="\t"))[1:]:
+            goalrows.append(r)
 
 # --- per group: the title, what one item is, and the ratio columns (numerator, denominator)
 FLOOR = ("floor_division", "floor_memory")
@@ -137,7 +121,8 @@ groups = OrderedDict([
                                              ("per_problem", "ours")])),
     ("box", ("boxstep and boxclip (step mode)", "problem", [("boxstep", "batchsolve"), ("boxclip", "batchsolve"),
                                                           ("boxstep_copying", "boxstep")])),
-    ("boxsmooth", ("boxsmooth", "element", [("ours", "floor_two_sqrt")])),
+    ("boxsmooth", ("boxsmooth", "element", [("ours", ("floor_ops", "floor_memory")), ("ours", "floor_ops"),
+                                           ("ours", "floor_memory")])),
     ("gaussprob", ("gaussprob", "element", [("ours", "floor_calls"), ("ours", ("floor_calls", "floor_copy")),
                                            ("ours", "boost")])),
     ("gaussquant", ("gaussquant", "element", [("ours", "floor_calls"), ("ours", ("floor_calls", "floor_copy")),
@@ -187,10 +172,12 @@ w = md.append
 w("# Performance")
 w("")
 w("Every figure below comes from one run of `scripts/perf.sh` on the machine in the first table:")
-w(f"the benchmark program (`build/bench/numplug_bench`) with every benchmark repeated {rounds} times in")
-w("random interleaving, and the Octave script `bench/octave/perf.m`, whose contenders also run side")
-w("by side in a fresh random order each time. Every ratio is formed round by round, between")
-w("timings of the same round, and given as its **median (smallest–largest)** over the rounds.")
+w(f"the benchmark program (`build/bench/numplug_bench`) in {rounds} rounds, and the Octave script")
+w("`bench/octave/perf.m`. In both, the contenders of a case run back to back in each round, in")
+w("an order rotated by one place from round to round (`scripts/pairs.py` runs each benchmark")
+w("alone with `--benchmark_filter`; `perf.m` times the contenders of a case one after the")
+w("other). Every ratio is formed between timings of the same round and given as its")
+w("**median (smallest–largest)** over the rounds.")
 w("Reproduce it all with one command (as root it installs the peer libraries):")
 w("")
 w("```sh")
@@ -199,10 +186,11 @@ w("```")
 w("")
 w("| | |")
 w("|---|---|")
-w(f"| machine | {model}, {ctx.get('num_cpus')} cores, {platform.system()} {platform.release()}, "
-  f"load average {', '.join(f'{x:.1f}' for x in ctx.get('load_avg', []))} at the start |")
+load = ", ".join(f"{x:.1f}" for x in ctx.get("load_avg", []))
+w(f"| machine | {model}, {ctx.get('num_cpus', os.cpu_count())} cores, {platform.system()} {platform.release()}"
+  + (f", load average {load} at the start |" if load else " |"))
 w(f"| date | {ctx.get('date', datetime.date.today().isoformat())} |")
-w(f"| compiler | {compiler}, `-O3 -ffp-contract=off`, no `-march` (plain x86-64; AVX chosen at run time) |")
+w(f"| compiler | {compiler}, `-O3 -ffp-contract=off`, no `-march` (plain x86-64; AVX and AVX-512 chosen at run time) |")
 w(f"| peers | {peers or 'none'}; Eigen 3 and Boost.Math, all from Debian |")
 w(f"| host | {octave} |")
 w("")
@@ -213,25 +201,19 @@ w("")
 # --- goals
 w("## The goals")
 w("")
-w("| goal | case | figure | limit | met |")
-w("|---|---|---|---|---|")
-goalrows = []
-for text, group, num, den, which, limit, short in goals:
-    for kase in cases.get(group, {}):
-        if not which(kase):
-            continue
-        r = ratio(group, kase, num, den)
-        s = spread(r)
-        if s is None:
-            met = "not measured"
-        elif s[2] <= limit:
-            met = "**met**"
-        elif s[0] <= limit:
-            met = "met by the median, not by every round"
-        else:
-            met = "no"
-        w(f"| {text} | {kase} | {fmtspread(r)} | ≤ {limit:g} | {met} |")
-        goalrows.append((short, kase, s, limit))
+w("Each goal is a ratio timed by `scripts/pairs.py` from the sets of `scripts/perf_goals.py`: in")
+w("every round the contenders of a set run back to back, each in its own run of the benchmark")
+w("program, the order rotated by one place from round to round; a floor is the larger of its")
+w("parts in the same round. A goal is met when the median is within its limit.")
+w("")
+w("| goal | figure | limit | met |")
+w("|---|---|---|---|")
+for r in goalrows:
+    label, limit, med, lo, hi, met = r[:6]
+    figure = "–" if med == "-" else f"{float(med):.2f} ({float(lo):.2f}–{float(hi):.2f})"
+    if met == "yes":
+        met = "**met**" + ("" if float(hi) <= float(limit) else " by the median, not by every round")
+    w(f"| {label} | {figure} | {'–' if limit == '-' else '≤ ' + limit} | {met} |")
 w("")
 
 # --- group tables
@@ -291,7 +273,8 @@ def fmtms(d):
 
 oct = readtsv(os.path.join(src, "octave.tsv"))
 settings = [("default", "the C library's defaults"),
-            ("mmap", "`GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=17179869184`"),
+            ("keep", "`GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=17179869184`"),
+            ("trim", "`GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=536870912`"),
             ("hugetlb", "`GLIBC_TUNABLES=glibc.malloc.hugetlb=1`")]
 alloc = defaultdict(dict)  # setting -> {round: run}
 for name in sorted(os.listdir(src)):
@@ -304,8 +287,8 @@ if oct:
     reps = max(len(v) for v in oct["t"].values())
     w("## In Octave: each plug-in beside the Octave code it replaces and the null plug-in")
     w("")
-    w(f"Each case's three contenders ran side by side in a fresh random order, {reps} times, in one")
-    w("Octave session (`bench/octave/perf.m`; the cases are in `bench/octave/*_timing.m`). The")
+    w(f"Each case's three contenders ran back to back, {reps} rounds, their order rotated by one place")
+    w("from round to round, in one Octave session (`bench/octave/perf.m`; the cases are in `bench/octave/*_timing.m`). The")
     w("**null plug-in** (`bench/octave/nullplug.cc`, built for the timing only and never installed)")
     w("does nothing but create the same outputs, so its time is what the host itself takes for")
     w("the call: a plug-in whose time is near the null plug-in's is as fast as Octave allows.")
@@ -338,14 +321,16 @@ if alloc.get("default"):
     w("")
     w("Above the C library's mmap threshold (at most 32 MB) every result array is fresh memory from")
     w("the kernel, and each of its pages faults on first write; a plug-in's result is also copied")
-    w("once by the host. The settings below, made for the Octave process by the user (a plug-in")
-    w("never changes the allocator), keep freed memory in the process for reuse. Each setting ran")
-    w(f"in its own Octave process, the three alternating, {nr} rounds (`perf.m` in quick mode, 2")
+    w("once by the host. The settings below are made for the Octave process by the user (a plug-in")
+    w("never changes the allocator): the first two keep freed memory in the process for reuse (all")
+    w("of it, or down to 512 MB at the top of the heap), the last backs the C library's large")
+    w("blocks with transparent huge pages and keeps nothing. Each setting ran")
+    w(f"in its own Octave process, the settings alternating, {nr} rounds (`perf.m` in quick mode, 2")
     w("repetitions per round); a ratio is the default's time over the setting's time in the same")
     w("round, as median (smallest–largest) over the rounds. Measure it yourself, for any call:")
     w("")
     w("```sh")
-    w("GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=17179869184 octave-cli \\")
+    w("GLIBC_TUNABLES=glibc.malloc.hugetlb=1 octave-cli \\")
     w("  --eval \"addpath build/octave build/bench/octave bench/octave; perf('', 2, true)\"")
     w("```")
     w("")
@@ -375,8 +360,8 @@ if alloc.get("default"):
             cells += [fmtms(other), fmtspread(sp), fmtms(roundmedian(alloc.get(s, {}), key, "null"))]
         w("| " + " | ".join(cells) + " |")
     w("")
-    w("What it costs: memory the process frees stays in it. Resident memory of the Octave process")
-    w("after every case's data was cleared, and its peak, median over the rounds:")
+    w("What it costs: memory the process keeps after freeing it. Resident memory of the Octave")
+    w("process after every case's data was cleared, and its peak, median over the rounds:")
     w("")
     w("| setting | resident after clearing, MB | peak, MB |")
     w("|---|---|---|")
@@ -426,13 +411,14 @@ ax1.grid(True, which="both", alpha=0.3)
 ax1.legend()
 
 labels, meds, errs, lims = [], [], [], []
-for short, kase, s, limit in goalrows:
-    if s is None:
+for r in goalrows:
+    if r[2] == "-" or r[1] == "-":
         continue
-    labels.append(f"{short}, {kase}")
-    meds.append(s[0])
-    errs.append((s[0] - s[1], s[2] - s[0]))
-    lims.append(limit)
+    labels.append(r[0].split(":")[0])
+    med, lo, hi = float(r[2]), float(r[3]), float(r[4])
+    meds.append(med)
+    errs.append((med - lo, hi - med))
+    lims.append(float(r[1]))
 ys = list(range(len(labels)))
 colours = ["tab:green" if m <= l else "tab:orange" for m, l in zip(meds, lims)]
 ax2.barh(ys, meds, xerr=[[e[0] for e in errs], [e[1] for e in errs]], color=colours, capsize=3)

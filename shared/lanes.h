@@ -295,6 +295,33 @@ struct lanemask<4> {
     return __builtin_ia32_movmskpd((vec<2>)(half{m[0], m[1]} | half{m[2], m[3]})) != 0;
   }
 };
+#if NUMPLUG_LANES_AVX512
+// Likewise the 64-byte square root, which lives only in a function built for AVX-512.
+template <>
+NUMPLUG_INLINE vec<8> sqrtvec<8>(vec<8> v) {
+#if defined(__clang__)
+  for (int h = 0; h < 8; h += 2) {
+    const vec<2> r = __builtin_ia32_sqrtpd(vec<2>{v[h], v[h + 1]});
+    v[h] = r[0];
+    v[h + 1] = r[1];
+  }
+  return v;
+#else
+  vec<8> r;
+  __asm__("vsqrtpd %1, %0" : "=v"(r) : "v"(v));
+  return r;
+#endif
+}
+template <>
+struct lanemask<8> {
+  template <class M>
+  static NUMPLUG_INLINE bool any(M m) {
+    typedef vectype<2>::bits half;
+    return __builtin_ia32_movmskpd((vec<2>)(half{m[0], m[1]} | half{m[2], m[3]} | half{m[4], m[5]} |
+                                            half{m[6], m[7]})) != 0;
+  }
+};
+#endif
 #endif
 
 }  // namespace numplug

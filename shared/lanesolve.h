@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "lanes.h"
+#include "lanewidth.h"
 
 namespace numplug {
 
@@ -144,22 +145,6 @@ constexpr std::ptrdiff_t octadouble = 5;
 constexpr int octagroup(int n) { return n >= 1 && n <= octadouble ? 16 : 8; }
 inline std::ptrdiff_t lanegroup(int width, std::ptrdiff_t n) {
   return n > lanegroupsmall ? 4 : width == 8 ? octagroup(static_cast<int>(n)) : 8;
-}
-
-// The widest vector, in doubles, allowed by `width` (0: any) that this build and processor
-// have: 8 with AVX-512, 4 with AVX, 2 where the compiler has vectors, else 1.
-inline int lanewidth(int width) {
-#if NUMPLUG_LANES_AVX512
-  if ((width == 0 || width >= 8) && __builtin_cpu_supports("avx512f")) return 8;
-#endif
-#if NUMPLUG_LANES_AVX
-  if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx")) return 4;
-#endif
-#if NUMPLUG_LANES_VECTOR
-  if (width == 0 || width >= 2) return 2;
-#endif
-  (void)width;
-  return 1;
 }
 
 // Solves one group: fill(sw, vw) writes the equilibrated group (laneequilibrate for every

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gathersolve.h"
-#include "lanesolve.h"
+#include "lanewidth.h"
 #include "pivotsolve.h"
 #include "test_util.h"
 
@@ -94,7 +94,7 @@ class GatherSolve : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     const int w = GetParam();
-    if (w != 0 && numplug::lanewidth(w) != w)
+    if (w != 0 && !numplug::laneoffered(w))
       GTEST_SKIP() << "width " << w << " does not run on this build and processor";
   }
 };

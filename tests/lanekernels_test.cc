@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "lanes.h"
+#include "lanewidth.h"
 #include "phieval.h"
 #include "quanteval.h"
 #include "serieseval.h"
@@ -28,7 +28,7 @@ const double dmin = std::numeric_limits<double>::min();
 const double dmax = std::numeric_limits<double>::max();
 const double dtrue_min = std::numeric_limits<double>::denorm_min();
 
-// ---- The scalar forms, as they were before the lanes -------------------------------------
+// ---- The oracles: each kernel one element at a time, in scalar arithmetic ----------------
 
 namespace oracle {
 
@@ -289,25 +289,12 @@ void shuffle(std::vector<double>& v, std::uint64_t seed) {
   std::shuffle(v.begin(), v.end(), gen);
 }
 
-// Whether the kernels run width w as asked on this build and processor (a width they lack
-// runs the widest form below it).
-bool runs(int w) {
-  switch (w) {
-    case 1: return true;
-    case 2: return NUMPLUG_LANES_VECTOR;
-#if NUMPLUG_LANES_AVX
-    case 4: return __builtin_cpu_supports("avx");
-#endif
-    default: return false;
-  }
-}
-
 // One test per width of the lane forms. A width that does not run here is reported as
 // skipped, naming it: the narrower form that would run in its place proves nothing of it.
 class LaneKernels : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!runs(GetParam())) GTEST_SKIP() << "width " << GetParam() << " does not run on this build and processor";
+    if (!numplug::laneoffered(GetParam())) GTEST_SKIP() << "width " << GetParam() << " does not run on this build and processor";
   }
 };
 INSTANTIATE_TEST_SUITE_P(Width, LaneKernels, ::testing::Values(1, 2, 4, 8),

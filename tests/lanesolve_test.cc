@@ -1,5 +1,5 @@
-// The lane solvers of batchsolve, boxstep and boxclip against the one-problem-at-a-time
-// solver they replaced, kept here as the oracle: every result bit and the number of
+// The lane solvers of batchsolve, boxstep and boxclip against an oracle that solves one
+// problem at a time in scalar arithmetic: every result bit and the number of
 // singular-matrix warnings must agree, at every vector width, on batches built to reach
 // every branch (ties in pivot magnitude, singular matrices, zero rows, NaN, ±Inf,
 // subnormals, huge and tiny scales, crossed and infinite bounds), for orders 1 to 40 and
@@ -14,7 +14,7 @@
 #include "boundsystem.h"
 #include "clipnewton.h"
 #include "gathersolve.h"
-#include "lanesolve.h"
+#include "lanewidth.h"
 #include "test_util.h"
 
 namespace {
@@ -23,7 +23,7 @@ const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double tiny = std::numeric_limits<double>::denorm_min();
 
-// ---- The oracle: one problem at a time, as the plug-ins solved them before the lanes ----
+// ---- The oracle: one problem at a time, in scalar arithmetic ----------------------------
 
 // The scaled pivoting solve of one system in place: s is A (n·n, column-major), b the
 // right-hand side. Returns false for a singular matrix, whose solution is all +Inf.
@@ -75,7 +75,7 @@ struct Solved {
   std::size_t singular = 0;
 };
 
-// batchsolve's kernel as it was: gather problem i, solve, scatter.
+// batchsolve's kernel one problem at a time: gather problem i, solve, scatter.
 Solved oraclegather(const std::vector<double>& b, const std::vector<double>& a, std::ptrdiff_t m,
                     std::ptrdiff_t n) {
   Solved r;
@@ -90,8 +90,8 @@ Solved oraclegather(const std::vector<double>& b, const std::vector<double>& a, 
   return r;
 }
 
-// boxstep's and boxclip's loop as it was: clip, build, solve, scatter (negated for boxclip,
-// which also keeps the clipped values).
+// boxstep's and boxclip's kernel one problem at a time: clip, build, solve, scatter (negated
+// for boxclip, which also keeps the clipped values).
 Solved oraclebound(const std::vector<double>& fx, const std::vector<double>& jac, const std::vector<double>& x,
                    const std::vector<double>& xl, const std::vector<double>& xu, std::ptrdiff_t m, std::ptrdiff_t n,
                    bool negate) {
@@ -200,7 +200,7 @@ class LaneOracle : public ::testing::TestWithParam<std::tuple<int, int>> {
  protected:
   void SetUp() override {
     const int w = std::get<1>(GetParam());
-    if (numplug::lanewidth(w) != w)
+    if (!numplug::laneoffered(w))
       GTEST_SKIP() << "width " << w << " does not run on this build and processor";
   }
 };

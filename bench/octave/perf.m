@@ -8,9 +8,10 @@ function perf(outfile, reps, quick, cases)
 %   packing_timing. Each case has three contenders: the plug-in call; the Octave code a
 %   user would otherwise write; and the null plug-in (build/bench/octave/nullplug.mex),
 %   which only creates the same outputs, so that its time is what the host itself takes
-%   for such a call. The contenders of a case run side by side in a fresh random order,
-%   REPS times (5 by default), so that a change in the machine's load reaches all of them
-%   alike. Then the fixed cost of one call with 1-by-1 inputs is timed the same way, and
+%   for such a call. The contenders of a case run back to back, REPS rounds (5 by
+%   default), their order rotated by one place from round to round (as scripts/pairs.py
+%   does for the benchmark program), so that a change in the machine's load reaches all of
+%   them alike. Then the fixed cost of one call with 1-by-1 inputs is timed the same way, and
 %   the process's resident memory is read once every case's data is cleared.
 %
 %   perf(OUTFILE, ...) writes every timing to OUTFILE as tab-separated lines:
@@ -54,7 +55,7 @@ function perf(outfile, reps, quick, cases)
   for r = 1:reps
     for i = 1:numel(cases)
       c = cases(i);
-      for k = randperm(3)
+      for k = circshift(1:3, [0, 1 - r])               % the order rotated by one each round
         if k == 2 && quick && c.slow, continue; end
         f = c.(names{k});
         t(i, k, r) = clocked(f, c.nout, c.calls);
@@ -89,7 +90,7 @@ function perf(outfile, reps, quick, cases)
   end
   s = nan(rows(calls), reps);
   for r = 1:reps * (N > 0)
-    for k = randperm(rows(calls))
+    for k = circshift(1:rows(calls), [0, 1 - r])
       tic; calls{k, 2}(N); s(k, r) = toc / N;
     end
   end

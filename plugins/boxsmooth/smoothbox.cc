@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "kernelhost.h"  // mxIsInf
 #include "lanes.h"
+#include "lanewidth.h"
 
 // Scaled evaluation of a pair (u, v). With B the argument of larger magnitude (v on a tie,
 // u when a magnitude is NaN) and S the other one, r = S/B and s = sqrt(1 + r²):
@@ -75,11 +75,13 @@ namespace {
 
 using numplug::vec;
 
+constexpr double inf = HUGE_VAL;
+
 // One element, as the scalar pair functions give it.
 inline void smoothone(double x, double a, double b, double f, bool derivs, bool both, double* phi, double* dphi,
                       double* dbound) {
-  const bool haslower = !mxIsInf(a);
-  const bool hasupper = !mxIsInf(b);
+  const bool haslower = std::fabs(a) != inf;
+  const bool hasupper = std::fabs(b) != inf;
 
   // Inner stage against the lower bound, outer stage against the upper one.
   double gf = 1.0, gd = 0.0;
@@ -149,22 +151,16 @@ NUMPLUG_INLINE void factorlanes(const lanepair<W>& z, vec<W>* du, vec<W>* dv) {
   *dv = z.vbig ? fbig : fsmall;
 }
 
-// A bound's lanes that are finite, as the host tells: all bits set there.
-template <int W>
-NUMPLUG_INLINE typename lanepair<W>::mask finitelanes(const double* a, bool one) {
-  typename lanepair<W>::mask m;
-  if (one) {
-    const long long f = mxIsInf(a[0]) ? 0 : -1;
-    for (int q = 0; q < W; ++q) m[q] = f;
-  } else {
-    for (int q = 0; q < W; ++q) m[q] = mxIsInf(a[q]) ? 0 : -1;
-  }
-  return m;
-}
-
 template <int W>
 NUMPLUG_INLINE vec<W> boundlanes(const double* a, bool one) {
   return one ? a[0] - vec<W>{} : numplug::loadvec<W>(a);
+}
+
+// The lanes of a bound that are not infinite (a NaN bound counts as there): all bits set
+// there.
+template <int W>
+NUMPLUG_INLINE typename lanepair<W>::mask finitelanes(vec<W> a) {
+  return numplug::absvec<W>(a) != inf;
 }
 
 template <int W, int nout>
@@ -177,8 +173,8 @@ NUMPLUG_INLINE void smoothlanes(const double* x, const double* xl, const double*
     const vec<W> f = numplug::loadvec<W>(fx + p);
     const vec<W> a = boundlanes<W>(xlone ? xl : xl + p, xlone);
     const vec<W> b = boundlanes<W>(xuone ? xu : xu + p, xuone);
-    const auto haslower = finitelanes<W>(xlone ? xl : xl + p, xlone);
-    const auto hasupper = finitelanes<W>(xuone ? xu : xu + p, xuone);
+    const auto haslower = finitelanes<W>(a);
+    const auto hasupper = finitelanes<W>(b);
 
     const lanepair<W> inner = scalelanes<W>(f, a - xv);
     const vec<W> t = haslower ? (inner.big <= 0.0 ? cancellinglanes<W>(inner) : addinglanes<W>(inner)) : f;
@@ -209,35 +205,28 @@ NUMPLUG_INLINE void smoothwide(const double* x, const double* xl, const double* 
   smoothlanes<W, 1>(x, xl, xu, fx, count, xlone, xuone, phi, dphi, dbound);
 }
 
-#if NUMPLUG_LANES_VECTOR
-void smoothpair(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
-                bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound) {
-  smoothwide<2>(x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
-}
-#endif
-#if NUMPLUG_LANES_AVX
-__attribute__((target("avx"))) void smoothquad(const double* x, const double* xl, const double* xu,
-                                                const double* fx, std::size_t count, bool xlone, bool xuone,
-                                                int nout, double* phi, double* dphi, double* dbound) {
-  smoothwide<4>(x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
-}
-#endif
+// The forms by width (lanewidth.h): element by element, or in vectors of W lanes.
+struct smoothforms {
+  template <int W>
+  static NUMPLUG_INLINE void run(const double* x, const double* xl, const double* xu, const double* fx,
+                                 std::size_t count, bool xlone, bool xuone, int nout, double* phi, double* dphi,
+                                 double* dbound) {
+    if constexpr (W == 1) {
+      for (std::size_t p = 0; p < count; ++p)
+        smoothone(x[p], xl[xlone ? 0 : p], xu[xuone ? 0 : p], fx[p], nout >= 2, nout >= 3, phi + p, dphi + p,
+                  dbound + p);
+    } else {
+      smoothwide<W>(x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
+    }
+  }
+};
 
 }  // namespace
 
 void smoothboxwith(int width, const double* x, const double* xl, const double* xu, const double* fx,
                    std::size_t count, bool xlone, bool xuone, int nout, double* phi, double* dphi,
                    double* dbound) {
-#if NUMPLUG_LANES_AVX
-  if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx"))
-    return smoothquad(x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
-#endif
-#if NUMPLUG_LANES_VECTOR
-  if (width == 0 || width >= 2) return smoothpair(x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
-#endif
-  for (std::size_t p = 0; p < count; ++p)
-    smoothone(x[p], xl[xlone ? 0 : p], xu[xuone ? 0 : p], fx[p], nout >= 2, nout >= 3, phi + p, dphi + p,
-              dbound + p);
+  numplug::lanedispatch<smoothforms>(width, x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
 }
 
 void smoothbox(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,

@@ -17,14 +17,13 @@ double fbminus(double u, double v, double* du, double* dv);
 // upper bound the outer one. A bound flagged as one element (xlone, xuone) serves every
 // position. phi always receives the values; with nout >= 2, dphi receives dphi/df, and with
 // nout >= 3, dbound receives dphi/dxl + dphi/dxu. Outputs not asked for may be null.
-// Whether a bound is infinite is asked of the host (mxIsInf); the test host answers with
-// the plain test for +Inf or -Inf, so the kernel also runs on plain arrays there.
+// A bound is infinite where its magnitude is +Inf (the test the hosts' mxIsInf makes),
+// tested in the lanes themselves.
 void smoothbox(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
                bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound);
 
-// smoothbox with the vector width capped at `width` doubles (1: the pair functions element
-// by element, 2: 16-byte vectors, 4 or 0: 32-byte vectors where the processor has AVX), for
-// the tests that compare the forms. Every width gives the same bits.
+// smoothbox at the vector width `width` (lanewidth.h; 1: the pair functions element by
+// element), for the tests that compare the forms. Every width gives the same bits.
 void smoothboxwith(int width, const double* x, const double* xl, const double* xu, const double* fx,
                    std::size_t count, bool xlone, bool xuone, int nout, double* phi, double* dphi,
                    double* dbound);

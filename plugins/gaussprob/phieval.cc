@@ -6,6 +6,7 @@
 
 #include "erfapprox.h"
 #include "lanes.h"
+#include "lanewidth.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ constexpr std::ptrdiff_t block = 256;
 
 template <int W>
 struct phiblock {
-  alignas(32) double e[block];  // exp(−y·y) where the range needs it
-  alignas(32) double r[block + W];  // 1/(y·y), for the tail
-  alignas(32) double q[block + W];  // each lane's quotient of its range's rational function
+  alignas(64) double e[block];  // exp(−y·y) where the range needs it
+  alignas(64) double r[block + W];  // 1/(y·y), for the tail
+  alignas(64) double q[block + W];  // each lane's quotient of its range's rational function
   std::int32_t at[block];       // the positions that need the exponential
 };
 
@@ -177,13 +178,19 @@ NUMPLUG_INLINE void phiwide(const double* x, double* p, std::size_t n) {
   }
 }
 
-#if NUMPLUG_LANES_VECTOR
-void phipair(const double* x, double* p, std::size_t n) { phiwide<2>(x, p, n); }
-#endif
-#if NUMPLUG_LANES_AVX
-__attribute__((target("avx"))) void phiquad(const double* x, double* p, std::size_t n) { phiwide<4>(x, p, n); }
-#endif
-
+// The forms by width (lanewidth.h): element by element, or in vectors of W lanes, at most
+// 4 (phiwide<8> compiled as an inlined template takes its comparisons lane by lane in
+// scalar code, 5 times slower than the 4-lane form; the width-8 form runs the 4-lane one).
+struct phiforms {
+  template <int W>
+  static NUMPLUG_INLINE void run(const double* x, double* p, std::size_t n) {
+    if constexpr (W == 1) {
+      for (std::size_t k = 0; k < n; ++k) p[k] = phival(x[k]);
+    } else {
+      phiwide<(W < 4 ? W : 4)>(x, p, n);
+    }
+  }
+};
 
 }  // namespace
 
@@ -206,13 +213,7 @@ double phival(double x) {
 }
 
 void phievalwith(int width, const double* x, double* p, std::size_t n) {
-#if NUMPLUG_LANES_AVX
-  if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx")) return phiquad(x, p, n);
-#endif
-#if NUMPLUG_LANES_VECTOR
-  if (width == 0 || width >= 2) return phipair(x, p, n);
-#endif
-  for (std::size_t k = 0; k < n; ++k) p[k] = phival(x[k]);
+  numplug::lanedispatch<phiforms>(width, x, p, n);
 }
 
 void phieval(const double* x, double* p, std::size_t n) { phievalwith(0, x, p, n); }

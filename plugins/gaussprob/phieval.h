@@ -9,13 +9,13 @@
 // probabilities keep their relative precision. NaN gives NaN, −0 gives 0.5.
 double phival(double x);
 
-// p[k] = phival(x[k]) for k = 0, …, n−1: the elements sorted by range a block at a time and
-// evaluated in vector lanes, with the same bits as phival element by element.
+// p[k] = phival(x[k]) for k = 0, …, n−1: a block at a time in vector lanes, each range the
+// block holds evaluated in every lane and its lanes taken by mask, with the same bits as
+// phival element by element.
 void phieval(const double* x, double* p, std::size_t n);
 
-// phieval with the vector width capped at `width` doubles (1: phival element by element,
-// 2: 16-byte vectors, 4 or 0: 32-byte vectors where the processor has AVX), for the tests
-// that compare the forms.
+// phieval at the vector width `width` (lanewidth.h; 1: phival element by element), for the
+// tests that compare the forms.
 void phievalwith(int width, const double* x, double* p, std::size_t n);
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "erfapprox.h"
 #include "lanes.h"
+#include "lanewidth.h"
 
 namespace {
 
@@ -102,11 +103,11 @@ NUMPLUG_INLINE void erfshared(vec<W> x0, vec<W> ex0, vec<W> x1, vec<W> ex1, vec<
 constexpr std::ptrdiff_t block = 128;
 
 struct quantblock {
-  alignas(32) double u[block];
-  alignas(32) double x[block];
-  alignas(32) double e[block];   // exp(−x·x), or the logarithms of the tails
-  alignas(32) double t[block];   // the tails' starts, in the order of tailat
-  alignas(32) double other[block];  // the special values' probabilities
+  alignas(64) double u[block];
+  alignas(64) double x[block];
+  alignas(64) double e[block];   // exp(−x·x), or the logarithms of the tails
+  alignas(64) double t[block];   // the tails' starts, in the order of tailat
+  alignas(64) double other[block];  // the special values' probabilities
   std::int32_t tailat[block];    // positions in the tails
   std::int32_t otherat[block];   // positions of the special values
 };
@@ -185,14 +186,19 @@ NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) 
   }
 }
 
-#if NUMPLUG_LANES_VECTOR
-void quantpair(double* p, std::size_t n, double inf, double nan) { quantwide<2>(p, n, inf, nan); }
-#endif
-#if NUMPLUG_LANES_AVX
-__attribute__((target("avx"))) void quantquad(double* p, std::size_t n, double inf, double nan) {
-  quantwide<4>(p, n, inf, nan);
-}
-#endif
+// The forms by width (lanewidth.h): element by element, or in vectors of W lanes, at most
+// 4 (as for gaussprob, the 8-lane form takes its comparisons in scalar code and loses; the
+// width-8 form runs the 4-lane one).
+struct quantforms {
+  template <int W>
+  static NUMPLUG_INLINE void run(double* y, std::size_t n, double inf, double nan) {
+    if constexpr (W == 1) {
+      for (std::size_t k = 0; k < n; ++k) y[k] = quantval(y[k], inf, nan);
+    } else {
+      quantwide<(W < 4 ? W : 4)>(y, n, inf, nan);
+    }
+  }
+};
 
 }  // namespace
 
@@ -263,13 +269,7 @@ double quantval(double p, double inf, double nan) {
 }
 
 void quantevalwith(int width, double* y, std::size_t n, double inf, double nan) {
-#if NUMPLUG_LANES_AVX
-  if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx")) return quantquad(y, n, inf, nan);
-#endif
-#if NUMPLUG_LANES_VECTOR
-  if (width == 0 || width >= 2) return quantpair(y, n, inf, nan);
-#endif
-  for (std::size_t k = 0; k < n; ++k) y[k] = quantval(y[k], inf, nan);
+  numplug::lanedispatch<quantforms>(width, y, n, inf, nan);
 }
 
 void quanteval(double* y, std::size_t n, double inf, double nan) { quantevalwith(0, y, n, inf, nan); }

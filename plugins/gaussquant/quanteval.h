@@ -23,9 +23,8 @@ double quantval(double p, double inf, double nan);
 // step in vector lanes, with the same bits as quantval element by element.
 void quanteval(double* y, std::size_t n, double inf, double nan);
 
-// quanteval with the vector width capped at `width` doubles (1: quantval element by
-// element, 2: 16-byte vectors, 4 or 0: 32-byte vectors where the processor has AVX), for the
-// tests that compare the forms.
+// quanteval at the vector width `width` (lanewidth.h; 1: quantval element by element), for
+// the tests that compare the forms.
 void quantevalwith(int width, double* y, std::size_t n, double inf, double nan);
 
 #endif

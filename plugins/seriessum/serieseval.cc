@@ -1,6 +1,7 @@
 #include "serieseval.h"
 
 #include "lanes.h"
+#include "lanewidth.h"
 
 namespace {
 
@@ -55,23 +56,15 @@ NUMPLUG_INLINE std::ptrdiff_t onevariable(const double* c, std::ptrdiff_t K, con
   return i;
 }
 
-#if NUMPLUG_LANES_VECTOR
-std::ptrdiff_t onepair(const double* c, std::ptrdiff_t K, const double* x, std::ptrdiff_t M, std::ptrdiff_t N,
-                       double a, double b, double* v) {
-  return onevariable<2, 4>(c, K, x, M, N, a, b, v);
-}
-#endif
-#if NUMPLUG_LANES_AVX
-__attribute__((target("avx"))) std::ptrdiff_t onequad(const double* c, std::ptrdiff_t K, const double* x,
-                                                       std::ptrdiff_t M, std::ptrdiff_t N, double a, double b,
-                                                       double* v) {
-  return onevariable<4, 4>(c, K, x, M, N, a, b, v);
-}
-#endif
-std::ptrdiff_t oneplain(const double* c, std::ptrdiff_t K, const double* x, std::ptrdiff_t M, std::ptrdiff_t N,
-                        double a, double b, double* v) {
-  return onevariable<1, 8>(c, K, x, M, N, a, b, v);
-}
+// The forms by width (lanewidth.h): blocks of 8 points, one chain each, or of 4 vectors
+// of W points.
+struct oneforms {
+  template <int W>
+  static NUMPLUG_INLINE std::ptrdiff_t run(const double* c, std::ptrdiff_t K, const double* x, std::ptrdiff_t M,
+                                           std::ptrdiff_t N, double a, double b, double* v) {
+    return onevariable<W, W == 1 ? 8 : 4>(c, K, x, M, N, a, b, v);
+  }
+};
 
 }  // namespace
 
@@ -81,15 +74,7 @@ void seriesevalwith(int width, const double* c, std::ptrdiff_t P, std::ptrdiff_t
   const std::ptrdiff_t T = P * K;
   std::ptrdiff_t i = 0;
   if (d == 1) {
-    std::ptrdiff_t (*one)(const double*, std::ptrdiff_t, const double*, std::ptrdiff_t, std::ptrdiff_t, double,
-                          double, double*) = oneplain;
-#if NUMPLUG_LANES_VECTOR
-    if (width == 0 || width >= 2) one = onepair;
-#endif
-#if NUMPLUG_LANES_AVX
-    if ((width == 0 || width >= 4) && __builtin_cpu_supports("avx")) one = onequad;
-#endif
-    i = one(c, K, x, M, n[0], a[0], b[0], v);
+    i = numplug::lanedispatch<oneforms>(width, c, K, x, M, std::ptrdiff_t(n[0]), a[0], b[0], v);
   }
   for (; i < M; ++i) {
     // Stage k reads the top S·N values as S groups of N coefficients and writes the sum of

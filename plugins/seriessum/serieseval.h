@@ -21,9 +21,8 @@ void serieseval(const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const doubl
                 std::ptrdiff_t d, const int* n, const double* a, const double* b, const int* s, double* w,
                 double* v);
 
-// serieseval with the vector width of the one-variable path capped at `width` doubles (1:
-// plain scalar code, 2: 16-byte vectors, 4 or 0: 32-byte vectors where the processor has
-// AVX), for the tests that compare the forms. Every width gives the same bits.
+// serieseval with the one-variable path at the vector width `width` (lanewidth.h; 1: plain
+// scalar code), for the tests that compare the forms. Every width gives the same bits.
 void seriesevalwith(int width, const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const double* x,
                     std::ptrdiff_t M, std::ptrdiff_t d, const int* n, const double* a, const double* b, const int* s,
                     double* w, double* v);

@@ -19,6 +19,12 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   const mxArray* v = prhs[IN_V];
   if (!mxIsDouble(v)) mexErrMsgTxt("Function 'trifill' not defined for variables of input class");
   if (mxIsSparse(v)) mexErrMsgTxt("Input vector must be full, not sparse.");
+  // V's data pointers are taken before its dimensions are asked for: Octave 7 converts a
+  // complex array's storage when its data is first asked for and loses the dimension block
+  // it handed out before, a leak on every call.
+  const bool cplx = mxIsComplex(v);
+  const double* vr = mxGetPr(v);
+  const double* vi = cplx ? mxGetPi(v) : nullptr;
   if (mxGetNumberOfDimensions(v) > 2) mexErrMsgTxt("Input arguments must be 2-D.");
   // V is 2-D here, so its element count is rows × columns.
   std::size_t l = 0;
@@ -36,8 +42,7 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   }
 
   // A complex V gives a complex W, both parts unpacked alike.
-  const bool cplx = mxIsComplex(v);
   plhs[OUT_W] = mxCreateDoubleMatrix(l, l, cplx ? mxCOMPLEX : mxREAL);
-  unpacktriangle(mxGetPr(v), mxGetPr(plhs[OUT_W]), extent(l), mode);
-  if (cplx) unpacktriangle(mxGetPi(v), mxGetPi(plhs[OUT_W]), extent(l), mode);
+  unpacktriangle(vr, mxGetPr(plhs[OUT_W]), extent(l), mode);
+  if (cplx) unpacktriangle(vi, mxGetPi(plhs[OUT_W]), extent(l), mode);
 }

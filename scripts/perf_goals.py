@@ -1,0 +1,69 @@
+# The performance goals, as sets of contenders for scripts/pairs.py (which documents the
+# format): each goal is a ratio formed round by round between contenders timed back to back.
+# A floor is the larger of what the kernel must compute (at the widest vectors the processor
+# has) and the memory it must move, each timed on its own.
+#
+# BINS holds the benchmark programs given to pairs.py; with one named "base" (the same
+# benchmark program built from an earlier revision), each element-wise kernel also gets a
+# row "after / before", its time over the earlier build's on the same data.
+SETS = []
+
+
+def add(name, runs, goals):
+    SETS.append({"name": name, "runs": runs, "goals": goals})
+
+
+def bench(name):
+    return ("bench", name)
+
+
+# gaussprob and gaussquant: within 1.5x of their floor of calls (the C library's exp and log
+# on exactly the arguments the kernel passes them, and its divisions and square roots).
+for k, kase in enumerate(["mixed", "erfsmall", "erfcmid", "erfctail"]):
+    add("gaussprob " + kase, {"ours": bench("BM_gaussprob/%d" % k), "calls": bench("BM_probcalls/%d" % k)},
+        [("gaussprob, %s: within 1.5x of its floor of calls" % kase, 1.5, "ours", ["calls"])])
+for k, kase in enumerate(["mixed", "central", "tails"]):
+    add("gaussquant " + kase, {"ours": bench("BM_gaussquant/%d" % k), "calls": bench("BM_quantcalls/%d" % k)},
+        [("gaussquant, %s: within 1.5x of its floor of calls" % kase, 1.5, "ours", ["calls"])])
+
+# boxsmooth: within 3x of its floor, the larger of its divisions and square roots and of
+# reading its four arrays and writing its outputs.
+for nout in (1, 3):
+    add("boxsmooth %d" % nout,
+        {"ours": bench("BM_smoothbox/%d" % nout), "ops": bench("BM_smoothops/%d" % nout),
+         "memory": bench("BM_smoothmemory/%d" % nout)},
+        [("boxsmooth, %d output%s: within 3x of its floor" % (nout, "s" if nout > 1 else ""), 3.0, "ours",
+          ["ops", "memory"])])
+
+# batchsolve: within 2.5x of its floor for n <= 16 and 3x up to n = 40; the floor is the
+# larger of its (3n² + 3n)/2 divisions and of reading A and B and writing X.
+for n in list(range(2, 17)) + [20, 24, 32, 40]:
+    add("batchsolve n = %d" % n,
+        {"ours": bench("batchsolve/numplug/n:%d" % n), "division": bench("batchsolve/floor_division/n:%d" % n),
+         "memory": bench("batchsolve/floor_memory/n:%d" % n)},
+        [("batchsolve, n = %d: within %gx of its floor" % (n, 2.5 if n <= 16 else 3.0), 2.5 if n <= 16 else 3.0,
+          "ours", ["division", "memory"])])
+
+# A batch of 10 problems: within 2x the time per problem of a batch of 10^5, n <= 8.
+for n in range(1, 9):
+    add("batch of 10, n = %d" % n,
+        {"ten": bench("batchsolve/small_batch/m:10/n:%d" % n), "large": bench("batchsolve/numplug/n:%d" % n)},
+        [("batchsolve, batch of 10, n = %d: within 2x per problem of 10^5" % n, 2.0, "ten", ["large"])])
+
+# boxstep and boxclip: within 1.3x of batchsolve on the same batches, every n.
+for n in (2, 3, 4, 5, 6, 8, 10, 12, 16, 20):
+    add("box n = %d" % n,
+        {"batchsolve": bench("BM_box_gathersolve/%d" % n), "boxstep": bench("BM_boundstep/%d" % n),
+         "boxclip": bench("BM_clipnewton/%d" % n)},
+        [("boxstep, n = %d: within 1.3x of batchsolve" % n, 1.3, "boxstep", ["batchsolve"]),
+         ("boxclip, n = %d: within 1.3x of batchsolve" % n, 1.3, "boxclip", ["batchsolve"])])
+
+# Each element-wise kernel against the earlier build, where one is given.
+if "base" in BINS:
+    for name, label in [("BM_gaussprob/0", "gaussprob, mixed"), ("BM_gaussprob/2", "gaussprob, erfcmid"),
+                        ("BM_gaussquant/0", "gaussquant, mixed"), ("BM_gaussquant/2", "gaussquant, tails"),
+                        ("BM_smoothbox/1", "boxsmooth, 1 output"), ("BM_smoothbox/3", "boxsmooth, 3 outputs"),
+                        ("BM_serieseval/1/1", "seriessum, d = 1, K = 1"),
+                        ("BM_serieseval/1/10", "seriessum, d = 1, K = 10")]:
+        add("before/after " + label, {"after": bench(name), "before": ("base", name)},
+            [(label + ": after / before", None, "after", ["before"])])
