@@ -17,7 +17,8 @@ function build_plugins(outdir)
 %   mex call after the other. A line per file and per plug-in shows the progress. Works
 %   in Octave (mkoctfile --mex, with GCC or Clang on ELF systems and macOS, MinGW on
 %   Windows) and in MATLAB (mex with a C++ compiler configured by mex -setup C++). Only
-%   the Octave branch on Linux has been run; CONTRIBUTING.md says what the others rest on.
+%   the Octave branch on Linux has been run; the README's platform table says what has
+%   been built where and what the rest rests on.
   root = fileparts(mfilename('fullpath'));
   if nargin < 1
     outdir = fullfile(root, 'numplug');

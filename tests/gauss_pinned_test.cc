@@ -5,6 +5,13 @@
 // of each coefficient or constant alters. So every such change that alters a result there
 // fails here.
 //
+// What this pins, besides the coefficients: the results that pass through exp (and the grid
+// points formed with exp) carry the last bits of the C library that made the table, glibc on
+// x86-64 with its AVX2 and FMA variant of exp and log (aarch64's glibc gives the same bits
+// here). Under glibc's other variant (GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA) two grid
+// points of prob_mid_neg and one witness of gaussquant differ in the last place, and another
+// C library may differ at others; such a difference is that library's, not this code's.
+//
 // Regenerate the table after a deliberate change of the arithmetic:
 //   python3 tests/data/gauss_reference.py pinned > tests/data/gauss_pinned.inc
 // tests/data/coefficient_sweep.py changes every coefficient by one ulp in turn and checks
