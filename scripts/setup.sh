@@ -5,6 +5,9 @@
 set -euo pipefail
 
 numplug_packages="cmake g++ make binutils ccache libgtest-dev libbenchmark-dev valgrind octave octave-dev"
+# Windows: the MinGW-w64 cross compiler (posix threads) and windres, GoogleTest's sources to
+# build it for Windows, and wine to run the tests.
+numplug_packages="$numplug_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64"
 
 numplug_setup() {
   local missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the C++ tests through the test host (also under
 # valgrind memcheck, label "memcheck"), the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the Octave tests.
+# UndefinedBehaviorSanitizer, the Octave tests, and the Windows build (MinGW-w64) with the
+# test-host suite under wine.
 #
 # The full output of the builds and of both test runs goes to build/test.log; the terminal
 # shows one line per step, the output of every test that failed, and at the end one verdict
@@ -74,6 +75,18 @@ step "Configuring build-asan" cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUI
   -DNUMPLUG_SANITIZE=ON -DNUMPLUG_BENCH=OFF
 step "Building build-asan" cmake --build "$root/build-asan" -j "$jobs"
 tests "$root/build-asan" "Testing build-asan (test host under the sanitizers)" -L testhost
+
+# Windows x86-64: cross-built with MinGW-w64 (plug-ins NAME.mexw64), the test-host suite run
+# under wine with a wine prefix in the build tree.
+windows() {
+  local dir="$root/build-mingw"
+  step "Configuring build-mingw" cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" \
+    -DNUMPLUG_GTEST_SOURCE=/usr/src/googletest -DNUMPLUG_BENCH=OFF
+  step "Building build-mingw" cmake --build "$dir" -j "$jobs"
+  tests "$dir" "Testing build-mingw (Windows: test host under wine)" -L testhost
+}
+windows
 
 verdict="$passed passed, $failed failed"
 [ "$skipped" -gt 0 ] && verdict="$verdict, $skipped skipped"
