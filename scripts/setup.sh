@@ -4,10 +4,12 @@
 # stops. Sourced by demo.sh and test.sh; usable on its own.
 set -euo pipefail
 
+# The main build: compilers, test and benchmark libraries, valgrind, Octave.
 numplug_packages="cmake g++ make binutils ccache libgtest-dev libbenchmark-dev valgrind octave octave-dev"
-# Windows: the MinGW-w64 cross compiler (posix threads) and windres, GoogleTest's sources to
-# build it for Windows, and wine to run the tests.
-numplug_packages="$numplug_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64"
+# The other targets scripts/test.sh builds and tests: Clang; aarch64 with the cross compiler
+# (GoogleTest built from Debian's sources in /usr/src/googletest), run under qemu-user;
+# Windows x86-64 with MinGW-w64, run under wine.
+numplug_packages="$numplug_packages clang googletest g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64 wine64"
 
 numplug_setup() {
   local missing=()

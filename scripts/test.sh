@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the C++ tests through the test host (also under
-# valgrind memcheck, label "memcheck"), the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Octave tests, and the Windows build (MinGW-w64) with the
-# test-host suite under wine.
+# Builds and tests every target, each in its own build tree:
+#   main      GCC: the C++ tests through the test host (also under valgrind memcheck, label
+#             "memcheck"), the Octave tests                                    (build/)
+#   asan      the test-host suite under AddressSanitizer and UBSan             (build-asan/)
+#   clang     the test-host suite built with Clang                             (build-clang/)
+#   novector  the test-host suite built without the compiler's vector extensions, the path
+#             of a compiler that has none (MSVC)                               (build-novector/)
+#   aarch64   the test-host suite cross-built for 64-bit ARM (NEON) and run under
+#             qemu-aarch64                                                     (build-aarch64/)
+#   windows   the plug-ins cross-built for Windows x86-64 with MinGW-w64 as NAME.mexw64 DLLs,
+#             the test-host suite run under wine                              (build-mingw/)
+# NUMPLUG_TARGETS picks some of them (default: all, in this order), e.g.
+#   NUMPLUG_TARGETS="main aarch64" scripts/test.sh
 #
-# The full output of the builds and of both test runs goes to build/test.log; the terminal
+# The full output of the builds and of the test runs goes to build/test.log; the terminal
 # shows one line per step, the output of every test that failed, and at the end one verdict
-# line, "N passed, N failed" (", N skipped" when some did not run), over both test runs.
+# line, "N passed, N failed" (", N skipped" when some did not run), over all the targets.
 # NUMPLUG_JOBS sets the parallel jobs of the builds and of CTest (default: all cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/setup.sh"
 numplug_setup
 jobs="${NUMPLUG_JOBS:-$(nproc)}"
+all_targets="main asan clang novector aarch64 windows"
+targets="${NUMPLUG_TARGETS:-$all_targets}"
 
 mkdir -p "$root/build"
 log="$root/build/test.log"
@@ -65,28 +76,62 @@ tests() {
   failed=$((failed + nfail))
   skipped=$((skipped + nskip + ndisabled))
   echo "  $line"
+  [ "$nskip" -eq 0 ] || echo "  ($nskip of them skipped)"
+  # The seeded-call record's count of results that differ where exp and log are the C library's.
+  grep -hoE '\[ record   \] .*' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null | sed 's/^\[ record   \]/ /' | sort -u || true
 }
 
-step "Configuring build" cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
-step "Building build" cmake --build "$root/build" -j "$jobs"
-tests "$root/build" "Testing build (test host, memcheck, Octave)"
-
-step "Configuring build-asan" cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DNUMPLUG_SANITIZE=ON -DNUMPLUG_BENCH=OFF
-step "Building build-asan" cmake --build "$root/build-asan" -j "$jobs"
-tests "$root/build-asan" "Testing build-asan (test host under the sanitizers)" -L testhost
-
-# Windows x86-64: cross-built with MinGW-w64 (plug-ins NAME.mexw64), the test-host suite run
-# under wine with a wine prefix in the build tree.
-windows() {
-  local dir="$root/build-mingw"
-  step "Configuring build-mingw" cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" \
-    -DNUMPLUG_GTEST_SOURCE=/usr/src/googletest -DNUMPLUG_BENCH=OFF
-  step "Building build-mingw" cmake --build "$dir" -j "$jobs"
-  tests "$dir" "Testing build-mingw (Windows: test host under wine)" -L testhost
+# Configures and builds one tree: build DIR WHAT CMAKE-ARGS...
+build() {
+  local dir="$1" what="$2"
+  shift 2
+  step "Configuring $what" cmake -S "$root" -B "$root/$dir" "$@"
+  step "Building $what" cmake --build "$root/$dir" -j "$jobs"
 }
-windows
+
+# The test-host suite of a build tree alone (no memcheck, no Octave): label testhost.
+testhost_target() {
+  local dir="$1" what="$2"
+  shift 2
+  build "$dir" "$what" -DCMAKE_BUILD_TYPE=Release -DNUMPLUG_OCTAVE=OFF -DNUMPLUG_BENCH=OFF "$@"
+  tests "$root/$dir" "Testing $what (test host)" -L testhost
+}
+
+target_main() {
+  build build "build" -DCMAKE_BUILD_TYPE=Release
+  tests "$root/build" "Testing build (test host, memcheck, Octave)"
+}
+
+target_asan() {
+  build build-asan "build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMPLUG_SANITIZE=ON -DNUMPLUG_BENCH=OFF
+  tests "$root/build-asan" "Testing build-asan (test host under the sanitizers)" -L testhost
+}
+
+target_clang() {
+  testhost_target build-clang "build-clang (Clang)" -DCMAKE_CXX_COMPILER=clang++
+}
+
+target_novector() {
+  testhost_target build-novector "build-novector (no vector extensions)" -DNUMPLUG_VECTOR=OFF
+}
+
+target_aarch64() {
+  testhost_target build-aarch64 "build-aarch64 (aarch64, under qemu-aarch64)" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DNUMPLUG_GTEST_SOURCE=/usr/src/googletest
+}
+
+target_windows() {
+  build build-mingw "build-mingw (Windows x86-64, MinGW-w64)" -DCMAKE_BUILD_TYPE=Release -DNUMPLUG_BENCH=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" -DNUMPLUG_GTEST_SOURCE=/usr/src/googletest
+  tests "$root/build-mingw" "Testing build-mingw (test host under wine)" -L testhost
+}
+
+for t in $targets; do
+  case " $all_targets " in
+    *" $t "*) "target_$t" ;;
+    *) echo "NUMPLUG_TARGETS: no target \"$t\" (the targets: $all_targets)"; exit 2 ;;
+  esac
+done
 
 verdict="$passed passed, $failed failed"
 [ "$skipped" -gt 0 ] && verdict="$verdict, $skipped skipped"

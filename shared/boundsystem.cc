@@ -100,10 +100,10 @@ __attribute__((target("avx"))) bool quadwide(const double* fx, const double* jac
 }
 const groupsolver quadforms[] = {quad<0>, quad<1>, quad<2>, quad<3>, quad<4>, quad<5>, quad<6>, quad<7>, quad<8>};
 #endif
-#if NUMPLUG_LANES_AVX512
 // In 8-wide lanes the groups of 16 gain only up to order 3 here: building the bounded
 // rows takes registers that the elimination of a larger group of 16 then lacks.
 constexpr int boxgroup(int n) { return n >= 1 && n <= 3 ? 16 : 8; }
+#if NUMPLUG_LANES_AVX512
 template <int N>
 __attribute__((target("avx512f"), flatten)) bool octa(const double* fx, const double* jac, const double* x,
                                                       const double* xl, const double* xu, double* phiout,

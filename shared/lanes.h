@@ -12,7 +12,11 @@
 // operation, rounded exactly as the scalar one (contraction into fused multiply-adds is
 // off for the whole build), so the width decides how many problems move at once and never
 // a result bit.
-#if defined(__GNUC__) || defined(__clang__)
+//
+// A compiler without GNU vector extensions (MSVC) gets the one-lane forms only. Defining
+// NUMPLUG_NO_VECTOR (CMake: -DNUMPLUG_VECTOR=OFF) takes that path with GCC or Clang too,
+// so that it is built and tested where those compilers are.
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(NUMPLUG_NO_VECTOR)
 #define NUMPLUG_LANES_VECTOR 1
 #define NUMPLUG_INLINE inline __attribute__((always_inline))
 // Everything that passes a wide vector by value is inlined into a caller built for it

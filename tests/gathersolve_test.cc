@@ -4,8 +4,10 @@
 // number of warnings.
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "gathersolve.h"
+#include "lanesolve.h"
 #include "pivotsolve.h"
 #include "test_util.h"
 
@@ -85,7 +87,22 @@ std::vector<double> draw(Kind kind, std::size_t count, std::mt19937_64& gen) {
   return v;
 }
 
-TEST(GatherSolve, SameBitsAndWarningsAsThePlainSolver) {
+// One test per vector width of the kernel (0: the widest this build and processor have). A
+// width that does not run here is reported as skipped, naming it: the narrower form that
+// would run in its place proves nothing of it.
+class GatherSolve : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    const int w = GetParam();
+    if (w != 0 && numplug::lanewidth(w) != w)
+      GTEST_SKIP() << "width " << w << " does not run on this build and processor";
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Width, GatherSolve, ::testing::Values(0, 1, 2, 4, 8),
+                         [](const ::testing::TestParamInfo<int>& i) { return "width" + std::to_string(i.param); });
+
+TEST_P(GatherSolve, SameBitsAndWarningsAsThePlainSolver) {
+  const int width = GetParam();
   std::mt19937_64 gen(20261222);
   const std::ptrdiff_t orders[] = {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 33};
   const std::ptrdiff_t counts[] = {1, gatherlanes - 1, gatherlanes, 3 * gatherlanes + 1, 61};
@@ -101,9 +118,7 @@ TEST(GatherSolve, SameBitsAndWarningsAsThePlainSolver) {
 
         const std::string where = "kind " + std::to_string(int(kind)) + " n=" + std::to_string(n) +
                                   " m=" + std::to_string(m);
-        // Every vector width the kernel has (a width the processor lacks runs the next
-        // narrower one), and the default choice.
-        for (int width : {0, 1, 2, 4}) {
+        {
           std::vector<double> x(m * n, -7.0), g(n * n * gatherlanes), w(n * gatherlanes);
           gathersolvewith(width, b.data(), a.data(), x.data(), m, n, g.data(), w.data());
           EXPECT_TRUE(tu::sameBits(x, want)) << where << " width " << width;

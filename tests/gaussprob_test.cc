@@ -145,7 +145,7 @@ TEST(GaussProb, SameBitsAsThePlainBranchingForm) {
   for (int k = 0; k < 200000; ++k) xs.push_back(d(gen));
   for (double x : xs) {
     const double got = phival(x), want = plainphival(x);
-    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "x = " << x;
+    ASSERT_TRUE(tu::sameBit(got, want)) << "x = " << x;
   }
 }
 

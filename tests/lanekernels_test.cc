@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "lanes.h"
 #include "phieval.h"
 #include "quanteval.h"
 #include "serieseval.h"
@@ -288,16 +289,34 @@ void shuffle(std::vector<double>& v, std::uint64_t seed) {
   std::shuffle(v.begin(), v.end(), gen);
 }
 
-constexpr int widths[] = {1, 2, 4};
-
-bool samebits(double a, double b) {
-  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+// Whether the kernels run width w as asked on this build and processor (a width they lack
+// runs the widest form below it).
+bool runs(int w) {
+  switch (w) {
+    case 1: return true;
+    case 2: return NUMPLUG_LANES_VECTOR;
+#if NUMPLUG_LANES_AVX
+    case 4: return __builtin_cpu_supports("avx");
+#endif
+    default: return false;
+  }
 }
 
-// Compares the kernel's output with the oracle's, element by element and bit for bit, for
-// every width, over the whole input and over pieces of many lengths at unaligned starts.
+// One test per width of the lane forms. A width that does not run here is reported as
+// skipped, naming it: the narrower form that would run in its place proves nothing of it.
+class LaneKernels : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!runs(GetParam())) GTEST_SKIP() << "width " << GetParam() << " does not run on this build and processor";
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Width, LaneKernels, ::testing::Values(1, 2, 4, 8),
+                         [](const ::testing::TestParamInfo<int>& i) { return "width" + std::to_string(i.param); });
+
+// Compares the kernel's output at width w with the oracle's, element by element and bit for
+// bit, over the whole input and over pieces of many lengths at unaligned starts.
 template <class Kernel, class Oracle>
-void comparewidths(const std::vector<double>& in, Kernel kernel, Oracle oracle) {
+void comparewidth(int w, const std::vector<double>& in, Kernel kernel, Oracle oracle) {
   std::vector<double> want(in.size());
   for (std::size_t k = 0; k < in.size(); ++k) want[k] = oracle(in[k]);
   // Pieces: every length up to a few blocks, then a few large ones, each at starts 0 to 3
@@ -306,11 +325,11 @@ void comparewidths(const std::vector<double>& in, Kernel kernel, Oracle oracle) 
   for (std::size_t n = 0; n <= 300; ++n) lengths.push_back(n);
   for (std::size_t n : {511, 512, 513, 1023, 1029}) lengths.push_back(n);
   lengths.push_back(in.size());
-  for (int w : widths) {
+  {
     std::vector<double> got(in.size());
     kernel(w, in.data(), got.data(), in.size());
     for (std::size_t k = 0; k < in.size(); ++k)
-      ASSERT_TRUE(samebits(got[k], want[k])) << "width " << w << ", x = " << in[k] << " (element " << k
+      ASSERT_TRUE(tu::sameBit(got[k], want[k])) << "width " << w << ", x = " << in[k] << " (element " << k
                                              << "): " << got[k] << " != " << want[k];
     std::size_t from = 0;
     for (std::size_t n : lengths) {
@@ -324,7 +343,7 @@ void comparewidths(const std::vector<double>& in, Kernel kernel, Oracle oracle) 
         std::vector<double> src(in.begin() + from, in.begin() + from + n);
         kernel(w, src.data(), at, n);
         for (std::size_t k = 0; k < n; ++k)
-          ASSERT_TRUE(samebits(at[k], want[from + k])) << "width " << w << ", length " << n << ", shift "
+          ASSERT_TRUE(tu::sameBit(at[k], want[from + k])) << "width " << w << ", length " << n << ", shift "
                                                        << shift << ", x = " << src[k];
         for (double* g = buf.data(); g < at; ++g) ASSERT_EQ(*g, -12345.0) << "written before the output";
         for (double* g = at + n; g < buf.data() + buf.size(); ++g)
@@ -344,7 +363,7 @@ double xfory(double b) {
   return x;
 }
 
-TEST(LaneKernels, GaussProbSameBitsAsTheScalarForm) {
+TEST_P(LaneKernels, GaussProbSameBitsAsTheScalarForm) {
   std::vector<double> in = specials();
   for (double b : {0.46875, 5.656854249492381, 8.3}) {
     around(in, xfory(b), 6);
@@ -358,7 +377,7 @@ TEST(LaneKernels, GaussProbSameBitsAsTheScalarForm) {
   grid(in, -40.0, 40.0, 2001);    // everything, saturated ends included
   loggrid(in, 1e-320, 0.5, 2001);  // tiny arguments, subnormal ones included
   shuffle(in, 1);
-  comparewidths(in, phievalwith, oracle::phival);
+  comparewidth(GetParam(), in, phievalwith, oracle::phival);
 }
 
 // ---- gaussquant ------------------------------------------------------------------------------
@@ -369,7 +388,7 @@ void quantwith(int w, const double* p, double* y, std::size_t n) {
 }
 double quantoracle(double p) { return oracle::quantval(p, inf, qnan); }
 
-TEST(LaneKernels, GaussQuantSameBitsAsTheScalarForm) {
+TEST_P(LaneKernels, GaussQuantSameBitsAsTheScalarForm) {
   std::vector<double> in = specials();
   // The start's boundaries |u| = 0.7 (p = 0.15 and 0.85), both ends of [0, 1], the
   // smallest p that 2p − 1 resolves, and the p whose quantile starts its Newton steps at the
@@ -387,12 +406,12 @@ TEST(LaneKernels, GaussQuantSameBitsAsTheScalarForm) {
     if (in[k] > 0.0 && in[k] < 0.15) in.push_back(1.0 - in[k]);  // upper tail
   grid(in, -0.5, 1.5, 2001);             // outside [0, 1] as well
   shuffle(in, 2);
-  comparewidths(in, quantwith, quantoracle);
+  comparewidth(GetParam(), in, quantwith, quantoracle);
 }
 
 // ---- boxsmooth -------------------------------------------------------------------------------
 
-TEST(LaneKernels, BoxSmoothSameBitsAsTheScalarForm) {
+TEST_P(LaneKernels, BoxSmoothSameBitsAsTheScalarForm) {
   // Each quantity drawn from a mixture: ordinary values of either sign over many scales,
   // and with some probability a special value or one of a few values that make zero pairs
   // (x = xl or x = xu with fx = 0) and ties of magnitude (|fx| = |xl − x|).
@@ -430,8 +449,8 @@ TEST(LaneKernels, BoxSmoothSameBitsAsTheScalarForm) {
         std::vector<double> want[3] = {std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
         oracle::smoothbox(x.data(), l.data(), u.data(), fx.data(), n, form.xlone, form.xuone, nout,
                           want[0].data(), want[1].data(), want[2].data());
-        for (int w : widths)
-          for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(3)})
+        const int w = GetParam();
+        for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(3)})
             for (std::size_t len : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(7), n - from}) {
               std::vector<double> got[3] = {std::vector<double>(len + 1, 7.0), std::vector<double>(len + 1, 7.0),
                                             std::vector<double>(len + 1, 7.0)};
@@ -441,7 +460,7 @@ TEST(LaneKernels, BoxSmoothSameBitsAsTheScalarForm) {
               for (int o = 0; o < 3; ++o) {
                 for (std::size_t k = 0; k < len; ++k)
                   if (o < nout)
-                    ASSERT_TRUE(samebits(got[o][k], want[o][from + k]))
+                    ASSERT_TRUE(tu::sameBit(got[o][k], want[o][from + k]))
                         << "output " << o + 1 << " of " << nout << ", width " << w << ", element " << from + k
                         << ": x " << x[from + k] << " xl " << l[form.xlone ? 0 : from + k] << " xu "
                         << u[form.xuone ? 0 : from + k] << " fx " << fx[from + k] << ": " << got[o][k]
@@ -457,7 +476,7 @@ TEST(LaneKernels, BoxSmoothSameBitsAsTheScalarForm) {
 
 // ---- seriessum, one variable --------------------------------------------------------------
 
-TEST(LaneKernels, SeriesSumOneVariableSameBitsAsTheScalarForm) {
+TEST_P(LaneKernels, SeriesSumOneVariableSameBitsAsTheScalarForm) {
   // Points inside and outside the interval, its ends, and special coordinates; every count
   // of points up to a few blocks of the widest form, several coefficient counts and series,
   // and intervals with a > b and a = b.
@@ -481,12 +500,13 @@ TEST(LaneKernels, SeriesSumOneVariableSameBitsAsTheScalarForm) {
             oracle::seriesone(c.data(), N, K, xs.data() + from, M, iv.a, iv.b, want.data());
             const int n[1] = {int(N)}, s[1] = {int(K)};
             std::vector<double> w(N * K);
-            for (int width : widths) {
+            {
+              const int width = GetParam();
               std::vector<double> got(M * K + 1, 7.0);
               seriesevalwith(width, c.data(), N, K, xs.data() + from, M, 1, n, &iv.a, &iv.b, s, w.data(),
                              got.data());
               for (std::ptrdiff_t k = 0; k < M * K; ++k)
-                ASSERT_TRUE(samebits(got[k], want[k])) << "width " << width << ", N " << N << ", K " << K << ", M "
+                ASSERT_TRUE(tu::sameBit(got[k], want[k])) << "width " << width << ", N " << N << ", K " << K << ", M "
                                                        << M << ", entry " << k << ": " << got[k] << " != " << want[k];
               ASSERT_EQ(got[M * K], 7.0) << "written past the end";
             }

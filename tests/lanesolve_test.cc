@@ -8,11 +8,13 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "boundstep.h"
 #include "boundsystem.h"
 #include "clipnewton.h"
 #include "gathersolve.h"
+#include "lanesolve.h"
 #include "test_util.h"
 
 namespace {
@@ -182,25 +184,39 @@ std::vector<double> values(Kind kind, std::size_t count, std::mt19937_64& gen) {
   return v;
 }
 
-const int widths[] = {0, 1, 2, 4, 8};  // a width the processor lacks runs the next narrower form
+const int widths[] = {0, 1, 2, 4, 8};  // 0: the widest this build and processor have
 
 // Batch sizes around the groups (16, 8 or 4 problems): less than one group, exact groups,
 // and groups with problems left over.
 const std::ptrdiff_t counts[] = {1, 7, 8, 9, 15, 16, 17, 37};
 
-// One test per order, 1 to 40, each with its own seed, so that the test runs (and the
-// memcheck shards) share the orders out between them.
-class LaneOracle : public ::testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(Order, LaneOracle, ::testing::Range(1, 41));
+// One test per order, 1 to 40, each with its own seed, and per width, so that the test runs
+// (and the memcheck shards) share them out. A width this build or processor does not run is
+// reported as skipped, naming it: the narrower form that would run in its place proves
+// nothing of it.
+class LaneOracle : public ::testing::TestWithParam<std::tuple<int, int>> {
+ protected:
+  void SetUp() override {
+    const int w = std::get<1>(GetParam());
+    if (w != 0 && numplug::lanewidth(w) != w)
+      GTEST_SKIP() << "width " << w << " does not run on this build and processor";
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Order, LaneOracle, ::testing::Combine(::testing::Range(1, 41), ::testing::ValuesIn(widths)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
+                           return "n" + std::to_string(std::get<0>(i.param)) + "_width" +
+                                  std::to_string(std::get<1>(i.param));
+                         });
 
 TEST_P(LaneOracle, BatchsolveKernelMatchesTheOracle) {
-  const std::ptrdiff_t n = GetParam();
+  const std::ptrdiff_t n = std::get<0>(GetParam());
+  const int width = std::get<1>(GetParam());
   std::mt19937_64 gen(20261224 + n);
   for (Kind kind : kinds) {
     for (std::ptrdiff_t m : counts) {
       const std::vector<double> b = values(kind, m * n, gen), a = matrices(kind, m, n, gen);
       const Solved want = oraclegather(b, a, m, n);
-      for (int width : widths) {
+      {
         std::vector<double> x(m * n, -7.0), g(n * n * gatherlanes), v(n * gatherlanes);
         gathersolvewith(width, b.data(), a.data(), x.data(), m, n, g.data(), v.data());
         const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
@@ -244,7 +260,8 @@ Boxes boxes(std::size_t count, std::mt19937_64& gen) {
 }
 
 TEST_P(LaneOracle, BoundSolveMatchesTheOracle) {
-  const std::ptrdiff_t n = GetParam();
+  const std::ptrdiff_t n = std::get<0>(GetParam());
+  const int width = std::get<1>(GetParam());
   std::mt19937_64 gen(20261225 + 1000 * n);
   for (Kind kind : kinds) {
     for (std::ptrdiff_t m : counts) {
@@ -252,7 +269,7 @@ TEST_P(LaneOracle, BoundSolveMatchesTheOracle) {
       const std::vector<double> jac = matrices(kind, m, n, gen);
       for (bool negate : {false, true}) {
         const Solved want = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, negate);
-        for (int width : widths) {
+        {
           std::vector<double> out(m * n, -7.0), phi = bx.fx, msys(n * n * boundlanes), v(n * boundlanes);
           // boxclip's form clips fx in place; boxstep's leaves it alone.
           boundsolve(width, phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(),

@@ -39,13 +39,22 @@ inline std::uint64_t bits(double v) {
   return b;
 }
 
-// Element-wise equality to the last bit (NaN matches NaN of any payload).
+// The rule for result bits on every platform: every bit of a result that is not a NaN is the
+// same, the sign of a zero included; a NaN is compared as "is NaN", since its sign and
+// payload are the processor's (x86-64 and ARM64 make the NaN of an invalid operation with
+// different signs). Results that pass through the C library's exp or log (gaussprob,
+// gaussquant) equal, on each platform, an oracle evaluated with that platform's own exp and
+// log; tests/record holds what they give on x86-64 with glibc.
+inline bool sameBit(double got, double want) {
+  return (std::isnan(got) && std::isnan(want)) || bits(got) == bits(want);
+}
+
+// Element-wise equality by that rule.
 inline ::testing::AssertionResult sameBits(const std::vector<double>& got, const std::vector<double>& want) {
   if (got.size() != want.size())
     return ::testing::AssertionFailure() << "size " << got.size() << " != " << want.size();
   for (std::size_t k = 0; k < got.size(); ++k) {
-    const bool both_nan = std::isnan(got[k]) && std::isnan(want[k]);
-    if (!both_nan && bits(got[k]) != bits(want[k]))
+    if (!sameBit(got[k], want[k]))
       return ::testing::AssertionFailure() << "element " << k << ": " << got[k] << " != " << want[k];
   }
   return ::testing::AssertionSuccess();
