@@ -124,6 +124,20 @@ target_windows() {
   build build-mingw "build-mingw (Windows x86-64, MinGW-w64)" -DCMAKE_BUILD_TYPE=Release -DNUMPLUG_BENCH=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" -DNUMPLUG_GTEST_SOURCE=/usr/src/googletest
   tests "$root/build-mingw" "Testing build-mingw (test host under wine)" -L testhost
+  # The suite runs there as a few shards, one CTest test each: a test that googletest skips
+  # inside a shard leaves it passed, so such skips are counted here, with their reasons
+  # (googletest prints "FILE:LINE: Skipped" and the reason on the next line).
+  local reasons n
+  reasons="$(awk '/^[0-9]+\/[0-9]+ Testing: / { shard = ($3 ~ /^testhost\.[0-9]+$/) }
+                  shard && next_is_reason { print; next_is_reason = 0; next }
+                  shard && /^[^ ]+:[0-9]+: Skipped$/ { next_is_reason = 1 }' \
+    "$root/build-mingw/Testing/Temporary/LastTest.log" 2>/dev/null || true)"
+  if [ -n "$reasons" ]; then
+    n="$(wc -l <<<"$reasons")"
+    skipped=$((skipped + n))
+    echo "  $n tests skipped inside the shards:"
+    sort <<<"$reasons" | uniq -c | sed 's/^ */    /'
+  fi
 }
 
 for t in $targets; do
