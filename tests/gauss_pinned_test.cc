@@ -5,11 +5,14 @@
 // of each coefficient or constant alters. So every such change that alters a result there
 // fails here.
 //
-// The transcription calls the C library's exp and log as the kernels do, and the table holds
-// what it gave with glibc's. Under another C library (MinGW's on Windows) the kernels' results
-// that pass through a differing exp or log differ from the table without any fault: there
-// both tests count the results that differ and report themselves skipped, naming the count,
-// instead of failing.
+// What this pins, besides the coefficients: the results that pass through exp (and the grid
+// points formed with exp) carry the last bits of the C library that made the table, glibc on
+// x86-64 with its AVX2 and FMA variant of exp and log (aarch64's glibc gives the same bits
+// here). Under glibc's other variant (GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA) two grid
+// points of prob_mid_neg and one witness of gaussquant differ in the last place, and another
+// C library may differ at others; such a difference is that library's, not this code's.
+// Under another C library than glibc (MinGW's on Windows) both tests count the results that
+// differ from the table and report themselves skipped, naming the count, instead of failing.
 //
 // Regenerate the table after a deliberate change of the arithmetic:
 //   python3 tests/data/gauss_reference.py pinned > tests/data/gauss_pinned.inc
