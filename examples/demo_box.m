@@ -17,11 +17,11 @@ for it = 1:6
 end
 printf('Problems 1 and 2 jump between 0 and 1 for ever.\n');
 
-printf('\nboxsolve (the same steps, halved per problem until norm(phi) falls):\n');
+printf('\nboxsolve (the same steps, safeguarded per problem, each answer verified):\n');
 fun = @(x) deal(f(x), J);
 [x, res, flag, iter] = boxsolve(fun, 0.5 * ones(m, 2), 0, 1);
 disp([x, res, flag, iter]);
-printf('Columns: x1 x2, residual, flag (1 = converged), Newton steps.\n');
+printf('Columns: x1 x2, residual, flag (1 = solved), steps.\n');
 ref = zeros(m, 2);
 for i = 1:m
   ref(i, :) = qp([0.5; 0.5], Q, -c(i, :)', [], [], [0; 0], [1; 1])';
@@ -69,6 +69,6 @@ end
 tq = toc;
 printf('\n%d random programs of dimension %d: the plain iteration leaves %d unsolved after 100 steps;\n', ...
        m, n, nnz(~(plain <= 1e-12)));
-printf('boxsolve solves all %d (%d converged) in %.3f s, a loop of qp takes %.3f s;\n', ...
+printf('boxsolve solves all %d (%d with flag 1) in %.3f s, a loop of qp takes %.3f s;\n', ...
        m, nnz(flag == 1), t, tq);
 printf('largest difference to qp %.1g.\n', max(abs(x(:) - ref(:))));

@@ -1,92 +1,131 @@
 function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
-%BOXSOLVE  Solve many box-constrained problems at once by damped Newton steps.
+%BOXSOLVE  Solve many box-constrained problems at once by safeguarded Newton steps.
 %
 %   X = boxsolve(FUN, X0, XL, XU) solves the m box-constrained problems of dimension n
 %   whose starting points are the rows of the m-by-n matrix X0: for each problem i it
-%   finds x with XL <= x <= XU such that every component j satisfies one of
+%   looks for x with XL <= x <= XU such that every component j satisfies one of
 %     XL(j) < x(j) < XU(j)  and  f(j) = 0,
 %     x(j) = XL(j)          and  f(j) <= 0,
-%     x(j) = XU(j)          and  f(j) >= 0.
-%   [X, RES, FLAG, ITER] = boxsolve(...) also returns, per problem, the residual, a flag
-%   that says how the problem ended and the number of Newton steps it took.
-%   [...] = boxsolve(FUN, X0, XL, XU, NAME, VALUE, ...) sets options (below).
+%     x(j) = XU(j)          and  f(j) >= 0
+%   (the box conditions). [X, RES, FLAG, ITER] = boxsolve(...) also returns, per
+%   problem, the residual, a flag that says how the problem ended and the number of
+%   steps it took. [...] = boxsolve(FUN, X0, XL, XU, NAME, VALUE, ...) sets options.
 %
-%   Sign convention. To minimise q(x) over the box, pass f = -grad q(x): at a minimiser
-%   the gradient points into the box at an active bound. For q = 0.5*x'*Q*x - c'*x this
-%   is f = c - Q*x, with the Jacobian -Q. Passing +grad q instead solves the conditions
-%   of maximising q over the box: wrong answers without any warning.
-%
-%   Method. Each iteration takes, for every problem still running, the Newton step of a
-%   residual function phi whose zeros are the solutions, then halves the step until
-%   norm(phi) falls by at least the factor 1 - 1e-4*t (t the step length taken, 1 at
-%   first). A full Newton step alone can cycle for ever, even on a convex quadratic
-%   program; the line search is what makes the method converge. Two forms of phi:
-%     'minmax'  (default) phi = min(max(f, XL - x), XU - x), the step from BOXSTEP;
-%     'smooth'  phi from BOXSMOOTH (Fischer-Burmeister), the step from BATCHSOLVE on
-%               the Jacobian diag(G)*J - diag(H) of every problem.
-%   Problem i stops with FLAG(i) = 1 as soon as
-%     RES(i) <= Tol * max(1, norm of phi at X0(i,:)).
+%   What it finds. A point where the box conditions hold, nothing more. To minimise q(x)
+%   over the box, pass f = -grad q(x): the box conditions are then the first-order
+%   conditions, which every local minimiser satisfies, but so do saddle points and
+%   maximisers of a non-convex q. For a convex q (J = -Hessian, symmetric negative
+%   semidefinite) every such point is a minimiser. For q = 0.5*x'*Q*x - c'*x the
+%   function is f = c - Q*x, with the Jacobian -Q. Passing +grad q instead solves the
+%   conditions of maximising q over the box: wrong answers without any warning.
 %
 %   Inputs:
-%     FUN  function handle (or name) called as  [F, J] = FUN(X)  with an m-by-n batch
-%          X, problem i in row i. F is m-by-n, F(i,j) = f_j of problem i; J holds the
-%          Jacobians in batch layout, m*n*n elements of any shape with the derivative
-%          of f_j with respect to x_k of problem i at J(i,j,k). FUN is always given all
-%          m rows (rows of finished problems stay where they are), so it may use data
-%          of its own per row.
-%     X0   m-by-n real double: the starting points, one problem per row.
+%     FUN  function handle (or name) returning  [F, J]  for a batch of points, problem
+%          i in row i of the point. F is k-by-n (as many rows as the points given),
+%          F(i,j) = f_j of problem i; J holds the Jacobians in batch layout, k*n*n
+%          elements of any shape with the derivative of f_j with respect to x_k of
+%          problem i at J(i,j,k). Both must be real, full and of class double.
+%          A FUN declared with one input is called as FUN(X) with all m rows, the rows
+%          of finished problems at their last points; row i of F must depend on row i
+%          of X alone (a change in the row of a problem not moved is an error). A FUN
+%          declared with two or more named inputs is called as FUN(X, I) with only the
+%          rows still running, I a column of their row numbers in the batch, so that
+%          its cost follows the problems still running: use it for large batches (with
+%          one input every call costs all m rows for as long as any problem runs).
+%     X0   m-by-n real finite double: the starting points, moved into the box first.
 %     XL   lower bounds: m-by-n, 1-by-n (for every problem) or a scalar; -Inf for none.
-%     XU   upper bounds, likewise; Inf for none.
+%     XU   upper bounds, likewise; Inf for none. No bound may be NaN, XL must not
+%          exceed XU, XL must be below Inf and XU above -Inf.
 %   Options, as name-value pairs:
-%     'Form'     'minmax' (default) or 'smooth', as above.
-%     'Tol'      tolerance on the residual, relative as above (default 1e-12).
-%     'MaxIter'  most Newton steps per problem (default 100).
+%     'Form'     'minmax' (default) or 'smooth', the Newton direction tried first (below).
+%     'Tol'      the tolerance of the stopping rule, 0 < Tol < 1 (default 1e-12).
+%     'MaxIter'  most steps per problem, a non-negative whole number (default 500).
 %   Outputs:
-%     X     m-by-n: the last point of every problem.
-%     RES   m-by-1: norm of phi at X(i,:), in the form used.
-%     FLAG  m-by-1:  1  converged;
-%                    0  MaxIter steps taken without converging;
-%                   -1  the line search found no decrease (step 2^-30 and below);
-%                   -2  the Newton step was not finite (a singular or NaN system) or
-%                       phi itself is not finite at X(i,:).
-%     ITER  m-by-1: the Newton steps each problem took.
+%     X     m-by-n: the last point of every problem, always inside the box.
+%     RES   m-by-1: the residual of the box conditions at X, scaled by the Jacobian:
+%           with s(j) = max over k of |J(i,j,k)| at X, RES(i) is the largest
+%           |min(max(f(j)/s(j), XL(j) - x(j)), XU(j) - x(j))| over j (a component with
+%           f(j) = 0 counts 0). It does not change when f and J are multiplied by a
+%           positive constant; it is Inf where a row of J is zero and f(j) is not.
+%     FLAG  m-by-1:  1  solved: f and J finite at X, and the stopping rule (below) holds;
+%                    0  MaxIter steps taken without that;
+%                   -1  the line search failed: no step along the steepest descent
+%                       direction of the merit (down to the shortest, below)
+%                       decreased it;
+%                   -2  f or J is not finite at the starting point (after the move
+%                       into the box), where nothing can be done;
+%                   -3  a stationary point of the merit that is no solution: its
+%                       projected gradient vanishes (relative to its terms), as at a
+%                       local minimum of the merit on a problem with no solution near.
+%     ITER  m-by-1: the steps each problem took.
 %   Problems with FLAG other than 1 keep the last point reached; nothing is raised for
-%   them, and the singular-matrix warnings of the plug-ins are not shown (FLAG -2 says
-%   it). Test FLAG (all(FLAG == 1)) before using X.
+%   them, and the singular-matrix warnings of the plug-ins are not shown. Test FLAG
+%   (all(FLAG == 1)) before using X.
 %
-%   Limits. On thousands of random convex quadratic programs (n from 2 to 10, some
-%   bounds infinite; the test boxsolve_test of the source tree) both forms converge on
-%   every problem and agree with qp to 1e-10, the min/max form ending with the exact
-%   active set and a residual at rounding level. That is what to expect of a monotone
-%   problem (J + J' positive semidefinite) with regular Newton systems, but no proof.
-%   On a non-monotone problem (say a non-convex q) there may be several solutions or
-%   none: boxsolve then finds the one its starting point leads to, or stops with
-%   FLAG = -1 at a point where norm(phi) cannot be decreased along the Newton step
-%   (a local minimum of norm(phi) that is no solution), or with FLAG = -2 where a
-%   Newton system is singular. Restarting such a problem from another X0 can help. In
-%   the smooth form a point where f = 0 exactly at a finite bound has no derivative
-%   (BOXSMOOTH gives NaN there): a problem solved there converges, but one whose
-%   iterate lands there before it is solved stops with FLAG = -2. The
-%   tolerance is relative to the starting residual: scale f so that its entries are of
-%   order one, or set 'Tol'.
+%   Stopping rule. Problem i is solved at X(i,:) when RES(i) <= Tol*max(1, max(|x|)) and
+%   the min/max Newton step of the problem with its rows divided by s (BOXSTEP on f./s,
+%   J./s) is at most sqrt(Tol)*max(1, max(|x|)) long, or not finite (a singular
+%   system). A point that passes the residual test with a longer step, as on a set of
+%   solutions that is not isolated, takes that step and is solved if the point reached
+%   passes both tests there (X is then that point). The rule reads only X, f and J at
+%   X: it does not depend on X0, and multiplying f and J by any positive constant
+%   changes neither it nor any step the method takes.
+%
+%   Method. The merit is psi = 0.5*norm(phi)^2 of the Fischer-Burmeister transform phi
+%   (BOXSMOOTH) of the problem with its rows divided by the row scales s at X0. At each
+%   step every running problem tries in turn, until one is taken:
+%     1. in the 'minmax' form, the full min/max Newton step above, taken if it halves
+%        psi or more;
+%     2. the Newton direction of phi (BATCHSOLVE on diag(G)*J - diag(H)), kept if it is
+%        finite and a descent direction of psi (g'*d <= -1e-8*norm(d)^2.1, g the
+%        gradient of psi), with backtracking: the step is halved, up to 10 times, until
+%        psi falls by 1e-4 times the decrease g'*(step) predicts;
+%     3. the steepest descent direction -g, with the same backtracking down to 2^-40
+%        or to a step of length 1e-14*max(1, max(|x|)), whichever comes first.
+%   Where phi has no derivative (f = 0 exactly at a finite bound, or a fixed variable
+%   XL = XU) the row of the bound (G = 0, H = 1) is used, an element of the generalised
+%   Jacobian; a singular Newton system passes on to the next direction. Every trial point
+%   is projected into the box, so FUN is only called at points of the box, and a trial
+%   point where f or J is not finite counts as no decrease.
+%
+%   Limits. On random convex quadratic programs (n = 3 and 6, a fifth of the bounds
+%   infinite on each side), with f and J multiplied by 1e-12 to 1e12 and X0 moved by up
+%   to 1e9, both forms solve every problem and agree with qp to 1e-6 relative; on the
+%   published complementarity problems of the test boxsolve_test of the source tree
+%   they reach a known solution from each start tried, or stop with a flag other than
+%   1. That is what to expect of a monotone problem (J + J' negative semidefinite), but
+%   no proof. On a non-monotone
+%   problem there may be several solutions or none, and the one found depends on X0;
+%   FLAG -1 or -3 then marks a point to restart from elsewhere. Where f is not defined
+%   or not smooth near a point that satisfies the box conditions to Tol, that point
+%   can be reported solved.
 %
 %   Errors:
 %     boxsolve: FUN, X0, XL and XU must be given
 %     boxsolve: FUN must be a function handle or name
 %     boxsolve: X0 must be a real double m-by-n matrix
+%     boxsolve: X0 must be finite
 %     boxsolve: XL must be a scalar, 1-by-n or m-by-n      (likewise XU)
+%     boxsolve: XL must not be NaN                         (likewise XU)
+%     boxsolve: XL must be below Inf and XU above -Inf
+%     boxsolve: XL must not exceed XU
 %     boxsolve: options must be name-value pairs
 %     boxsolve: unknown option NAME
 %     boxsolve: Form must be 'minmax' or 'smooth'
-%     boxsolve: Tol must be a positive scalar
+%     boxsolve: Tol must be a positive scalar below 1
 %     boxsolve: MaxIter must be a non-negative whole number
-%     boxsolve: FUN must return F with m*n elements and J with m*n*n
+%     boxsolve: FUN must return F as a real full double matrix of the size of X
+%     boxsolve: FUN must return J as a real full double array of m*n*n elements
+%     boxsolve: row i of F must depend on row i of X alone
 %
 %   Example: minimise 0.5*x'*Q*x - c'*x over 0 <= x <= 1 for three problems at once.
 %     Q = [2 1; 1 2];  c = [3 -1; 1 1; -2 4];       % one c per row
 %     fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));
 %     [x, res, flag] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1)
 %     % x = [1 0; 1/3 1/3; 0 1], flag = [1; 1; 1]
+%     % The same with FUN given only the rows still running:
+%     fun2 = @(x, i) deal(c(i, :) - x * Q, repmat(reshape(-Q, 1, 2, 2), numel(i), 1));
+%     x2 = boxsolve(fun2, 0.5 * ones(3, 2), 0, 1)          % the same x
 %
 %   See also BOXSTEP, BOXCLIP, BOXSMOOTH, BATCHSOLVE, QP.
 
@@ -102,71 +141,224 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
   if ~isa(x0, 'double') || ~isreal(x0) || issparse(x0) || ndims(x0) ~= 2
     error('boxsolve: X0 must be a real double m-by-n matrix');
   end
+  if ~all(isfinite(x0(:)))
+    error('boxsolve: X0 must be finite');
+  end
   [m, n] = size(x0);
   xl = expandbound(xl, m, n, 'XL');
   xu = expandbound(xu, m, n, 'XU');
+  if any(xl(:) == Inf) || any(xu(:) == -Inf)
+    error('boxsolve: XL must be below Inf and XU above -Inf');
+  end
+  if any(xl(:) > xu(:))
+    error('boxsolve: XL must not exceed XU');
+  end
   [form, tol, maxit] = readoptions(varargin);
   smooth = strcmp(form, 'smooth');
+  % A FUN declared with a second input is given only the rows still running, with their
+  % row numbers; any other FUN is given the whole batch.
+  byrow = false;
+  try
+    byrow = nargin(fun) >= 2;
+  catch
+  end
 
-  x = x0;
+  % The plug-ins' singular-matrix warnings are held back for the whole call: a singular
+  % system gives a direction that is not finite, which the solver replaces.
+  state = warning('off', 'all');
+  restore = onCleanup(@() warning(state));
+
+  sigma = 1e-4;                 % sufficient decrease of the merit along a direction
+  kappa = 0.5;                  % decrease of the merit a full min/max step must give
+  rho = 1e-8;                   % descent test on the Newton direction of the transform
+  halvings = 10;                % halvings of that direction before the gradient's turn
+  tmin = 2^-40;                 % shortest gradient step tried, relative to -g
+  shortest = 1e-14;             % and relative to max(1, largest |x|)
+
+  x = min(max(x0, xl), xu);
+  xall = x;
   flag = zeros(m, 1);
   iter = zeros(m, 1);
-  [f, J] = evaluate(fun, x, m, n);
-  res = residual(smooth, x, xl, xu, f);
-  limit = tol * max(1, res);
-  running = true(m, 1);
-  sigma = 1e-4;
-  tmin = 2^-30;
+  r = (1:m)';
+  [f, J, ok] = evaluate(fun, x, r, byrow, xall, n, []);
+  if m == 0
+    res = zeros(0, 1);
+    return;
+  end
+  flag(~ok) = -2;
+  S = max(abs(J), [], 3);       % the row scales at the current points
+  res = residual(x, xl, xu, f, S);
+  % The fixed row scales of the merit: the largest Jacobian entry of each row at the
+  % start, so that multiplying f and J by a constant changes no step.
+  D = rowscale(f, S);
+  psi = meritvalue(x, xl, xu, f ./ D);
 
-  for k = 1:maxit
-    flag(running & res <= limit) = 1;
-    flag(running & ~isfinite(res)) = -2;
-    running = running & flag == 0;
-    if ~any(running)
+  for k = 0:maxit
+    r = r(flag(r) == 0);
+    if isempty(r)
+      break;
+    end
+    % The min/max Newton step of the problem scaled by the current row scales, and the
+    % stopping rule: RES at most Tol*max(1, largest |x|), and that step no longer than
+    % sqrt(Tol)*max(1, largest |x|) or not finite (a singular system). A point that
+    % passes the residual test with a longer step (as on a set of solutions that is not
+    % isolated) takes that step first, and is solved if the point it reaches passes.
+    s = S(r, :);
+    s(s == 0) = 1;
+    dm = -boxstep(f(r, :) ./ s, J(r, :, :) ./ s, x(r, :), xl(r, :), xu(r, :));
+    scale = max(1, max(abs(x(r, :)), [], 2));
+    near = res(r) <= tol * scale;
+    len = max(abs(dm), [], 2);
+    done = near & ~(isfinite(len) & len > sqrt(tol) * scale);
+    flag(r(done)) = 1;
+    r = r(~done);
+    dm = dm(~done, :);
+    probe = near(~done);
+    if isempty(r) || k == maxit
       break;
     end
 
-    r = find(running);
-    s = newtonstep(smooth, x(r, :), xl(r, :), xu(r, :), f(r, :), J(r, :, :));
-    bad = any(~isfinite(s), 2);
-    flag(r(bad)) = -2;
-    running(r(bad)) = false;
-    r = r(~bad);
-    s = s(~bad, :);
+    % The directions, tried in turn by each problem while they fail (MODE): 1, in the
+    % min/max form (and for a probe), the full step above, taken when it halves the
+    % merit or more; 2, the Newton direction of the row-scaled transform, taken
+    % where finite and a descent direction of the merit, with backtracking; 3, the
+    % steepest descent direction -g, with backtracking. The merit psi =
+    % 0.5*norm(phi)^2, its gradient g and the transform's Jacobian A are made only for
+    % the problems that need them.
+    nr = numel(r);
+    mode = ones(nr, 1);
+    d = dm;
+    g = zeros(nr, n);
+    phi = zeros(nr, n);
+    A = [];
+    have = false(nr, 1);
+    if smooth
+      w = ~probe;
+    else
+      w = ~all(isfinite(d), 2);
+    end
+    if any(w)
+      [d, g, phi, A, have, mode] = nextdirection(w, d, g, phi, A, have, mode, r, x, xl, xu, f, J, D, rho);
+    end
 
-    % Backtracking, per problem: a problem whose trial point gives enough decrease takes
-    % it; the others halve their step and try again.
-    t = ones(numel(r), 1);
-    while ~isempty(r)
-      xt = x;
-      xt(r, :) = x(r, :) + t .* s;
-      [ft, Jt] = evaluate(fun, xt, m, n);
-      rt = residual(smooth, xt(r, :), xl(r, :), xu(r, :), ft(r, :));
-      ok = rt <= (1 - sigma * t) .* res(r);
-      a = r(ok);
-      x(a, :) = xt(a, :);
-      f(a, :) = ft(a, :);
-      J(a, :, :) = Jt(a, :, :);
-      res(a) = rt(ok);
-      iter(a) = iter(a) + 1;
-      t = t / 2;
-      stuck = ~ok & t < tmin;
-      flag(r(stuck)) = -1;
-      running(r(stuck)) = false;
-      keep = ~ok & ~stuck;
-      r = r(keep);
-      s = s(keep, :);
-      t = t(keep);
+    % Projected backtracking: trial points are kept in the box, so FUN is called only
+    % there; a trial point where f or J is not finite counts as no decrease.
+    t = ones(nr, 1);
+    a = (1:nr)';                % the problems still searching, as positions in r
+    while ~isempty(a)
+      ra = r(a);
+      xa = x(ra, :);
+      la = xl(ra, :);
+      ua = xu(ra, :);
+      xt = min(max(xa + t(a) .* d(a, :), la), ua);
+      static = all(xt == xa, 2);
+      [ft, Jt, fin] = evaluate(fun, xt, ra, byrow, xall, n, f);
+      if all(fin)
+        psit = meritvalue(xt, la, ua, ft ./ D(ra, :));
+      else
+        psit = Inf(numel(a), 1);
+        psit(fin) = meritvalue(xt(fin, :), la(fin, :), ua(fin, :), ft(fin, :) ./ D(ra(fin), :));
+      end
+      full = mode(a) == 1;
+      take = fin & full & psit <= kappa * psi(ra);
+      if ~all(full)
+        pred = sum(g(a, :) .* (xt - xa), 2);
+        take = take | (fin & ~full & pred < 0 & psit < psi(ra) & psit <= psi(ra) + sigma * pred);
+      end
+      % The residual where a step is taken, and where a probe arrives.
+      p = probe(a) & fin;
+      probe(a) = false;
+      check = take | p;
+      if all(check)
+        st = max(abs(Jt), [], 3);
+        rest = residual(xt, la, ua, ft, st);
+      else
+        st = max(abs(Jt(check, :, :)), [], 3);
+        rest = NaN(numel(a), 1);
+        rest(check) = residual(xt(check, :), la(check, :), ua(check, :), ft(check, :), st);
+      end
+      solved = p & rest <= tol * max(1, max(abs(xt), [], 2));
+      take = take | solved;
+      b = ra(take);
+      if numel(b) == m
+        x = xt;
+        f = ft;
+        J = Jt;
+        S = st;
+      else
+        x(b, :) = xt(take, :);
+        f(b, :) = ft(take, :);
+        J(b, :, :) = Jt(take, :, :);
+        S(b, :) = st(take(check), :);
+      end
+      if ~byrow
+        xall(b, :) = x(b, :);
+      end
+      psi(b) = psit(take);
+      res(b) = rest(take);
+      iter(b) = iter(b) + 1;
+      flag(ra(solved)) = 1;
+      % A trial point that is the current point ends its direction at once: its Newton
+      % direction is zero, or its gradient step stays where it is.
+      t(a(static & ~take)) = 0;
+      a = a(~take);
+      t(a) = t(a) / 2;
+      swap = false(nr, 1);
+      swap(a) = mode(a) == 1 | (mode(a) == 2 & t(a) < 2^-halvings);
+      if any(swap)
+        t(swap) = 1;
+        [d, g, phi, A, have, mode] = nextdirection(swap, d, g, phi, A, have, mode, r, x, xl, xu, ...
+                                                   f, J, D, rho);
+      end
+      fail = false(nr, 1);
+      fail(a) = mode(a) == 3 & (t(a) < tmin | t(a) .* max(abs(d(a, :)), [], 2) < ...
+                                shortest * max(1, max(abs(x(r(a), :)), [], 2)));
+      if any(fail)
+        % The steepest descent step found no decrease: a stationary point of the merit
+        % over the box where its projected gradient vanishes, else a failed search.
+        rf = r(fail);
+        pg = x(rf, :) - min(max(x(rf, :) - g(fail, :), xl(rf, :)), xu(rf, :));
+        scale = max(max(abs(A(fail, :, :)), [], 3), [], 2) .* max(abs(phi(fail, :)), [], 2);
+        stationary = max(abs(pg), [], 2) <= 1e-6 * scale;
+        flag(rf) = -1 - 2 * stationary;
+        a = a(~fail(a));
+      end
     end
   end
-  flag(running & res <= limit) = 1;
-  flag(running & ~isfinite(res)) = -2;
+end
+
+function [d, g, phi, A, have, mode] = nextdirection(w, d, g, phi, A, have, mode, r, x, xl, xu, f, J, D, rho)
+  % Moves the problems W (positions in r) on to their next direction: from the full
+  % min/max step to the Newton direction of the transform (where that is finite and a
+  % descent direction), from that to -g. The transform, its Jacobian and the merit's
+  % gradient are made once per problem and iteration (HAVE).
+  mode(w) = mode(w) + 1;
+  fresh = w & ~have;
+  if any(fresh)
+    rw = r(fresh);
+    if isempty(A)
+      A = zeros(numel(r), size(x, 2), size(x, 2));
+    end
+    [phi(fresh, :), A(fresh, :, :), g(fresh, :)] = merit(x(rw, :), xl(rw, :), xu(rw, :), ...
+                                                        f(rw, :) ./ D(rw, :), J(rw, :, :) ./ D(rw, :));
+    have(fresh) = true;
+  end
+  two = w & mode == 2;
+  if any(two)
+    d(two, :) = newtondir(phi(two, :), A(two, :, :), g(two, :), rho);
+    mode(two & ~all(isfinite(d), 2)) = 3;
+  end
+  three = w & mode == 3;
+  d(three, :) = -g(three, :);
 end
 
 function b = expandbound(b, m, n, name)
   % A bound for every problem: m-by-n as given, or one row or one value for all.
   if ~isa(b, 'double') || ~isreal(b) || issparse(b)
     error('boxsolve: %s must be a scalar, 1-by-n or m-by-n', name);
+  end
+  if any(isnan(b(:)))
+    error('boxsolve: %s must not be NaN', name);
   end
   if isequal(size(b), [m n])
     return;
@@ -183,7 +375,7 @@ end
 function [form, tol, maxit] = readoptions(args)
   form = 'minmax';
   tol = 1e-12;
-  maxit = 100;
+  maxit = 500;
   if mod(numel(args), 2) ~= 0
     error('boxsolve: options must be name-value pairs');
   end
@@ -200,13 +392,13 @@ function [form, tol, maxit] = readoptions(args)
         end
         form = lower(value);
       case 'tol'
-        if ~isnumeric(value) || ~isscalar(value) || ~isreal(value) || ~(value > 0)
-          error('boxsolve: Tol must be a positive scalar');
+        if ~isnumeric(value) || ~isscalar(value) || ~isreal(value) || ~(value > 0 && value < 1)
+          error('boxsolve: Tol must be a positive scalar below 1');
         end
         tol = double(value);
       case 'maxiter'
         if ~isnumeric(value) || ~isscalar(value) || ~isreal(value) || ~(value >= 0) ...
-            || value ~= floor(value)
+            || ~isfinite(value) || value ~= floor(value)
           error('boxsolve: MaxIter must be a non-negative whole number');
         end
         maxit = double(value);
@@ -216,46 +408,120 @@ function [form, tol, maxit] = readoptions(args)
   end
 end
 
-function [f, J] = evaluate(fun, x, m, n)
-  % FUN at the whole batch, checked for the element counts the plug-ins read.
-  [f, J] = fun(x);
-  if numel(f) ~= m * n || numel(J) ~= m * n * n
-    error('boxsolve: FUN must return F with m*n elements and J with m*n*n');
+function [f, J, ok] = evaluate(fun, x, rows, byrow, xall, n, fall)
+  % FUN at the rows given of the batch: called with those rows alone and their numbers,
+  % or with the whole batch, the other rows at their current points, where F must come
+  % out as it did there before (FALL): else a row of F depends on other rows of X, and no
+  % flag could be trusted. OK is false where f or J has an entry that is not finite.
+  k = numel(rows);
+  if byrow
+    [f, J] = fun(x, rows);
+    checkoutput(f, J, k, n);
+  else
+    xall(rows, :) = x;
+    [f, J] = fun(xall);
+    checkoutput(f, J, size(xall, 1), n);
+    if ~isempty(fall)
+      other = true(size(xall, 1), 1);
+      other(rows) = false;
+      if any(other)
+        now = f(other, :);
+        before = fall(other, :);
+        if any(now(:) ~= before(:) & ~(isnan(now(:)) & isnan(before(:))))
+          error('boxsolve: row i of F must depend on row i of X alone');
+        end
+      end
+    end
+    J = reshape(J, size(xall, 1), n, n);
+    if k < size(xall, 1)
+      f = f(rows, :);
+      J = J(rows, :, :);
+    end
   end
-  f = reshape(double(f), m, n);
-  J = reshape(double(J), m, n, n);
+  J = reshape(J, k, n, n);
+  if isfinite(sum(f(:)) + sum(J(:)))
+    ok = true(k, 1);
+  else
+    ok = all(isfinite(f), 2) & all(all(isfinite(J), 3), 2);
+  end
 end
 
-function res = residual(smooth, x, xl, xu, f)
-  % Norm of phi for every row; NaN where phi has a NaN. The smooth transform is NaN at a
-  % zero pair (f = 0 exactly at a finite bound), where the transform itself is 0: such a
-  % component is solved, as the min/max value 0 shows, and counts as 0.
-  clipped = boxclip(x, xl, xu, f);
-  if smooth
-    phi = boxsmooth(x, xl, xu, f);
-    solved = isnan(phi) & clipped == 0;
-    phi(solved) = 0;
-  else
-    phi = clipped;
+function checkoutput(f, J, k, n)
+  if ~isa(f, 'double') || ~isreal(f) || issparse(f) || ndims(f) ~= 2 || size(f, 1) ~= k ...
+      || size(f, 2) ~= n
+    error('boxsolve: FUN must return F as a real full double matrix of the size of X');
   end
-  res = sqrt(sum(phi .^ 2, 2));
+  if ~isa(J, 'double') || ~isreal(J) || issparse(J) || numel(J) ~= k * n * n
+    error('boxsolve: FUN must return J as a real full double array of m*n*n elements');
+  end
 end
 
-function s = newtonstep(smooth, x, xl, xu, f, J)
-  % The Newton step of phi for every row, singular-matrix warnings held back (the caller
-  % flags rows whose step is not finite).
-  state = warning('off', 'all');
-  restore = onCleanup(@() warning(state));
-  if smooth
-    [phi, g, h] = boxsmooth(x, xl, xu, f);
-    [m, n] = size(x);
-    A = g .* J;
-    diagonal = repmat((1:m)', 1, n) + repmat((0:n - 1) * (m + m * n), m, 1);
-    A(diagonal) = A(diagonal) - h;
-    s = -batchsolve(phi, A);
+function res = residual(x, xl, xu, f, J)
+  % The largest component of the natural residual of the row-scaled problem,
+  % mid(xl - x, xu - x, f./s) with s the largest Jacobian entry of each row (a row of
+  % zeros with f = 0 counts as solved). NaN where f or J is not finite. J may also be
+  % given as s itself (m-by-n).
+  if ndims(J) == 3
+    s = max(abs(J), [], 3);
   else
-    s = -boxstep(f, J, x, xl, xu);
+    s = J;
   end
+  q = f ./ s;
+  q(f == 0) = 0;
+  res = max(abs(min(max(q, xl - x), xu - x)), [], 2);
+  if isempty(res)
+    return;
+  end
+  res(~(all(isfinite(f), 2) & all(isfinite(s), 2))) = NaN;
+end
+
+function D = rowscale(f, D)
+  % The row scales D (the largest Jacobian entry of each row) where positive and
+  % finite; a zero row takes the largest of its problem, and a problem with a zero
+  % Jacobian the largest value of f (or 1).
+  big = max(D, [], 2);
+  zero = big == 0;
+  big(zero) = max(abs(f(zero, :)), [], 2);
+  big(~(big > 0) | ~isfinite(big)) = 1;
+  D(~(D > 0) | ~isfinite(D)) = 0;
+  D = D + (D == 0) .* big;
+end
+
+function psi = meritvalue(x, xl, xu, q)
+  phi = boxsmooth(x, xl, xu, q);
+  pair = isnan(phi);
+  if any(pair(:))
+    phi(pair & boxclip(x, xl, xu, q) == 0) = 0;
+  end
+  psi = 0.5 * sum(phi .^ 2, 2);
+end
+
+function [phi, A, g] = merit(x, xl, xu, q, Jq)
+  % The transform phi, its Jacobian A = diag(G)*Jq - diag(H), and the merit's
+  % gradient A'*phi. At a zero pair (f = 0 at a bound, or a fixed variable) the transform's
+  % derivative has no value; G = 0, H = 1 there, the row of the bound, is an element of
+  % its generalised Jacobian.
+  [m, n] = size(x);
+  [phi, G, H] = boxsmooth(x, xl, xu, q);
+  pair = isnan(phi) | isnan(G) | isnan(H);
+  if any(pair(:))
+    phi(pair & boxclip(x, xl, xu, q) == 0) = 0;
+    G(pair) = 0;
+    H(pair) = 1;
+  end
+  A = G .* Jq;
+  diagonal = (1:m)' + (0:n - 1) * (m + m * n);
+  A(diagonal) = A(diagonal) - H;
+  g = reshape(sum(A .* phi, 2), m, n);
+end
+
+function d = newtondir(phi, A, g, rho)
+  % The Newton direction of the transform; rows where it is not finite or fails the
+  % descent test g'*d <= -rho*norm(d)^2.1 come back as NaN.
+  d = -batchsolve(phi, A);
+  nd = sqrt(sum(d .^ 2, 2));
+  bad = ~(all(isfinite(d), 2) & sum(g .* d, 2) <= -rho * nd .^ 2.1);
+  d(bad, :) = NaN;
 end
 
 %!shared Q, c, fun
@@ -271,13 +537,18 @@ end
 %! assert(x, [1 0; 1/3 1/3; 0 1], 1e-10);
 %! assert(flag, [1; 1; 1]);
 %!test
-%! % Minimising 0.5*x'*Q*x - c'*x: the answer agrees with qp.
+%! % Minimising 0.5*x'*Q*x - c'*x: the answer agrees with qp, also with FUN given only
+%! % the rows still running.
+%! fun2 = @(x, i) deal(c(i, :) - x * Q, repmat(reshape(-Q, 1, 2, 2), numel(i), 1));
+%! x2 = boxsolve(fun2, 0.5 * ones(3, 2), 0, 1);
 %! for i = 1:3
 %!   want = qp([0; 0], Q, -c(i, :)', [], [], [0; 0], [1; 1]);
 %!   assert(boxsolve(@(x) deal(c(i, :) - x * Q, -Q), [0.5 0.5], 0, 1), want', 1e-12);
+%!   assert(x2(i, :), want', 1e-12);
 %! end
 %!error <FUN, X0, XL and XU must be given> boxsolve(fun, 1, 0)
 %!error <Form must be 'minmax' or 'smooth'> boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'fb')
+%!error <XL must not exceed XU> boxsolve(fun, 0.5 * ones(3, 2), 1, 0)
 %!demo
 %! % Three bound-constrained quadratic programs, min 0.5*x'*Q*x - c'*x over [0, 1]^2,
 %! % one per row of c, solved at once.

@@ -95,7 +95,7 @@
 %       x = x + t .* s;
 %     end
 %     x        % [0 0.2; 1 0.1; 0.5 0]
-%   BOXSOLVE runs the same method with stopping tests and a flag per problem:
+%   BOXSOLVE takes safeguarded steps of this kind, with a flag per problem:
 %     [xs, ~, flag] = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1)  % the same x
 %
 %   See also BOXSOLVE, BOXSTEP, BOXSMOOTH, BATCHSOLVE.

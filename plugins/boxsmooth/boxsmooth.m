@@ -21,7 +21,7 @@
 %     diag(G) * Jf - diag(H),
 %   and the step solves that system for -PHI (BATCHSOLVE solves it for a whole batch).
 %   Taken in full, step after step, it need not converge: damp it with a line search on
-%   norm(PHI), or call BOXSOLVE with 'Form', 'smooth', which does that for a whole batch.
+%   norm(PHI), or call BOXSOLVE with 'Form', 'smooth', which safeguards it for a batch.
 %
 %   Sign of f. To minimise q(x) over the box, pass f = -grad q(x) (for
 %   q = 0.5*x'*Q*x - c'*x, f = c - Q*x): the conditions above are then those of a

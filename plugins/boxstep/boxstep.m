@@ -4,8 +4,8 @@
 %   n, the Newton system of the box-constrained equation at the point X. The Newton step
 %   is -D. Taken in full, step after step (X = X - boxstep(...)), it can cycle between
 %   active sets for ever, even on a convex quadratic program: damp it with a line search
-%   on norm(phi), as in the example below, or call BOXSOLVE, which does that for a whole
-%   batch and says which problems converged.
+%   on norm(phi), as in the example below, or call BOXSOLVE, which safeguards it for a whole
+%   batch and says which problems it solved.
 %
 %   What it is for. A box-constrained (or mixed complementarity) problem asks for x with
 %   XL <= x <= XU such that every component j satisfies one of
@@ -90,7 +90,7 @@
 %     end
 %     x        % [0 0.2; 1 0.1; 0.5 0]
 %   Without the halving (t = 1 throughout) problems 1 and 2 never converge: their x2
-%   jumps between 0 and 1 for ever. BOXSOLVE runs the same method with stopping tests:
+%   jumps between 0 and 1 for ever. BOXSOLVE takes safeguarded steps of this kind:
 %     xs = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1)     % the same x
 %
 %   See also BOXSOLVE, BOXCLIP, BOXSMOOTH, BATCHSOLVE.
