@@ -11,10 +11,10 @@ function build_plugins(outdir)
 %
 %   Each plug-in is compiled from its folder under plugins/ and the shared sources that
 %   plugins/LIST names, with the flags of flags.mk added to the host's own, and exports
-%   mexFunction alone. Works in Octave (mkoctfile --mex, with GCC or Clang on ELF systems
-%   and macOS, MinGW on Windows) and in MATLAB (mex with a C++ compiler configured by
-%   mex -setup C++). Only the Octave branch on Linux has been run; CONTRIBUTING.md says
-%   what the others rest on.
+%   mexFunction alone. Written for Octave (mkoctfile --mex, with GCC or Clang on ELF
+%   systems and macOS, MinGW on Windows) and for MATLAB (mex with a C++ compiler configured
+%   by mex -setup C++). Only the Octave branch on Linux has been run; the README's platform
+%   table says what has been built where and what the rest rests on.
   root = fileparts(mfilename('fullpath'));
   if nargin < 1
     outdir = fullfile(root, 'numplug');

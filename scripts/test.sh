@@ -115,8 +115,10 @@ target_novector() {
   testhost_target build-novector "build-novector (no vector extensions)" -DNUMPLUG_VECTOR=OFF
 }
 
+# Under emulation the hostile-call tests make a tenth of their calls: what they check is the
+# argument handling, which the other targets run in full.
 target_aarch64() {
-  testhost_target build-aarch64 "build-aarch64 (aarch64, under qemu-aarch64)" \
+  NUMPLUG_HOSTILE_CALLS=2000 testhost_target build-aarch64 "build-aarch64 (aarch64, under qemu-aarch64)" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DNUMPLUG_GTEST_SOURCE=/usr/src/googletest
 }
 
@@ -142,7 +144,11 @@ target_windows() {
 
 for t in $targets; do
   case " $all_targets " in
-    *" $t "*) "target_$t" ;;
+    *" $t "*)
+      start=$SECONDS
+      "target_$t"
+      echo "  ($t: $((SECONDS - start)) s)"
+      ;;
     *) echo "NUMPLUG_TARGETS: no target \"$t\" (the targets: $all_targets)"; exit 2 ;;
   esac
 done

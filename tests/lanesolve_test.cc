@@ -184,7 +184,9 @@ std::vector<double> values(Kind kind, std::size_t count, std::mt19937_64& gen) {
   return v;
 }
 
-const int widths[] = {0, 1, 2, 4, 8};  // 0: the widest this build and processor have
+// The widths as asked. Width 0, the widest there is, runs one of them: the LaneSolve tests
+// below take it, as the plug-ins do, and so does gathersolve_test.cc.
+const int widths[] = {1, 2, 4, 8};
 
 // Batch sizes around the groups (16, 8 or 4 problems): less than one group, exact groups,
 // and groups with problems left over.
@@ -198,7 +200,7 @@ class LaneOracle : public ::testing::TestWithParam<std::tuple<int, int>> {
  protected:
   void SetUp() override {
     const int w = std::get<1>(GetParam());
-    if (w != 0 && numplug::lanewidth(w) != w)
+    if (numplug::lanewidth(w) != w)
       GTEST_SKIP() << "width " << w << " does not run on this build and processor";
   }
 };

@@ -8,6 +8,11 @@
 // wrong), and for the functions that call the C library's exp or log also a dense set of
 // arguments over the ranges where they do. A NaN is written as "nan" whatever its sign and
 // payload, which the processor chooses; every other value as the 16 hex digits of its bits.
+//
+// The hostile-call generator draws with the standard library's distributions, which are the
+// same wherever libstdc++ is the library (GCC and Clang on Linux, MinGW-w64); with another
+// standard library (libc++, MSVC's) it would make other calls, and the record would have to
+// be drawn without them.
 #ifndef NUMPLUG_TESTS_RECORD_SEEDED_CALLS_H
 #define NUMPLUG_TESTS_RECORD_SEEDED_CALLS_H
 
