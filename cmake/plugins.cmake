@@ -1,5 +1,7 @@
 # Builds every plug-in listed in plugins/LIST twice over the same sources:
-#  - for the project's test host: testhost-plugins/NAME.so;
+#  - for the project's test host: testhost-plugins/NAME.so (NAME.mexw64 on Windows, where
+#    the DLL takes the host operations from the test host's DLL and carries the string
+#    table of host/version.rc);
 #  - for Octave, when its development files are there: octave/NAME.mex, beside a copy of the
 #    help file plugins/NAME/NAME.m, and with the functions of toolbox/ beside them.
 # Both export mexFunction alone (the linker flags of flags.mk, NUMPLUG_PLUGIN_LDFLAGS).
@@ -60,6 +62,9 @@ function(numplug_add_plugin name)
   set(dir "${PROJECT_SOURCE_DIR}/plugins/${name}")
   file(GLOB own CONFIGURE_DEPENDS "${dir}/*.cc")
   set(srcs ${own} "${PROJECT_SOURCE_DIR}/host/version.cc")
+  if(WIN32)
+    list(APPEND srcs "${PROJECT_SOURCE_DIR}/host/version.rc")
+  endif()
   foreach(s IN LISTS ARGN)
     list(APPEND srcs "${PROJECT_SOURCE_DIR}/shared/${s}.cc")
   endforeach()
@@ -69,8 +74,13 @@ function(numplug_add_plugin name)
   target_include_directories(${name}_testhost PRIVATE ${incs})
   target_compile_definitions(${name}_testhost PRIVATE NUMPLUG_TEST_HOST)
   target_link_options(${name}_testhost PRIVATE ${NUMPLUG_PLUGIN_LDFLAGS})
-  set_target_properties(${name}_testhost PROPERTIES OUTPUT_NAME ${name} PREFIX "" SUFFIX ".so"
-    LIBRARY_OUTPUT_DIRECTORY "${NUMPLUG_TESTHOST_PLUGIN_DIR}")
+  set_target_properties(${name}_testhost PROPERTIES OUTPUT_NAME ${name} PREFIX ""
+    SUFFIX "${NUMPLUG_TESTHOST_SUFFIX}" LIBRARY_OUTPUT_DIRECTORY "${NUMPLUG_TESTHOST_PLUGIN_DIR}")
+  if(WIN32)
+    # A DLL resolves every symbol at link time: the host operations come from the test
+    # host's DLL.
+    target_link_libraries(${name}_testhost PRIVATE numplug_testhost)
+  endif()
 
   if(NUMPLUG_HAVE_OCTAVE)
     add_library(${name}_octave MODULE ${srcs})

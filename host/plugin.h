@@ -46,7 +46,11 @@ double mxGetNaN(void);
 
 }  // extern "C"
 
+#if defined(_WIN32)
+#define NUMPLUG_ENTRY extern "C" __declspec(dllexport)
+#else
 #define NUMPLUG_ENTRY extern "C" __attribute__((visibility("default")))
+#endif
 
 #else  // a real host
 

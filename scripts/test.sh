@@ -8,6 +8,8 @@
 #             of a compiler that has none (MSVC)                               (build-novector/)
 #   aarch64   the test-host suite cross-built for 64-bit ARM (NEON) and run under
 #             qemu-aarch64                                                     (build-aarch64/)
+#   windows   the plug-ins cross-built for Windows x86-64 with MinGW-w64 as NAME.mexw64 DLLs,
+#             the test-host suite run under wine                              (build-mingw/)
 # NUMPLUG_TARGETS picks some of them (default: all, in this order), e.g.
 #   NUMPLUG_TARGETS="main aarch64" scripts/test.sh
 #
@@ -20,7 +22,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/setup.sh"
 numplug_setup
 jobs="${NUMPLUG_JOBS:-$(nproc)}"
-all_targets="main asan clang novector aarch64"
+all_targets="main asan clang novector aarch64 windows"
 targets="${NUMPLUG_TARGETS:-$all_targets}"
 
 mkdir -p "$root/build"
@@ -118,6 +120,26 @@ target_novector() {
 target_aarch64() {
   NUMPLUG_HOSTILE_CALLS=2000 testhost_target build-aarch64 "build-aarch64 (aarch64, under qemu-aarch64)" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DNUMPLUG_GTEST_SOURCE=/usr/src/googletest
+}
+
+target_windows() {
+  build build-mingw "build-mingw (Windows x86-64, MinGW-w64)" -DCMAKE_BUILD_TYPE=Release -DNUMPLUG_BENCH=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" -DNUMPLUG_GTEST_SOURCE=/usr/src/googletest
+  tests "$root/build-mingw" "Testing build-mingw (test host under wine)" -L testhost
+  # The suite runs there as a few shards, one CTest test each: a test that googletest skips
+  # inside a shard leaves it passed, so such skips are counted here, with their reasons
+  # (googletest prints "FILE:LINE: Skipped" and the reason on the next line).
+  local reasons n
+  reasons="$(awk '/^[0-9]+\/[0-9]+ Testing: / { shard = ($3 ~ /^testhost\.[0-9]+$/) }
+                  shard && next_is_reason { print; next_is_reason = 0; next }
+                  shard && /^[^ ]+:[0-9]+: Skipped$/ { next_is_reason = 1 }' \
+    "$root/build-mingw/Testing/Temporary/LastTest.log" 2>/dev/null || true)"
+  if [ -n "$reasons" ]; then
+    n="$(wc -l <<<"$reasons")"
+    skipped=$((skipped + n))
+    echo "  $n tests skipped inside the shards:"
+    sort <<<"$reasons" | uniq -c | sed 's/^ */    /'
+  fi
 }
 
 for t in $targets; do

@@ -1,6 +1,10 @@
 #include "testhost.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -173,20 +177,48 @@ Array Array::clone() const { return Array(copyArray(raw_)); }
 
 // ---- Plugin -------------------------------------------------------------------------------
 
+namespace {
+
+// The system's loader: LoadLibrary and GetProcAddress on Windows, dlopen and dlsym elsewhere.
+#if defined(_WIN32)
+void* openLibrary(const std::string& path, std::string& why) {
+  HMODULE h = LoadLibraryA(path.c_str());
+  if (!h) why = "error " + std::to_string(GetLastError());
+  return reinterpret_cast<void*>(h);
+}
+void* findSymbol(void* handle, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+void closeLibrary(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
+bool isPath(const std::string& name) { return name.find_first_of("/\\") != std::string::npos; }
+#else
+void* openLibrary(const std::string& path, std::string& why) {
+  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!h) why = dlerror();
+  return h;
+}
+void* findSymbol(void* handle, const char* name) { return dlsym(handle, name); }
+void closeLibrary(void* handle) { dlclose(handle); }
+bool isPath(const std::string& name) { return name.find('/') != std::string::npos; }
+#endif
+
+}  // namespace
+
 Plugin::Plugin(const std::string& name) : handle_(nullptr), entry_(nullptr) {
   std::string path = name;
 #ifdef NUMPLUG_PLUGIN_DIR
-  if (name.find('/') == std::string::npos) path = std::string(NUMPLUG_PLUGIN_DIR) + "/" + name + ".so";
+  if (!isPath(name)) path = std::string(NUMPLUG_PLUGIN_DIR) + "/" + name + NUMPLUG_PLUGIN_SUFFIX;
 #endif
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle_) throw std::runtime_error("test host: cannot load " + path + ": " + dlerror());
+  std::string why;
+  handle_ = openLibrary(path, why);
+  if (!handle_) throw std::runtime_error("test host: cannot load " + path + ": " + why);
   entry_ = reinterpret_cast<void (*)(int, mxArray_tag**, int, const mxArray_tag**)>(
-      dlsym(handle_, "mexFunction"));
+      findSymbol(handle_, "mexFunction"));
   if (!entry_) throw std::runtime_error("test host: no mexFunction in " + path);
 }
 
 Plugin::~Plugin() {
-  if (handle_) dlclose(handle_);
+  if (handle_) closeLibrary(handle_);
 }
 
 CallResult Plugin::call(int nlhs, const std::vector<const Array*>& in) const {

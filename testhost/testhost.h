@@ -71,7 +71,7 @@ struct CallResult {
 class Plugin {
  public:
   // Opens plug-in `name` from the directory the build compiled in (NUMPLUG_PLUGIN_DIR),
-  // or from an explicit file path when name contains a '/'.
+  // or from an explicit file path when name contains a '/' (or a backslash on Windows).
   explicit Plugin(const std::string& name);
   ~Plugin();
   Plugin(const Plugin&) = delete;

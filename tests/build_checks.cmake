@@ -25,16 +25,26 @@ function(numplug_build_quietly what dir)
   numplug_require_quiet("${what}" "${out}")
 endfunction()
 
-# numplug_check_exports(SOURCE DIR SUFFIX NM): every plug-in binary DIR/NAME.SUFFIX of
+# numplug_check_exports(SOURCE DIR SUFFIX TOOL): every plug-in binary DIR/NAME.SUFFIX of
 # SOURCE/plugins/LIST exports the one symbol of the EXPORT line of SOURCE/flags.mk and
-# nothing else: its dynamic symbol table, read with NM, defines that symbol alone.
-function(numplug_check_exports source dir suffix nm)
+# nothing else. TOOL reads what a binary exports: for an ELF or Mach-O binary nm (its
+# dynamic symbol table defines that symbol alone), for a Windows DLL (SUFFIX mexw64)
+# objdump (its export table names that symbol alone).
+function(numplug_check_exports source dir suffix tool)
   include("${source}/cmake/lists.cmake")
   include("${source}/cmake/flags.cmake")
   numplug_read_list("${source}")
   numplug_read_flags("${source}")
-  if(NOT nm)
-    set(nm nm)
+  set(pe OFF)
+  set(read -D --defined-only)
+  set(default_tool nm)
+  if(suffix STREQUAL "mexw64")
+    set(pe ON)
+    set(read -p)
+    set(default_tool objdump)
+  endif()
+  if(NOT tool)
+    set(tool ${default_tool})
   endif()
   set(failures "")
   foreach(name IN LISTS NUMPLUG_PLUGINS)
@@ -43,14 +53,30 @@ function(numplug_check_exports source dir suffix nm)
       string(APPEND failures "${file} is missing\n")
       continue()
     endif()
-    execute_process(COMMAND "${nm}" -D --defined-only "${file}"
+    execute_process(COMMAND "${tool}" ${read} "${file}"
       OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
-      string(APPEND failures "${nm} failed on ${file}: ${err}\n")
+      string(APPEND failures "${tool} failed on ${file}: ${err}\n")
       continue()
     endif()
-    # Lines "address type name"; the names alone.
-    string(REGEX MATCHALL "[^\n]+" lines "${out}")
+    if(pe)
+      # The export table's name list: a line "[Ordinal/Name Pointer] Table", then one line
+      # "[ index] name" per exported name, up to a blank line.
+      set(table "")
+      string(FIND "${out}" "[Ordinal/Name Pointer] Table" at)
+      if(at GREATER_EQUAL 0)
+        string(SUBSTRING "${out}" ${at} -1 table)
+        string(FIND "${table}" "\n\n" end)
+        if(end GREATER 0)
+          string(SUBSTRING "${table}" 0 ${end} table)
+        endif()
+      endif()
+      string(REGEX MATCHALL "\n[ \t]*\\[ *[0-9]+\\] [^\n]+" lines "${table}")
+    else()
+      # Lines "address type name".
+      string(REGEX MATCHALL "[^\n]+" lines "${out}")
+    endif()
+    # The names alone: the last word of each line.
     set(symbols "")
     foreach(l IN LISTS lines)
       string(REGEX REPLACE "^.* " "" s "${l}")

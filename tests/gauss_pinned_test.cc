@@ -11,6 +11,8 @@
 // here). Under glibc's other variant (GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA) two grid
 // points of prob_mid_neg and one witness of gaussquant differ in the last place, and another
 // C library may differ at others; such a difference is that library's, not this code's.
+// Under another C library than glibc (MinGW's on Windows) both tests count the results that
+// differ from the table and report themselves skipped, naming the count, instead of failing.
 //
 // Regenerate the table after a deliberate change of the arithmetic:
 //   python3 tests/data/gauss_reference.py pinned > tests/data/gauss_pinned.inc
@@ -65,9 +67,17 @@ std::uint64_t bitsof(double v) {
   return b;
 }
 
+// Whether the C library is the one whose exp and log made the table.
+#if defined(__GLIBC__)
+constexpr bool tableLibrary = true;
+#else
+constexpr bool tableLibrary = false;
+#endif
+
 TEST(GaussPinned, KernelsGiveTheTranscriptionsBits) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  int differing = 0, total = 0;
   for (const GaussGrid& g : gausspinned) {
     const int n = gausspinnedn;
     std::vector<double> x(n + 1), y(n + 1);
@@ -78,9 +88,12 @@ TEST(GaussPinned, KernelsGiveTheTranscriptionsBits) {
       y = x;
       quanteval(y.data(), y.size(), inf, nan);
     }
+    total += n + 1;
     int wrong = 0;
     for (int k = 0; k <= n; ++k) {
       if (bitsof(y[k]) == g.bits[k]) continue;
+      ++differing;
+      if (!tableLibrary) continue;
       if (++wrong <= 3) {
         double want;
         std::memcpy(&want, &g.bits[k], sizeof want);
@@ -90,19 +103,29 @@ TEST(GaussPinned, KernelsGiveTheTranscriptionsBits) {
     }
     EXPECT_EQ(wrong, 0) << g.name << ": results that differ from the transcription";
   }
+  if (!tableLibrary && differing > 0)
+    GTEST_SKIP() << differing << " of " << total << " results differ from the table made with glibc's exp and log";
 }
 
 TEST(GaussPinned, EveryCoefficientHasItsWitnesses) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  int differing = 0, total = 0;
   for (const GaussWitness& w : gausswitnesses) {
     double y = w.x;
     if (w.prob) phieval(&w.x, &y, 1); else quanteval(&y, 1, inf, nan);
+    ++total;
+    if (!tableLibrary) {
+      differing += bitsof(y) != w.bits;
+      continue;
+    }
     double want;
     std::memcpy(&want, &w.bits, sizeof want);
     EXPECT_EQ(bitsof(y), w.bits) << (w.prob ? "gaussprob" : "gaussquant") << " at " << w.x << " (the witness of "
                                  << w.change << ") gives " << y << ", the transcription " << want;
   }
+  if (!tableLibrary && differing > 0)
+    GTEST_SKIP() << differing << " of " << total << " witnesses differ from the table made with glibc's exp and log";
 }
 
 }  // namespace

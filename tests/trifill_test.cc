@@ -199,9 +199,9 @@ TEST(TriFillSide, EveryTriangularCount) {
   // Large sides up to the last whose count fits in 64 bits (l = 6074000999).
   std::mt19937_64 gen(5);
   for (int k = 0; k < 20000; ++k) expectSide(30000 + gen() % 6074000970u);
-  for (std::size_t l : {94906265ul, 94906266ul, 94906267ul, 3037000499ul, 3037000500ul, 4294967295ul,
-                        4294967296ul, 6074000998ul, 6074000999ul})
-    expectSide(l);
+  const std::size_t sides[] = {94906265u, 94906266u, 94906267u, 3037000499u, 3037000500u, 4294967295u,
+                               4294967296u, 6074000998u, 6074000999u};
+  for (std::size_t l : sides) expectSide(l);
   std::size_t side = 0;
   EXPECT_FALSE(triangleside(std::numeric_limits<std::size_t>::max(), &side));
 }
