@@ -11,10 +11,13 @@ function build_plugins(outdir)
 %
 %   Each plug-in is compiled from its folder under plugins/ and the shared sources that
 %   plugins/LIST names, with the flags of flags.mk added to the host's own, and exports
-%   mexFunction alone. Works in Octave (mkoctfile --mex, with GCC or Clang on ELF systems
-%   and macOS, MinGW on Windows) and in MATLAB (mex with a C++ compiler configured by
-%   mex -setup C++). Only the Octave branch on Linux has been run; CONTRIBUTING.md says
-%   what the others rest on.
+%   mexFunction alone. In Octave on Unix systems every source is compiled on its own in a
+%   background process, as many at once as nproc gives (OMP_NUM_THREADS=N caps it at N),
+%   and the plug-ins are linked from the objects; elsewhere each plug-in is built by one
+%   mex call after the other. A line per file and per plug-in shows the progress. Works
+%   in Octave (mkoctfile --mex, with GCC or Clang on ELF systems and macOS, MinGW on
+%   Windows) and in MATLAB (mex with a C++ compiler configured by mex -setup C++). Only
+%   the Octave branch on Linux has been run; CONTRIBUTING.md says what the others rest on.
   root = fileparts(mfilename('fullpath'));
   if nargin < 1
     outdir = fullfile(root, 'numplug');
@@ -50,26 +53,43 @@ function build_plugins(outdir)
   end
 
   incs = {['-I' fullfile(root, 'host')], ['-I' fullfile(root, 'shared')]};
+  srcs = cell(size(names));
+  for k = 1:numel(names)
+    pdir = fullfile(root, 'plugins', names{k});
+    files = dir(fullfile(pdir, '*.cc'));
+    srcs{k} = cellfun(@(f) fullfile(pdir, f), sort({files.name}), 'UniformOutput', false);
+    for s = shared{k}
+      srcs{k}{end + 1} = fullfile(root, 'shared', [s{1} '.cc']);
+    end
+    srcs{k}{end + 1} = fullfile(root, 'host', 'version.cc');
+  end
+
+  % In Octave on a Unix system every source is compiled on its own in a background job, as
+  % many at once as the machine has cores (nproc honours OMP_NUM_THREADS, as pkg install
+  % does), and each plug-in is linked from its objects; elsewhere each plug-in is compiled
+  % and linked by one mex call, one after the other.
+  side_by_side = is_octave && isunix();
+  if side_by_side
+    objs = compile_side_by_side(root, names, srcs, incs, scratch, nproc('overridable'));
+  end
   for k = 1:numel(names)
     name = names{k};
     pdir = fullfile(root, 'plugins', name);
-    files = dir(fullfile(pdir, '*.cc'));
-    srcs = cellfun(@(f) fullfile(pdir, f), sort({files.name}), 'UniformOutput', false);
-    for s = shared{k}
-      srcs{end + 1} = fullfile(root, 'shared', [s{1} '.cc']);
-    end
-    srcs{end + 1} = fullfile(root, 'host', 'version.cc');
-    fprintf('building %s\n', name);
-    if is_octave
-      mex('-o', fullfile(outdir, [name '.mex']), incs{:}, ['-I' pdir], ldflags{:}, srcs{:}, extra{:});
+    if side_by_side
+      mex('-o', fullfile(outdir, [name '.mex']), ldflags{:}, objs{k}{:}, extra{:});
+    elseif is_octave
+      fprintf('building %s\n', name);
+      mex('-o', fullfile(outdir, [name '.mex']), incs{:}, ['-I' pdir], ldflags{:}, srcs{k}{:}, extra{:});
     else
       % MATLAB's mex documents C++ sources as .cpp and hands files of other extensions to
       % the linker: it is given copies of the sources under .cpp. The headers stay where they
       % are, found through the include folders.
-      cpps = cpp_copies(srcs, fullfile(scratch, name));
+      fprintf('building %s\n', name);
+      cpps = cpp_copies(srcs{k}, fullfile(scratch, name));
       mex('-outdir', outdir, '-output', name, compile{:}, incs{:}, ['-I' pdir], cpps{:}, extra{:});
     end
     copyfile(fullfile(pdir, [name '.m']), outdir);
+    fprintf('built %s (%d of %d)\n', name, k, numel(names));
   end
 
   mfiles = dir(fullfile(root, 'toolbox', '*.m'));
@@ -89,6 +109,64 @@ function build_plugins(outdir)
   copyfile(fullfile(root, 'COPYING'), outdir);
   write_contents(root, outdir, names, regexprep(mfiles, '\.m$', ''));
   fprintf('numplug %s built in %s\n', read_version(root), outdir);
+end
+
+function objs = compile_side_by_side(root, names, srcs, incs, scratch, jobs)
+% Compiles source j of plug-in k into objs{k}{j} under scratch with mkoctfile --mex -c, in
+% up to jobs background processes at once (Octave's asynchronous system() on a Unix shell).
+% Octave only, but written in the syntax MATLAB parses too, as is the rest of this file.
+% Each job's compiler output is shown when it ends, after a line naming its file; when a
+% job fails, nothing more is started and the build ends once the running jobs are done.
+  tool = fullfile(feval('__octave_config_info__', 'bindir'), 'mkoctfile');
+  quote = @(t) ['''' strrep(t, '''', '''\''''') ''''];
+  tasks = cell(0, 3);     % shell command, source, log file
+  objs = cell(size(names));
+  for k = 1:numel(names)
+    folder = fullfile(scratch, names{k});
+    mkdir(folder);
+    inc = [incs, {['-I' fullfile(root, 'plugins', names{k})]}];
+    for j = 1:numel(srcs{k})
+      [~, base] = fileparts(srcs{k}{j});
+      obj = fullfile(folder, sprintf('%s_%d.o', base, j));
+      objs{k}{j} = obj;
+      words = cellfun(quote, [{tool, '--mex', '-c'}, inc, {'-o', obj, srcs{k}{j}}], 'UniformOutput', false);
+      tasks(end + 1, :) = {sprintf('%s >%s 2>&1', strjoin(words, ' '), quote([obj '.log'])), ...
+                           srcs{k}{j}, [obj '.log']};
+    end
+  end
+  jobs = max(1, jobs);
+  fprintf('compiling %d files of %d plug-ins, %d at a time\n', size(tasks, 1), numel(names), jobs);
+  running = zeros(0, 2);     % pid, task
+  next = 1;
+  failed = '';
+  while (next <= size(tasks, 1) && isempty(failed)) || ~isempty(running)
+    while next <= size(tasks, 1) && isempty(failed) && size(running, 1) < jobs
+      running(end + 1, :) = [system(tasks{next, 1}, false, 'async'), next];
+      next = next + 1;
+    end
+    finished = 0;
+    for r = 1:size(running, 1)
+      [pid, status] = waitpid(running(r, 1), WNOHANG());
+      if pid == running(r, 1)
+        finished = r;
+        break;
+      end
+    end
+    if finished == 0
+      pause(0.05);
+      continue;
+    end
+    t = running(finished, 2);
+    running(finished, :) = [];
+    fprintf('compiled %s\n', tasks{t, 2});
+    fprintf('%s', fileread(tasks{t, 3}));
+    if ~(WIFEXITED(status) && WEXITSTATUS(status) == 0) && isempty(failed)
+      failed = tasks{t, 2};
+    end
+  end
+  if ~isempty(failed)
+    error('build_plugins: compiling %s failed', failed);
+  end
 end
 
 function tool = toolchain(is_octave)
@@ -223,7 +301,7 @@ function write_contents(root, outdir, names, mfiles)
     fprintf(fid, '%%   %-*s - %s\n', width, names{k}, h1_summary(file, names{k}));
   end
   if ~isempty(mfiles)
-    fprintf(fid, '%%\n%% M-file mfiles\n');
+    fprintf(fid, '%%\n%% M-file functions\n');
     for k = 1:numel(mfiles)
       file = fullfile(root, 'toolbox', [mfiles{k} '.m']);
       fprintf(fid, '%%   %-*s - %s\n', width, mfiles{k}, h1_summary(file, mfiles{k}));

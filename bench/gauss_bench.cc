@@ -62,7 +62,7 @@ void BM_probcalls(benchmark::State& st) {
   const std::vector<double> x = draw(probcases[st.range(0)], false, 10 + st.range(0));
   bu::Calls calls;
   for (double e : x) {
-    const double y = std::fabs(e) * 0.7071067811865476;
+    const double y = std::fabs(e) * rsqrt2;
     if (!(y > erfsmallmax)) {
       calls.divs += 1;
     } else if (!(y > probmidmax)) {
@@ -119,12 +119,12 @@ void BM_quantcalls(benchmark::State& st) {
   for (std::size_t k = 0; k < count; ++k) {
     const double u = p[k] * 2.0 + (-1.0), a = std::fabs(u);
     if (!(a < 1.0)) continue;
-    if (a > 0.7) {
+    if (a > centralmax) {
       calls.logargs.push_back((1.0 - a) * 0.5);
       calls.roots += 1;
     }
     calls.divs += 1;
-    const double x = root[k] / 1.414213562373095, y = std::fabs(x);
+    const double x = root[k] * rsqrt2, y = std::fabs(x);
     for (int step = 0; step < 2; ++step) {
       calls.expargs.push_back(-(x * x));
       calls.divs += 1 + (!(y > quantmidmax) ? 1 : y < quantsatmin ? 3 : 0);

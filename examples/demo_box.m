@@ -60,15 +60,12 @@ for it = 1:100
 end
 [fx, ~] = fun(x);
 plain = sqrt(sum(boxclip(x, lo, hi, fx) .^ 2, 2));
-tic; [x, res, flag] = boxsolve(fun, 0.5 * ones(m, n), 0, 1); t = toc;
-tic;
+[x, res, flag] = boxsolve(fun, 0.5 * ones(m, n), 0, 1);
 ref = zeros(m, n);
 for i = 1:m
   ref(i, :) = qp(0.5 * ones(n, 1), squeeze(Q(i, :, :)), -c(i, :)', [], [], zeros(n, 1), ones(n, 1))';
 end
-tq = toc;
 printf('\n%d random programs of dimension %d: the plain iteration leaves %d unsolved after 100 steps;\n', ...
        m, n, nnz(~(plain <= 1e-12)));
-printf('boxsolve solves all %d (%d with flag 1) in %.3f s, a loop of qp takes %.3f s;\n', ...
-       m, nnz(flag == 1), t, tq);
-printf('largest difference to qp %.1g.\n', max(abs(x(:) - ref(:))));
+printf('boxsolve solves all %d (%d with flag 1); largest difference to a loop of qp %.1g.\n', ...
+       m, nnz(flag == 1), max(abs(x(:) - ref(:))));

@@ -11,15 +11,18 @@ printf('gaussprob(-8) = %.6g (0.5*erfc(8/sqrt(2)) = %.6g); saturated from about 
 
 % Probabilities 0 and 1 give -Inf and Inf, others outside [0, 1] NaN, each in its own place;
 % positive probabilities too small for 2p - 1 to differ from -1 still have a finite quantile.
-y = gaussquant([0 0.5 1 2 0.975])
+p = [0 0.5 1 2 0.975];
+printf('gaussquant at %s:\n', mat2str(p));
+y = gaussquant(p)
 printf('gaussquant(1e-20) = %.10g, gaussquant(realmin) = %.10g\n', gaussquant(1e-20), gaussquant(realmin));
 
-% Element-wise over a large array, checked against the built-in expressions.
+% Element-wise over a large array, checked against the built-in expressions. (How fast
+% each is against them: the README's Performance section, from a paired benchmark.)
 x = randn(1e6, 1);
-tic; p = gaussprob(x); t1 = toc;
-tic; q = 0.5 * erfc(-x / sqrt(2)); t2 = toc;
-printf('10^6 elements: gaussprob %.4f s, 0.5*erfc(-x/sqrt(2)) %.4f s, max difference %.2g\n', t1, t2, max(abs(p - q)));
-tic; y = gaussquant(p); t1 = toc;
-tic; z = -sqrt(2) * erfcinv(2 * p); t2 = toc;
-printf('10^6 elements: gaussquant %.4f s, -sqrt(2)*erfcinv(2*p) %.4f s, max relative difference %.2g\n', ...
-       t1, t2, max(abs((y - z) ./ z)));
+p = gaussprob(x);
+q = 0.5 * erfc(-x / sqrt(2));
+printf('10^6 elements: gaussprob against 0.5*erfc(-x/sqrt(2)), max difference %.2g\n', max(abs(p - q)));
+y = gaussquant(p);
+z = -sqrt(2) * erfcinv(2 * p);
+printf('10^6 elements: gaussquant against -sqrt(2)*erfcinv(2*p), max relative difference %.2g\n', ...
+       max(abs((y - z) ./ z)));

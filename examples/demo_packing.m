@@ -17,13 +17,11 @@ disp(trifill(1:10)); printf('\n'); disp(trifill(1:10, 1)); printf('\n'); disp(tr
 % A larger batch, against the loop an Octave user would write.
 l = 10000; m = 4; n = 5;
 X = randn(l, m * n);
-tic; P = grampack(X, m, n); t1 = toc;
-tic;
+P = grampack(X, m, n);
 low = tril(true(m)); Q = zeros(l, m * (m + 1) / 2);
 for i = 1:l
   A = reshape(X(i, :), m, n); G = A * A'; G(1:m + 1:end) = G(1:m + 1:end) / 2;
   Q(i, :) = G(low)';
 end
-t2 = toc;
-printf('%d rows of %d-by-%d: grampack %.4f s, a loop of A*A'' %.4f s (%.0fx), max difference %.2g\n', ...
-       l, m, n, t1, t2, t2 / t1, max(abs(P(:) - Q(:))));
+printf('%d rows of %d-by-%d: grampack against a loop of A*A'', max difference %.2g\n', ...
+       l, m, n, max(abs(P(:) - Q(:))));

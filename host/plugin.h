@@ -21,11 +21,14 @@ typedef struct mxArray_tag mxArray;
 typedef std::size_t mwSize;
 
 typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
+typedef enum { mxDOUBLE_CLASS = 6 } mxClassID;
 
 // Ends the call and never returns, as mexErrMsgTxt does.
 [[noreturn]] void mxErrMsgTxt(const char* text);
 
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag);
+// An array of ndim dimensions; the test host makes class double only.
+mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classid, mxComplexity flag);
 mxArray* mxDuplicateArray(const mxArray* a);
 
 double* mxGetPr(const mxArray* a);
@@ -34,6 +37,7 @@ std::size_t mxGetM(const mxArray* a);
 std::size_t mxGetN(const mxArray* a);
 std::size_t mxGetNumberOfElements(const mxArray* a);
 mwSize mxGetNumberOfDimensions(const mxArray* a);
+const mwSize* mxGetDimensions(const mxArray* a);
 
 bool mxIsDouble(const mxArray* a);
 bool mxIsSparse(const mxArray* a);

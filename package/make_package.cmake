@@ -7,8 +7,9 @@
 #   COPYING      the licence
 #   NEWS         the users' news (Octave shows it with `news numplug`)
 #   INDEX        every plug-in of plugins/LIST and every function of toolbox/
-#   inst/        the help file NAME.m of every plug-in, every toolbox/*.m, numplug.m (the
-#                text `help numplug` shows) and examples/ (every examples/*.m)
+#   inst/        the help file NAME.m of every plug-in, every toolbox/*.m, examples/ (every
+#                examples/*.m), and numplug/Contents.m (the text `help numplug` shows) with
+#                the PKG_ADD and PKG_DEL that put its folder on the path and take it off
 #   src/         package/Makefile, flags.mk, plugins/LIST and the sources: host/, shared/ and
 #                the folder of every listed plug-in
 # `pkg install` runs make in src/ and installs the NAME.mex files it builds beside inst/.
@@ -67,7 +68,7 @@ set(stage "${OUTDIR}/${pkgname}")
 set(archive "${OUTDIR}/${pkgname}.tar.gz")
 file(REMOVE_RECURSE "${stage}")
 file(REMOVE "${archive}")
-file(MAKE_DIRECTORY "${stage}/inst/examples" "${stage}/src/plugins")
+file(MAKE_DIRECTORY "${stage}/inst/examples" "${stage}/inst/numplug" "${stage}/src/plugins")
 
 configure_file("${here}/DESCRIPTION.in" "${stage}/DESCRIPTION" @ONLY)
 configure_file("${SOURCE}/COPYING" "${stage}/COPYING" COPYONLY)
@@ -87,9 +88,12 @@ if(functions)
 endif()
 file(WRITE "${stage}/INDEX" "${index}")
 
-# inst/numplug.m: the text of `help numplug`, one line per function with the summary of its
-# H1 line (a package's folder is named after its version, so Octave's help finds no
-# Contents.m for the package's name; it finds this file).
+# inst/numplug/Contents.m: the text of `help numplug`, one line per function with the
+# summary of its H1 line. Octave's help shows the Contents.m of a folder on the path named
+# after the topic, as it does for the toolbox folder; the package's own folder is named after
+# its version, so PKG_ADD puts the folder numplug/ inside it on the path when the package is
+# loaded, and PKG_DEL takes it off again. (A file numplug.m would be found too, but help
+# then announces it as a script.)
 set(width 0)
 foreach(name IN LISTS names functions)
   string(LENGTH "${name}" l)
@@ -124,7 +128,10 @@ endforeach()
 list(GET names 0 first)
 string(APPEND contents "%\n% help NAME shows the full help of a function. The examples are in the folder\n")
 string(APPEND contents "% fullfile(fileparts(which('${first}')), 'examples').\n")
-file(WRITE "${stage}/inst/numplug.m" "${contents}")
+file(WRITE "${stage}/inst/numplug/Contents.m" "${contents}")
+set(contents_dir "fullfile(fileparts(mfilename(\"fullpath\")), \"numplug\")")
+file(WRITE "${stage}/inst/PKG_ADD" "addpath(${contents_dir});\n")
+file(WRITE "${stage}/inst/PKG_DEL" "rmpath(${contents_dir});\n")
 
 configure_file("${here}/Makefile" "${stage}/src/Makefile" COPYONLY)
 configure_file("${SOURCE}/plugins/LIST" "${stage}/src/plugins/LIST" COPYONLY)

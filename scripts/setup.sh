@@ -5,6 +5,8 @@
 set -euo pipefail
 
 numplug_packages="cmake g++ make binutils ccache libgtest-dev libbenchmark-dev valgrind octave octave-dev"
+# The scale-out test runs the example's chunks in parcellfun workers.
+numplug_packages="$numplug_packages octave-parallel"
 
 numplug_setup() {
   local missing=()

@@ -10,7 +10,7 @@
 // exp(−y·y) is taken directly from y. The results are fixed to the last bit by that order.
 //
 // Both plug-ins use erfsmall up to 0.46875 and erfcmid above it; each has its own boundary
-// for the switch to erfctail and for saturation (below).
+// for the switch to erfctail and for saturation (phieval.h, quanteval.h).
 //
 // The parts without the exponential (erfsmallratio, erfcmidratio, erfctailpart) are written
 // once over a value type V, a double or a vector of doubles (lanes.h): every lane takes the
@@ -37,15 +37,8 @@
 // erfsmall is used for arguments of magnitude up to and including this (both plug-ins).
 constexpr double erfsmallmax = 0.46875;
 
-// gaussprob, on y = |x|/√2: erfcmid up to and including 4·√2, erfctail above it, and the
-// distribution function saturated to exactly 0 or 1 from 8.3 on.
-constexpr double probmidmax = 5.656854249492381;
-constexpr double probsatmin = 8.3;
-
-// gaussquant's error function, on |x|: erfcmid up to and including 4, erfctail above it,
-// and exactly ±1 from 10 on.
-constexpr double quantmidmax = 4.0;
-constexpr double quantsatmin = 10.0;
+// The double nearest 1/√2: both plug-ins take erf and erfc at x/√2 as x times it.
+constexpr double rsqrt2 = 0.7071067811865476;
 
 // erf(x) for |x| ≤ 0.46875; odd in x (−0 gives −0, NaN gives NaN).
 double erfsmall(double x);

@@ -81,7 +81,9 @@ NUMPLUG_INLINE double absvec<1>(double v) {
   return std::fabs(v);
 }
 
-// One value per problem of a group of G problems, G a multiple of W.
+// One value per problem of a group of G problems, G a multiple of W; for the element-wise
+// kernels, G/W vectors taken as one value, each step taken for all side by side: independent
+// chains in one instruction stream, lane by lane the same operations as on one vector.
 template <int W, int G>
 struct lanes {
   static constexpr int K = G / W;
@@ -118,6 +120,17 @@ template <int W, int G>
 NUMPLUG_INLINE lanes<W, G> operator/(lanes<W, G> a, const lanes<W, G>& b) {
   for (int k = 0; k < lanes<W, G>::K; ++k) a.e[k] = a.e[k] / b.e[k];
   return a;
+}
+// v + c and c − v lane by lane, for the Horner steps of erfapprox.h.
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> operator+(lanes<W, G> v, double c) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) v.e[k] = v.e[k] + c;
+  return v;
+}
+template <int W, int G>
+NUMPLUG_INLINE lanes<W, G> operator-(double c, lanes<W, G> v) {
+  for (int k = 0; k < lanes<W, G>::K; ++k) v.e[k] = c - v.e[k];
+  return v;
 }
 template <int W, int G>
 NUMPLUG_INLINE lanes<W, G> magnitude(lanes<W, G> v) {
@@ -212,10 +225,7 @@ NUMPLUG_INLINE bool anyzero(const lanes<W, G>& v) {
   return any;
 }
 
-// ---- Element-wise kernels: square roots and lane masks ----
-//
-// A mask is what a comparison of two vectors gives: all bits set in the lanes where it
-// holds, none elsewhere; m ? a : b takes each lane from a or from b by it.
+// ---- Element-wise kernels: square roots ----
 
 // √v lane by lane, correctly rounded in every lane as the scalar square root is.
 template <int W>
@@ -228,30 +238,6 @@ NUMPLUG_INLINE double sqrtvec<1>(double v) {
   return std::sqrt(v);
 }
 
-// Two vectors taken as one value by the Horner evaluations (erfapprox.h), each step taken
-// for both side by side: two independent chains in one instruction stream, lane by lane
-// the same operations as on one vector.
-template <int W>
-struct two {
-  vec<W> a, b;
-};
-template <int W>
-NUMPLUG_INLINE two<W> operator*(two<W> u, two<W> v) { return {u.a * v.a, u.b * v.b}; }
-template <int W>
-NUMPLUG_INLINE two<W> operator+(two<W> u, double c) { return {u.a + c, u.b + c}; }
-template <int W>
-NUMPLUG_INLINE two<W> operator-(double c, two<W> u) { return {c - u.a, c - u.b}; }
-
-// Whether any lane of the mask m, a comparison of vec<W> values, is set.
-template <int W>
-struct lanemask {
-  template <class M>
-  static NUMPLUG_INLINE bool any(M m) {
-    bool any = false;
-    for (int q = 0; q < W; ++q) any |= m[q] != 0;
-    return any;
-  }
-};
 
 #if NUMPLUG_LANES_VECTOR && defined(__SSE2__)
 // The 16-byte instructions, which every processor with these lanes has, so that no function
@@ -276,21 +262,6 @@ NUMPLUG_INLINE vec<4> sqrtvec<4>(vec<4> v) {
   return r;
 #endif
 }
-template <>
-struct lanemask<2> {
-  template <class M>
-  static NUMPLUG_INLINE bool any(M m) {
-    return __builtin_ia32_movmskpd((vec<2>)m) != 0;
-  }
-};
-template <>
-struct lanemask<4> {
-  template <class M>
-  static NUMPLUG_INLINE bool any(M m) {
-    typedef vectype<2>::bits half;
-    return __builtin_ia32_movmskpd((vec<2>)(half{m[0], m[1]} | half{m[2], m[3]})) != 0;
-  }
-};
 #if NUMPLUG_LANES_AVX512
 // Likewise the 64-byte square root, which lives only in a function built for AVX-512.
 template <>
@@ -308,16 +279,119 @@ NUMPLUG_INLINE vec<8> sqrtvec<8>(vec<8> v) {
   return r;
 #endif
 }
+#endif
+#endif
+
+// ---- Element-wise kernels: masks and selects ----
+//
+// lanemask<W> is everything the element-wise kernels do with the lanes a comparison picks:
+// a vector compared with a constant, the results combined, each lane of a value taken from
+// one of two vectors by a mask, and whether or how many lanes a mask holds. A kernel written
+// over these is its own scalar form at width 1, where a mask is a bool. Every comparison is
+// the IEEE one of the scalar code: a NaN is not greater, not at least and not less than
+// anything, so ngt (not greater) holds for it. pick copies bits, so a select never turns
+// the sign of a zero or a NaN.
+//
+// tally counts the set lanes of many masks, add() by add(), total() at the end.
+template <int W>
+struct lanemask;
+
 template <>
-struct lanemask<8> {
-  template <class M>
-  static NUMPLUG_INLINE bool any(M m) {
-    typedef vectype<2>::bits half;
-    return __builtin_ia32_movmskpd((vec<2>)(half{m[0], m[1]} | half{m[2], m[3]} | half{m[4], m[5]} |
-                                            half{m[6], m[7]})) != 0;
+struct lanemask<1> {
+  typedef bool type;
+  typedef std::ptrdiff_t tally;
+  static NUMPLUG_INLINE type gt(double a, double b) { return a > b; }
+  static NUMPLUG_INLINE type ge(double a, double b) { return a >= b; }
+  static NUMPLUG_INLINE type lt(double a, double b) { return a < b; }
+  static NUMPLUG_INLINE type ngt(double a, double b) { return !(a > b); }
+  static NUMPLUG_INLINE type both(type a, type b) { return a & b; }
+  static NUMPLUG_INLINE type butnot(type a, type b) { return a & !b; }
+  static NUMPLUG_INLINE type either(type a, type b) { return a | b; }
+  static NUMPLUG_INLINE double pick(type m, double a, double b) { return m ? a : b; }
+  static NUMPLUG_INLINE bool any(type m) { return m; }
+  static NUMPLUG_INLINE void add(tally& t, type m) { t += m; }
+  static NUMPLUG_INLINE std::ptrdiff_t total(tally t) { return t; }
+};
+
+#if NUMPLUG_LANES_VECTOR
+// GNU vectors: a mask is what their comparison gives, all bits set in the lanes where it
+// holds and none elsewhere, and m ? a : b takes each lane by it. A tally counts down by one
+// per set lane in each lane of its own.
+template <int W>
+struct lanemask {
+  typedef typename vectype<W>::bits type;
+  typedef type tally;
+  static NUMPLUG_INLINE type gt(vec<W> a, double b) { return (type)(a > b); }
+  static NUMPLUG_INLINE type ge(vec<W> a, double b) { return (type)(a >= b); }
+  static NUMPLUG_INLINE type lt(vec<W> a, double b) { return (type)(a < b); }
+  static NUMPLUG_INLINE type ngt(vec<W> a, double b) { return ~(type)(a > b); }
+  static NUMPLUG_INLINE type both(type a, type b) { return a & b; }
+  static NUMPLUG_INLINE type butnot(type a, type b) { return a & ~b; }
+  static NUMPLUG_INLINE type either(type a, type b) { return a | b; }
+  static NUMPLUG_INLINE vec<W> pick(type m, vec<W> a, vec<W> b) { return m ? a : b; }
+  static NUMPLUG_INLINE bool any(type m) {
+    bool any = false;
+    for (int q = 0; q < W; ++q) any |= m[q] != 0;
+    return any;
+  }
+  static NUMPLUG_INLINE void add(tally& t, type m) { t -= m; }
+  static NUMPLUG_INLINE std::ptrdiff_t total(tally t) {
+    std::ptrdiff_t n = 0;
+    for (int q = 0; q < W; ++q) n += t[q];
+    return n;
   }
 };
+#if defined(__SSE2__)
+// Whether any lane is set, from the sign bits in one instruction: the 16-byte form, which
+// every processor with these lanes has, so that no function that uses it needs a target
+// of its own; a 32-byte mask is taken as its two halves.
+template <>
+NUMPLUG_INLINE bool lanemask<2>::any(type m) {
+  return __builtin_ia32_movmskpd((vec<2>)m) != 0;
+}
+template <>
+NUMPLUG_INLINE bool lanemask<4>::any(type m) {
+  typedef vectype<2>::bits half;
+  return __builtin_ia32_movmskpd((vec<2>)(half{m[0], m[1]} | half{m[2], m[3]})) != 0;
+}
 #endif
+#endif
+
+#if NUMPLUG_LANES_AVX512 && !defined(__clang__)
+// 8-wide masks in the mask registers, one bit per lane. GCC's own lowering of 8-wide
+// comparisons combined as vectors, in code inlined from outside the AVX-512 function, takes
+// them apart lane by lane in scalar code; the intrinsics keep every comparison and select
+// one instruction. Same comparisons, same lanes picked. Not forced inline: the 8-wide form,
+// built for AVX-512, takes them in by flattening (as the group solvers' selects above).
+// Clang lowers the generic form inside the AVX-512 function and refuses 64-byte vectors
+// passed to or returned from a function built for another target, so it takes the generic
+// form.
+template <>
+struct lanemask<8> {
+  typedef __mmask8 type;
+  typedef int tally;
+  __attribute__((target("avx512f"))) static inline type gt(const vec<8>& a, double b) {
+    return _mm512_cmp_pd_mask(a, _mm512_set1_pd(b), _CMP_GT_OQ);
+  }
+  __attribute__((target("avx512f"))) static inline type ge(const vec<8>& a, double b) {
+    return _mm512_cmp_pd_mask(a, _mm512_set1_pd(b), _CMP_GE_OQ);
+  }
+  __attribute__((target("avx512f"))) static inline type lt(const vec<8>& a, double b) {
+    return _mm512_cmp_pd_mask(a, _mm512_set1_pd(b), _CMP_LT_OQ);
+  }
+  __attribute__((target("avx512f"))) static inline type ngt(const vec<8>& a, double b) {
+    return _mm512_cmp_pd_mask(a, _mm512_set1_pd(b), _CMP_NGT_UQ);
+  }
+  static NUMPLUG_INLINE type both(type a, type b) { return a & b; }
+  static NUMPLUG_INLINE type butnot(type a, type b) { return static_cast<type>(a & ~b); }
+  static NUMPLUG_INLINE type either(type a, type b) { return a | b; }
+  __attribute__((target("avx512f"))) static inline vec<8> pick(type m, const vec<8>& a, const vec<8>& b) {
+    return _mm512_mask_blend_pd(m, b, a);
+  }
+  static NUMPLUG_INLINE bool any(type m) { return m != 0; }
+  static NUMPLUG_INLINE void add(tally& t, type m) { t += __builtin_popcount(m); }
+  static NUMPLUG_INLINE std::ptrdiff_t total(tally t) { return t; }
+};
 #endif
 
 }  // namespace numplug

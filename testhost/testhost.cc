@@ -292,6 +292,16 @@ mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity flag) {
   return a;
 }
 
+mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classid, mxComplexity flag) {
+  if (classid != mxDOUBLE_CLASS) misuse("mxCreateNumericArray of a class other than double");
+  std::vector<std::size_t> d(dims, dims + ndim);
+  while (d.size() < 2) d.push_back(1);
+  while (d.size() > 2 && d.back() == 1) d.pop_back();  // trailing singletons, as hosts drop them
+  mxArray_tag* a = th::newArray(th::Class::Double, d, flag == mxCOMPLEX);
+  g_ctx->made.insert(a);
+  return a;
+}
+
 mxArray* mxDuplicateArray(const mxArray* a) {
   mxArray_tag* d = th::copyArray(a);
   g_ctx->made.insert(d);
@@ -314,6 +324,7 @@ std::size_t mxGetM(const mxArray* a) { return a->dims[0]; }
 std::size_t mxGetN(const mxArray* a) { return th::product(a->dims, 1); }
 std::size_t mxGetNumberOfElements(const mxArray* a) { return th::product(a->dims, 0); }
 mwSize mxGetNumberOfDimensions(const mxArray* a) { return a->dims.size(); }
+const mwSize* mxGetDimensions(const mxArray* a) { return a->dims.data(); }
 
 bool mxIsDouble(const mxArray* a) { return a->cls == th::Class::Double; }
 bool mxIsSparse(const mxArray* a) { return a->sparse; }

@@ -6,8 +6,10 @@
 #ifndef NUMPLUG_TESTS_BATCH_UTIL_H
 #define NUMPLUG_TESTS_BATCH_UTIL_H
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -63,6 +65,36 @@ struct Box {
       for (std::ptrdiff_t r = 0; r < n; ++r) j[i + r * m + r * m * n] += n;
   }
 };
+
+// Kinds of batch for the solver tests: each one reaches a different branch of the solver.
+enum class Kind {
+  Uniform,   // general data: row exchanges on most pivot steps
+  Small,     // entries from {-2, ..., 2}: ties, zero pivots, singular matrices, 0/0
+  Special,   // uniform with zeros, NaN, ±Inf and ±0 sprinkled in
+  Scaled,    // rows scaled from 1e-300 to 1e300: equilibration decides the pivots
+};
+
+// count entries of that kind.
+inline std::vector<double> draw(Kind kind, std::size_t count, std::mt19937_64& gen) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::uniform_int_distribution<int> small(-2, 2), pick(0, 19), exponent(-300, 300);
+  std::vector<double> v(count);
+  for (double& e : v) {
+    switch (kind) {
+      case Kind::Uniform: e = u(gen); break;
+      case Kind::Small: e = small(gen); break;
+      case Kind::Special: {
+        const double specials[] = {0.0, -0.0, nan, inf, -inf};
+        const int k = pick(gen);
+        e = k < 5 ? specials[k] : u(gen);
+        break;
+      }
+      case Kind::Scaled: e = u(gen) * std::pow(10.0, exponent(gen)); break;
+    }
+  }
+  return v;
+}
 
 }  // namespace batch
 

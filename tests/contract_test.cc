@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     Plugins, NoOutputRequested,
     ::testing::Values(
         NoOutput{"batchsolve", [] { return ins(s(3), s(2)); }, {1.5}},
+        NoOutput{"pagesolve", [] { return ins(s(2), s(3)); }, {1.5}},
         NoOutput{"boxstep", [] { return ins(s(0.5), s(2), s(0), s(-1), s(1)); }, {0.25}},
         NoOutput{"boxclip", [] { return ins(s(0), s(-1), s(1), s(-5)); }, {-1}},
         NoOutput{"boxsmooth", [] { return ins(s(0), s(4), s(9), s(3)); }, {6}},
@@ -101,6 +102,16 @@ std::vector<Empty> emptyCases() {
                                 Array::matrix(0, 0));
                    },
                    std::vector<Dims>(nlhs, b)});
+  }
+  // Stacks of m pages of order n with k right-hand sides: no pages, pages of order 0, no
+  // right-hand sides; one of the dimensions far beyond any allocation.
+  for (Dims x : {Dims{3, 2, 0}, Dims{0, 2, 4}, Dims{3, 0, 2}, Dims{0, huge, huge}, Dims{2, huge, 0}}) {
+    const std::size_t n = x[0], k = x[1], m = x[2];
+    v.push_back({"pagesolve", shape(x) + " paged", 1,
+                 [=] { return ins(Array::real({n, n, m}), Array::real({n, k, m})); }, {x}});
+    if (n == 0 || k == 0)
+      v.push_back({"pagesolve", shape(x) + " shared", 1,
+                   [=] { return ins(Array::real({n, n, m}), Array::real({n, k})); }, {x}});
   }
   v.push_back({"boxsmooth", "0x3 with one-element lower bound", 3,
                [] { return ins(Array::matrix(0, 3), Array::scalar(1), Array::matrix(0, 3), Array::matrix(0, 3)); },

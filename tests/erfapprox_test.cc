@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "erfapprox.h"
+#include "phieval.h"
+#include "quanteval.h"
 #include "test_util.h"
 
 namespace {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using batch::Kind;
+using batch::draw;
 using tu::inf;
 using tu::nan;
 
@@ -55,34 +57,6 @@ bool reference(double* s, double* b, std::ptrdiff_t n) {
     b[i] = acc / S(i, i);
   }
   return true;
-}
-
-// Kinds of batch: each one reaches a different branch of the solver.
-enum class Kind {
-  Uniform,   // general data: row exchanges on most pivot steps
-  Small,     // entries from {-2, ..., 2}: ties, zero pivots, singular matrices, 0/0
-  Special,   // uniform with zeros, NaN, ±Inf and ±0 sprinkled in
-  Scaled,    // rows scaled from 1e-300 to 1e300: equilibration decides the pivots
-};
-
-std::vector<double> draw(Kind kind, std::size_t count, std::mt19937_64& gen) {
-  std::uniform_real_distribution<double> u(-1, 1);
-  std::uniform_int_distribution<int> small(-2, 2), pick(0, 19), exponent(-300, 300);
-  std::vector<double> v(count);
-  for (double& e : v) {
-    switch (kind) {
-      case Kind::Uniform: e = u(gen); break;
-      case Kind::Small: e = small(gen); break;
-      case Kind::Special: {
-        const double specials[] = {0.0, -0.0, nan, inf, -inf};
-        const int k = pick(gen);
-        e = k < 5 ? specials[k] : u(gen);
-        break;
-      }
-      case Kind::Scaled: e = u(gen) * std::pow(10.0, exponent(gen)); break;
-    }
-  }
-  return v;
 }
 
 TEST(GatherSolve, SameBitsAndWarningsAsThePlainSolver) {

@@ -13,7 +13,6 @@ namespace {
 
 using tu::inf;
 using tu::nan;
-const double rsqrt2 = 0.7071067811865476;
 
 enum Which { Small, Mid, Tail, Saturated };
 

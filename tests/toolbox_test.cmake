@@ -10,7 +10,9 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/home")
 set(folder "${WORK}/numplug")
 numplug_cached_mkoctfile(cached "${OCTAVE}")
-set(octave "${CMAKE_COMMAND}" -E env HOME=${WORK}/home ${cached} "${OCTAVE}" --norc --no-gui --no-history --quiet)
+# build_plugins compiles one file per core at a time unless OMP_NUM_THREADS says otherwise;
+# keep it to a few beside the other tests that ctest runs at the same time.
+set(octave "${CMAKE_COMMAND}" -E env HOME=${WORK}/home OMP_NUM_THREADS=4 ${cached} "${OCTAVE}" --norc --no-gui --no-history --quiet)
 
 numplug_build_quietly("building the toolbox folder with build_plugins" "${WORK}"
   ${octave} --eval "addpath('${SOURCE}'), build_plugins('${folder}')")

@@ -19,11 +19,12 @@
 %   by its largest magnitude) and partial pivoting, then back substitution. Results are
 %   fixed to the last bit by that order of operations.
 %
-%   Singular systems. When a pivot column has no nonzero candidate, the warning
+%   Singular systems. When a pivot column has no candidate that is nonzero and not NaN
+%   (a first column of zeros, of NaN, or of both), the warning
 %     Backslash: Matrix is singular to working precision.
 %   is issued once for that problem and row i of X is +Inf; the other problems are solved
-%   as usual. Not reported: a zero last pivot (as in ones(2)), zero rows and NaN or Inf
-%   entries show as Inf or NaN in the solution (a 1-by-1 system with a = 0 gives NaN),
+%   as usual. Not reported: a zero last pivot (as in ones(2)), zero rows and other NaN or
+%   Inf entries show as Inf or NaN in the solution (a 1-by-1 system with a = 0 gives NaN),
 %   and a nearly singular matrix gives a large, inaccurate solution with no warning at
 %   all. To find such rows after a call:
 %     bad = any(~isfinite(X), 2);           % every singular row and every Inf or NaN
@@ -144,6 +145,17 @@
 %! out = evalc('batchsolve(zeros(3, 2), zeros(3, 4));');
 %! assert(numel(strfind(out, 'warning: Backslash')), 3);
 %!warning <^Backslash: Matrix is singular to working precision\.$> batchsolve([1 1], [0 0 0 0]);
+
+%!test
+%! % NaN: a first column of NaN (or of NaN and zeros) has no pivot and warns, +Inf; a NaN
+%! % elsewhere is not reported and gives NaN.
+%! warning('on', 'all', 'local');  warning('off', 'quiet', 'local');
+%! cases = {[NaN 1; NaN 2], Inf; [NaN 1; 0 2], Inf; [NaN 1; 3 2], NaN; [1 NaN; 3 2], NaN};
+%! for c = 1:rows(cases)
+%!   out = evalc('x = batchsolve([1 2], reshape(cases{c, 1}, 1, 2, 2));');
+%!   assert(! isempty(strfind(out, 'warning: Backslash')), cases{c, 2} == Inf);
+%!   assert(x, [cases{c, 2} cases{c, 2}]);
+%! end
 
 %!test
 %! % Edge results: a = 0 gives NaN without a warning; empty batches keep their shape.

@@ -45,10 +45,11 @@
 %   by Gaussian elimination with row equilibration and partial pivoting; results are
 %   fixed to the last bit by the order of operations.
 %
-%   Singular systems. When a pivot column has no nonzero candidate, the warning
+%   Singular systems. When a pivot column has no candidate that is nonzero and not NaN
+%   (a first column of zeros, of NaN, or of both), the warning
 %     Backslash: Matrix is singular to working precision.
 %   is issued once for that problem and row i of S is -Inf; PHI is complete. A zero last
-%   pivot and NaN or Inf entries are not reported: they show as Inf or NaN in S, so
+%   pivot and other NaN or Inf entries are not reported: they show as Inf or NaN in S, so
 %   any(~isfinite(S), 2) finds every problem whose system failed. The warning has no
 %   identifier; to silence it around one call and restore every warning afterwards:
 %     ws = warning('off', 'all');  [PHI, S] = boxclip(X, XL, XU, FX, J);  warning(ws);

@@ -44,10 +44,11 @@
 %   equilibration and partial pivoting; results are fixed to the last bit by the order of
 %   operations.
 %
-%   Singular systems. When a pivot column has no nonzero candidate, the warning
+%   Singular systems. When a pivot column has no candidate that is nonzero and not NaN
+%   (a first column of zeros, of NaN, or of both), the warning
 %     Backslash: Matrix is singular to working precision.
 %   is issued once for that problem and row i of D is +Inf; the other problems are solved
-%   as usual. A zero last pivot and NaN or Inf entries are not reported: they show as Inf
+%   as usual. A zero last pivot and other NaN or Inf entries are not reported: they show as Inf
 %   or NaN in D, so any(~isfinite(D), 2) finds every problem whose system failed. The
 %   warning has no identifier; to silence it around one call and restore every warning
 %   as it was afterwards:

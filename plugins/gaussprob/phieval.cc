@@ -11,10 +11,6 @@
 namespace {
 
 using numplug::vec;
-using numplug::two;
-
-// The double nearest 1/√2: y = |x|/√2 is x times it, or times its negation for x < 0.
-constexpr double rsqrt2 = 0.7071067811865476;
 
 // c ? a : b on the bits, so that the compiler keeps it free of branches: the sign of x is
 // as likely either way on most data, and a branch on it would be mispredicted about every
@@ -34,14 +30,14 @@ inline double pick(bool c, double a, double b) {
 // The C library's exp is called in a plain loop for exactly the elements whose range needs
 // it (their positions gathered first), and a range's rational function is evaluated only
 // in a block that holds an element of that range.
-constexpr std::ptrdiff_t block = 256;
+constexpr std::ptrdiff_t phiblocklen = 256;
 
 template <int W>
 struct phiblock {
-  alignas(64) double e[block];  // exp(−y·y) where the range needs it
-  alignas(64) double r[block + W];  // 1/(y·y), for the tail
-  alignas(64) double q[block + W];  // each lane's quotient of its range's rational function
-  std::int32_t at[block];       // the positions that need the exponential
+  alignas(64) double e[phiblocklen];  // exp(−y·y) where the range needs it
+  alignas(64) double r[phiblocklen + W];  // 1/(y·y), for the tail
+  alignas(64) double q[phiblocklen + W];  // each lane's quotient of its range's rational function
+  std::int32_t at[phiblocklen];       // the positions that need the exponential
 };
 
 template <int W>
@@ -57,32 +53,34 @@ NUMPLUG_INLINE vec<W> loadpart(const double* x, std::ptrdiff_t k, std::ptrdiff_t
 // by a change of sign, which would turn the sign of a NaN.
 template <int W>
 NUMPLUG_INLINE vec<W> scaled(vec<W> x) {
-  return x * (x < 0.0 ? -rsqrt2 - vec<W>{} : rsqrt2 - vec<W>{});
+  typedef numplug::lanemask<W> M;
+  return x * M::pick(M::lt(x, 0.0), -rsqrt2 - vec<W>{}, rsqrt2 - vec<W>{});
 }
 
-// One block of n ≤ block elements.
+// One block of n ≤ phiblocklen elements.
 template <int W>
 NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrdiff_t n) {
-  // Which ranges the block holds, lane by lane (a mask is −1 where it holds).
-  typedef typename numplug::vectype<W>::bits bits;
-  bits insmall{}, inmid{}, intail{}, needed{};
+  // Which ranges the block holds, lane by lane.
+  typedef numplug::lanemask<W> M;
+  typename M::type insmall{}, inmid{}, intail{};
+  typename M::tally needed{};  // the elements that need exp
   for (std::ptrdiff_t k = 0; k < n; k += W) {
     // The middle and tail ranges, 0.46875 < y < 8.3, need the exponential of −y·y (which is
     // negative there); every other lane holds 1 and is left alone.
     const vec<W> y = scaled<W>(loadpart<W>(x, k, n));
-    const auto issmall = !(y > erfsmallmax);
-    const auto ismid = ~issmall & !(y > probmidmax);
-    const auto istail = ~issmall & ~ismid & (y < probsatmin);
-    insmall |= (bits)issmall;
-    inmid |= (bits)ismid;
-    intail |= (bits)istail;
-    needed -= (bits)(ismid | istail);  // counts, lane by lane, the elements that need exp
-    numplug::storevec<W>(b.e + k, (ismid | istail) ? -(y * y) : 1.0 - vec<W>{});
+    const auto issmall = M::ngt(y, erfsmallmax);
+    const auto ismid = M::butnot(M::ngt(y, probmidmax), issmall);
+    const auto istail = M::butnot(M::butnot(M::lt(y, probsatmin), issmall), ismid);
+    const auto needsexp = M::either(ismid, istail);
+    insmall = M::either(insmall, issmall);
+    inmid = M::either(inmid, ismid);
+    intail = M::either(intail, istail);
+    M::add(needed, needsexp);
+    numplug::storevec<W>(b.e + k, M::pick(needsexp, -(y * y), 1.0 - vec<W>{}));
   }
   // Where nearly every element needs the exponential, it is cheaper to call it for all of
   // the block (the others' values are never read) than to gather the positions first.
-  std::ptrdiff_t need = 0;
-  for (int q = 0; q < W; ++q) need += needed[q];
+  const std::ptrdiff_t need = M::total(needed);
   if (8 * need >= 7 * n) {
     for (std::ptrdiff_t k = 0; k < n; ++k) b.e[k] = std::exp(b.e[k]);
   } else if (need > 0) {
@@ -96,9 +94,9 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
 
   // Each range the block holds is evaluated in every vector, its lanes taken by mask: on
   // data that mixes the ranges a test per vector would be mispredicted often.
-  const bool anysmall = numplug::lanemask<W>::any(insmall);
-  const bool anymid = numplug::lanemask<W>::any(inmid);
-  const bool anytail = numplug::lanemask<W>::any(intail);
+  const bool anysmall = M::any(insmall);
+  const bool anymid = M::any(inmid);
+  const bool anytail = M::any(intail);
   //
   // The work after the exponentials runs in three passes over the block, so that the
   // divisions of one vector, which depend on each other, overlap those of the next ones
@@ -111,55 +109,56 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
   }
   // Two vectors at a time, each Horner step taken for both side by side: two independent
   // chains per instruction stream.
+  typedef numplug::lanes<W, 2 * W> pair;
   for (std::ptrdiff_t k = 0; k < n; k += 2 * W) {
     // Each lane's numerator and denominator by its range, then one division for all.
-    const vec<W> y0 = scaled<W>(loadpart<W>(x, k, n));
-    const vec<W> y1 = scaled<W>(loadpart<W>(x, k + W, n));
-    const two<W> y{y0, y1};
-    two<W> num = 1.0 - two<W>{}, den = 1.0 - two<W>{};
+    pair y;
+    for (int h = 0; h < 2; ++h) y.e[h] = scaled<W>(loadpart<W>(x, k + h * W, n));
+    pair num = numplug::splat<W, 2 * W>(1.0), den = num;
     if (anymid) numplug::erfcmidterms(y, &num, &den);
     if (anytail) {
-      two<W> tn, td;
-      numplug::erfctailterms(two<W>{numplug::loadvec<W>(b.r + k), numplug::loadvec<W>(b.r + k + W)}, &tn, &td);
-      const auto t0 = (y0 > probmidmax) & (y0 < probsatmin);
-      const auto t1 = (y1 > probmidmax) & (y1 < probsatmin);
-      num = two<W>{t0 ? tn.a : num.a, t1 ? tn.b : num.b};
-      den = two<W>{t0 ? td.a : den.a, t1 ? td.b : den.b};
+      pair tn, td;
+      numplug::erfctailterms(numplug::load<W, 2 * W>(b.r + k), &tn, &td);
+      for (int h = 0; h < 2; ++h) {
+        const auto t = M::both(M::gt(y.e[h], probmidmax), M::lt(y.e[h], probsatmin));
+        num.e[h] = M::pick(t, tn.e[h], num.e[h]);
+        den.e[h] = M::pick(t, td.e[h], den.e[h]);
+      }
     }
     if (anysmall) {
-      two<W> sn, sd;
+      pair sn, sd;
       numplug::erfsmallterms(y * y, &sn, &sd);
-      const auto s0 = !(y0 > erfsmallmax);
-      const auto s1 = !(y1 > erfsmallmax);
-      num = two<W>{s0 ? sn.a : num.a, s1 ? sn.b : num.b};
-      den = two<W>{s0 ? sd.a : den.a, s1 ? sd.b : den.b};
+      for (int h = 0; h < 2; ++h) {
+        const auto s = M::ngt(y.e[h], erfsmallmax);
+        num.e[h] = M::pick(s, sn.e[h], num.e[h]);
+        den.e[h] = M::pick(s, sd.e[h], den.e[h]);
+      }
     }
-    numplug::storevec<W>(b.q + k, num.a / den.a);
-    numplug::storevec<W>(b.q + k + W, num.b / den.b);
+    numplug::store<W, 2 * W>(b.q + k, num / den);
   }
   for (std::ptrdiff_t k = 0; k < n; k += W) {
     const vec<W> xv = loadpart<W>(x, k, n);
-    const auto neg = xv < 0.0;
+    const auto neg = M::lt(xv, 0.0);
     const vec<W> y = scaled<W>(xv);
-    const auto issmall = !(y > erfsmallmax);  // also NaN, which propagates
-    const auto ismid = ~issmall & !(y > probmidmax);
-    const auto issat = y >= probsatmin;
-    const auto istail = ~issmall & ~ismid & ~issat;
+    const auto issmall = M::ngt(y, erfsmallmax);  // also NaN, which propagates
+    const auto ismid = M::butnot(M::ngt(y, probmidmax), issmall);
+    const auto issat = M::ge(y, probsatmin);
+    const auto istail = M::butnot(M::butnot(M::gt(y, erfsmallmax), ismid), issat);
     const vec<W> q = numplug::loadvec<W>(b.q + k);
-    vec<W> v = neg ? 0.0 - vec<W>{} : 1.0 - vec<W>{};
+    vec<W> v = M::pick(neg, 0.0 - vec<W>{}, 1.0 - vec<W>{});
     if (anymid || anytail) {
       const vec<W> ex = numplug::loadvec<W>(b.e + k);
       vec<W> w = 0.0 - vec<W>{};
       if (anymid) w = 0.5 * (ex * q);
       if (anytail) {
         const vec<W> r = numplug::loadvec<W>(b.r + k);
-        w = istail ? 0.5 * (ex * (numplug::erftables::rsqrtpi - r * q) / y) : w;
+        w = M::pick(istail, 0.5 * (ex * (numplug::erftables::rsqrtpi - r * q) / y), w);
       }
-      v = (ismid | istail) ? (neg ? w : 1.0 - w) : v;
+      v = M::pick(M::either(ismid, istail), M::pick(neg, w, 1.0 - w), v);
     }
     if (anysmall) {
       const vec<W> e = y * q;
-      v = issmall ? (neg ? 0.5 * (1.0 - e) : 0.5 * (1.0 + e)) : v;
+      v = M::pick(issmall, M::pick(neg, 0.5 * (1.0 - e), 0.5 * (1.0 + e)), v);
     }
     if (k + W <= n) {
       numplug::storevec<W>(p + k, v);
@@ -172,22 +171,21 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
 template <int W>
 NUMPLUG_INLINE void phiwide(const double* x, double* p, std::size_t n) {
   phiblock<W> b;
-  for (std::size_t k = 0; k < n; k += block) {
-    const std::ptrdiff_t m = n - k < std::size_t(block) ? std::ptrdiff_t(n - k) : block;
+  for (std::size_t k = 0; k < n; k += phiblocklen) {
+    const std::ptrdiff_t m = n - k < std::size_t(phiblocklen) ? std::ptrdiff_t(n - k) : phiblocklen;
     phirun<W>(b, x + k, p + k, m);
   }
 }
 
-// The forms by width (lanewidth.h): element by element, or in vectors of W lanes, at most
-// 4 (phiwide<8> compiled as an inlined template takes its comparisons lane by lane in
-// scalar code, 5 times slower than the 4-lane form; the width-8 form runs the 4-lane one).
+// The forms by width (lanewidth.h): element by element, or in vectors of W lanes (at 8,
+// masks in the mask registers, lanes.h).
 struct phiforms {
   template <int W>
   static NUMPLUG_INLINE void run(const double* x, double* p, std::size_t n) {
     if constexpr (W == 1) {
       for (std::size_t k = 0; k < n; ++k) p[k] = phival(x[k]);
     } else {
-      phiwide<(W < 4 ? W : 4)>(x, p, n);
+      phiwide<W>(x, p, n);
     }
   }
 };

@@ -9,6 +9,11 @@
 // probabilities keep their relative precision. NaN gives NaN, −0 gives 0.5.
 double phival(double x);
 
+// phival's boundaries on y = |x|/√2 beyond erfsmall's (erfapprox.h): erfcmid up to and
+// including 4·√2, erfctail above it, saturated from 8.3 on.
+constexpr double probmidmax = 5.656854249492381;
+constexpr double probsatmin = 8.3;
+
 // p[k] = phival(x[k]) for k = 0, …, n−1: a block at a time in vector lanes, each range the
 // block holds evaluated in every lane and its lanes taken by mask, with the same bits as
 // phival element by element.

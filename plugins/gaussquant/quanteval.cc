@@ -11,7 +11,6 @@
 namespace {
 
 using numplug::vec;
-using numplug::two;
 
 // Initial approximation of erfinv(u). Central range |u| ≤ 0.7, in s = u·u:
 //   u · (α0 + α1·s + α2·s² + α3·s³) / (1 + β0·s + β1·s² + β2·s³ + β3·s⁴).
@@ -22,17 +21,13 @@ constexpr std::array<double, 4> centralden = {-2.118377725, 1.442710462, -0.3290
 constexpr std::array<double, 4> tailnum = {-1.970840454, -1.624906493, 3.429567803, 1.641345311};
 constexpr std::array<double, 2> tailden = {3.5438892, 1.6370678};
 
-// The boundary between the central range and the tails, on |u|, the central range
-// including it.
-constexpr double centralmax = 0.7;
 // 2/√π to 16 significant digits, the derivative factor of erf in the Newton steps. It is
-// deliberately not the double nearest 2/√π (1.1283791670955126): the steps use this value.
-constexpr double twosqrtpi = 1.128379167095513;
+// deliberately not the double nearest 2/√π (1.1283791670955126): the steps have always used
+// this value, and every result depends on it.
+constexpr double tworsqrtpi16digits = 1.128379167095513;
 // √2 to 16 significant digits, the final scale from erfinv to the quantile. It is
-// deliberately not the double nearest √2 (1.4142135623730951): the result uses this value.
-constexpr double sqrt2 = 1.414213562373095;
-// The double nearest 1/√2, for the argument of erfc in quanttiny.
-constexpr double rsqrt2 = 0.7071067811865476;
+// deliberately not the double nearest √2 (1.4142135623730951), for the same reason.
+constexpr double sqrt2to16digits = 1.414213562373095;
 // The double nearest ln(1/2).
 constexpr double lnhalf = -0.6931471805599453;
 // The double nearest √(π/2) = 1/√(2/π).
@@ -53,46 +48,63 @@ NUMPLUG_INLINE V tailstart(V t) {
 // quanterf's value in each lane from its range's quotient q (and r = 1/(y·y) for the tail).
 template <int W>
 NUMPLUG_INLINE vec<W> erffinish(vec<W> x, vec<W> ex, vec<W> y, vec<W> r, vec<W> q, bool anytail) {
-  const auto neg = x < 0.0;
-  const auto issmall = !(y > erfsmallmax);
-  const auto issat = y >= quantsatmin;
-  const auto istail = (y > quantmidmax) & ~issat;
+  typedef numplug::lanemask<W> M;
+  const auto neg = M::lt(x, 0.0);
+  const auto issmall = M::ngt(y, erfsmallmax);
+  const auto issat = M::ge(y, quantsatmin);
+  const auto istail = M::butnot(M::gt(y, quantmidmax), issat);
   vec<W> w = ex * q;
-  if (anytail) w = istail ? ex * (numplug::erftables::rsqrtpi - r * q) / y : w;
-  vec<W> e = neg ? (w - 0.5) - 0.5 : (0.5 - w) + 0.5;
-  e = issat ? (neg ? -1.0 - vec<W>{} : 1.0 - vec<W>{}) : e;
-  return issmall ? x * q : e;
+  if (anytail) w = M::pick(istail, ex * (numplug::erftables::rsqrtpi - r * q) / y, w);
+  vec<W> e = M::pick(neg, (w - 0.5) - 0.5, (0.5 - w) + 0.5);
+  e = M::pick(issat, M::pick(neg, -1.0 - vec<W>{}, 1.0 - vec<W>{}), e);
+  return M::pick(issmall, x * q, e);
 }
 
-// quanterf's value from ex = exp(−x·x), the same bits as the exp(−y·y) that erfcmid and
-// erfctail take, since y·y is x·x whatever the sign of x. Lane by lane, each lane takes the
-// range it falls in. Two vectors at a time (x0, x1), their Horner steps side by side.
-template <int W>
-NUMPLUG_INLINE void erfshared(vec<W> x0, vec<W> ex0, vec<W> x1, vec<W> ex1, vec<W>* e0, vec<W>* e1) {
-  const vec<W> y0 = x0 < 0.0 ? -x0 : x0, y1 = x1 < 0.0 ? -x1 : x1;
-  const auto small0 = !(y0 > erfsmallmax), small1 = !(y1 > erfsmallmax);
-  const auto tail0 = (y0 > quantmidmax) & ~(y0 >= quantsatmin);
-  const auto tail1 = (y1 > quantmidmax) & ~(y1 >= quantsatmin);
+// quanterf's value for K vectors x[0..K−1] from ex = exp(−x·x), the same bits as the
+// exp(−y·y) that erfcmid and erfctail take, since y·y is x·x whatever the sign of x. Lane by
+// lane, each lane takes the range it falls in; at W = K = 1 this is quanterf itself. The
+// kernel takes two vectors at a time, their Horner steps side by side.
+template <int W, int K>
+NUMPLUG_INLINE void erfshared(const vec<W>* x, const vec<W>* ex, vec<W>* e) {
+  typedef numplug::lanemask<W> M;
+  typedef numplug::lanes<W, W * K> group;
+  group y;
+  typename M::type small[K], tail[K];
+  bool anytail = false;
+  for (int k = 0; k < K; ++k) {
+    y.e[k] = M::pick(M::lt(x[k], 0.0), -x[k], x[k]);
+    small[k] = M::ngt(y.e[k], erfsmallmax);
+    tail[k] = M::butnot(M::gt(y.e[k], quantmidmax), M::ge(y.e[k], quantsatmin));
+    anytail |= M::any(tail[k]);
+  }
   // The small and middle ranges are both common on most data and are always evaluated,
   // the tail only where a lane is in it: each lane's numerator and denominator by its range,
   // then one division for all.
-  const two<W> y{y0, y1};
-  two<W> num, den, sn, sd;
+  group num, den, sn, sd;
   numplug::erfcmidterms(y, &num, &den);
   numplug::erfsmallterms(y * y, &sn, &sd);
-  num = two<W>{small0 ? sn.a : num.a, small1 ? sn.b : num.b};
-  den = two<W>{small0 ? sd.a : den.a, small1 ? sd.b : den.b};
-  const bool anytail = numplug::lanemask<W>::any(tail0 | tail1);
-  two<W> r{0.0 - vec<W>{}, 0.0 - vec<W>{}};
-  if (anytail) {
-    two<W> tn, td;
-    r = two<W>{1.0 / (y0 * y0), 1.0 / (y1 * y1)};
-    numplug::erfctailterms(r, &tn, &td);
-    num = two<W>{tail0 ? tn.a : num.a, tail1 ? tn.b : num.b};
-    den = two<W>{tail0 ? td.a : den.a, tail1 ? td.b : den.b};
+  for (int k = 0; k < K; ++k) {
+    num.e[k] = M::pick(small[k], sn.e[k], num.e[k]);
+    den.e[k] = M::pick(small[k], sd.e[k], den.e[k]);
   }
-  *e0 = erffinish<W>(x0, ex0, y0, r.a, num.a / den.a, anytail);
-  *e1 = erffinish<W>(x1, ex1, y1, r.b, num.b / den.b, anytail);
+  group r = numplug::splat<W, W * K>(0.0);
+  if (anytail) {
+    group tn, td;
+    r = numplug::splat<W, W * K>(1.0) / (y * y);
+    numplug::erfctailterms(r, &tn, &td);
+    for (int k = 0; k < K; ++k) {
+      num.e[k] = M::pick(tail[k], tn.e[k], num.e[k]);
+      den.e[k] = M::pick(tail[k], td.e[k], den.e[k]);
+    }
+  }
+  for (int k = 0; k < K; ++k) e[k] = erffinish<W>(x[k], ex[k], y.e[k], r.e[k], num.e[k] / den.e[k], anytail);
+}
+
+// quanterf(x) from ex = exp(−x·x), which the Newton step shares.
+inline double erfwithexp(double x, double ex) {
+  double e;
+  erfshared<1, 1>(&x, &ex, &e);
+  return e;
 }
 
 // Probabilities are taken a block at a time. Within a block every step runs over all its
@@ -100,23 +112,24 @@ NUMPLUG_INLINE void erfshared(vec<W> x0, vec<W> ex0, vec<W> x1, vec<W> ex1, vec<
 // in the tails only, and its exp once per element and Newton step, that one value serving
 // both the derivative and the error function. Elements whose 2p − 1 is ±1, outside (−1, 1)
 // or NaN are rare and go through quantval, each alone.
-constexpr std::ptrdiff_t block = 128;
+constexpr std::ptrdiff_t quantblocklen = 128;
 
 struct quantblock {
-  alignas(64) double u[block];
-  alignas(64) double x[block];
-  alignas(64) double e[block];   // exp(−x·x), or the logarithms of the tails
-  alignas(64) double t[block];   // the tails' starts, in the order of tailat
-  alignas(64) double other[block];  // the special values' probabilities
-  std::int32_t tailat[block];    // positions in the tails
-  std::int32_t otherat[block];   // positions of the special values
+  alignas(64) double u[quantblocklen];
+  alignas(64) double x[quantblocklen];
+  alignas(64) double e[quantblocklen];   // exp(−x·x), or the logarithms of the tails
+  alignas(64) double t[quantblocklen];   // the tails' starts, in the order of tailat
+  alignas(64) double other[quantblocklen];  // the special values' probabilities
+  std::int32_t tailat[quantblocklen];    // positions in the tails
+  std::int32_t otherat[quantblocklen];   // positions of the special values
 };
 
 template <int W>
 NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) {
+  typedef numplug::lanemask<W> M;
   quantblock b;
-  for (std::size_t k0 = 0; k0 < n; k0 += block) {
-    const std::ptrdiff_t m = n - k0 < std::size_t(block) ? std::ptrdiff_t(n - k0) : block;
+  for (std::size_t k0 = 0; k0 < n; k0 += quantblocklen) {
+    const std::ptrdiff_t m = n - k0 < std::size_t(quantblocklen) ? std::ptrdiff_t(n - k0) : quantblocklen;
     // Whole pairs of vectors (the Newton steps take two at a time); the lanes past m hold 0.5.
     const std::ptrdiff_t mw = (m + 2 * W - 1) / (2 * W) * (2 * W);
     double* y = p + k0;
@@ -128,12 +141,12 @@ NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) 
     for (std::ptrdiff_t k = 0; k < mw; k += W) {
       const vec<W> pv = numplug::loadvec<W>(b.u + k);
       const vec<W> u = pv * 2.0 + (-1.0);
-      const auto special = !(numplug::absvec<W>(u) < 1.0);
-      const auto upper = u > centralmax;
+      const auto regular = M::lt(numplug::absvec<W>(u), 1.0);
+      const auto upper = M::gt(u, centralmax);
       const vec<W> x = centralstart(u);
-      numplug::storevec<W>(b.e + k, upper ? (1.0 - u) * 0.5 : (1.0 + u) * 0.5);
-      numplug::storevec<W>(b.u + k, special ? 0.0 - vec<W>{} : u);
-      numplug::storevec<W>(b.x + k, special ? 0.0 - vec<W>{} : x);
+      numplug::storevec<W>(b.e + k, M::pick(upper, (1.0 - u) * 0.5, (1.0 + u) * 0.5));
+      numplug::storevec<W>(b.u + k, M::pick(regular, u, 0.0 - vec<W>{}));
+      numplug::storevec<W>(b.x + k, M::pick(regular, x, 0.0 - vec<W>{}));
     }
     for (std::ptrdiff_t k = 0; k < m; ++k) {
       const double u = y[k] * 2.0 + (-1.0);
@@ -168,17 +181,18 @@ NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) 
       }
       for (std::ptrdiff_t k = 0; k < m; ++k) b.e[k] = std::exp(b.e[k]);
       for (std::ptrdiff_t k = 0; k < mw; k += 2 * W) {
-        const vec<W> x0 = numplug::loadvec<W>(b.x + k), x1 = numplug::loadvec<W>(b.x + k + W);
-        const vec<W> ex0 = numplug::loadvec<W>(b.e + k), ex1 = numplug::loadvec<W>(b.e + k + W);
-        vec<W> e0, e1;
-        erfshared<W>(x0, ex0, x1, ex1, &e0, &e1);
-        const vec<W> g0 = twosqrtpi * ex0, g1 = twosqrtpi * ex1;
-        numplug::storevec<W>(b.x + k, x0 - (e0 - numplug::loadvec<W>(b.u + k)) / g0);
-        numplug::storevec<W>(b.x + k + W, x1 - (e1 - numplug::loadvec<W>(b.u + k + W)) / g1);
+        const vec<W> x[2] = {numplug::loadvec<W>(b.x + k), numplug::loadvec<W>(b.x + k + W)};
+        const vec<W> ex[2] = {numplug::loadvec<W>(b.e + k), numplug::loadvec<W>(b.e + k + W)};
+        vec<W> e[2];
+        erfshared<W, 2>(x, ex, e);
+        for (int h = 0; h < 2; ++h) {
+          const vec<W> g = tworsqrtpi16digits * ex[h];
+          numplug::storevec<W>(b.x + k + h * W, x[h] - (e[h] - numplug::loadvec<W>(b.u + k + h * W)) / g);
+        }
       }
     }
 
-    for (std::ptrdiff_t k = 0; k < m; ++k) y[k] = b.x[k] * sqrt2;
+    for (std::ptrdiff_t k = 0; k < m; ++k) y[k] = b.x[k] * sqrt2to16digits;
     for (std::ptrdiff_t j = 0; j < nother; ++j) {
       const std::ptrdiff_t k = b.otherat[j];
       y[k] = quantval(b.other[j], inf, nan);
@@ -186,35 +200,22 @@ NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) 
   }
 }
 
-// The forms by width (lanewidth.h): element by element, or in vectors of W lanes, at most
-// 4 (as for gaussprob, the 8-lane form takes its comparisons in scalar code and loses; the
-// width-8 form runs the 4-lane one).
+// The forms by width (lanewidth.h): element by element, or in vectors of W lanes (at 8,
+// masks in the mask registers, lanes.h).
 struct quantforms {
   template <int W>
   static NUMPLUG_INLINE void run(double* y, std::size_t n, double inf, double nan) {
     if constexpr (W == 1) {
       for (std::size_t k = 0; k < n; ++k) y[k] = quantval(y[k], inf, nan);
     } else {
-      quantwide<(W < 4 ? W : 4)>(y, n, inf, nan);
+      quantwide<W>(y, n, inf, nan);
     }
   }
 };
 
 }  // namespace
 
-double quanterf(double x) {
-  const bool neg = x < 0.0;
-  const double y = neg ? -x : x;
-  if (!(y > erfsmallmax)) return erfsmall(x);
-  double w;
-  if (!(y > quantmidmax)) {
-    w = erfcmid(y);
-  } else {
-    if (y >= quantsatmin) return neg ? -1.0 : 1.0;
-    w = erfctail(y);
-  }
-  return neg ? (w - 0.5) - 0.5 : (0.5 - w) + 0.5;
-}
+double quanterf(double x) { return erfwithexp(x, std::exp(-(x * x))); }
 
 double quanttiny(double p) {
   // With y = −x/√2, Φ(x) = exp(−x·x/2) · T(y)/2 where T(y) = exp(y·y)·erfc(y), so
@@ -261,11 +262,12 @@ double quantval(double p, double inf, double nan) {
 
   // Exactly two Newton steps on erf(x) = u.
   for (int k = 0; k < 2; ++k) {
-    const double g = twosqrtpi * std::exp(-(x * x));
-    const double e = quanterf(x);
+    const double ex = std::exp(-(x * x));
+    const double g = tworsqrtpi16digits * ex;
+    const double e = erfwithexp(x, ex);
     x = x - (e - u) / g;
   }
-  return x * sqrt2;
+  return x * sqrt2to16digits;
 }
 
 void quantevalwith(int width, double* y, std::size_t n, double inf, double nan) {

@@ -7,6 +7,15 @@
 // 4, erfctail below 10, and exactly ±1 from there on. Exactly odd in x.
 double quanterf(double x);
 
+// quanterf's boundaries on |x| beyond erfsmall's (erfapprox.h): erfcmid up to and including
+// 4, erfctail above it, exactly ±1 from 10 on.
+constexpr double quantmidmax = 4.0;
+constexpr double quantsatmin = 10.0;
+
+// The boundary between the initial approximation's central range and its tails, on
+// |2p − 1|, the central range including it.
+constexpr double centralmax = 0.7;
+
 // The quantile of a probability p with 0 < p and 2p − 1 rounding to −1 (p ≤ 2^−55), from p
 // itself: Newton steps on ln Φ(x) = ln p with erfctail's approximation, started from
 // −√(−2 ln p). Accurate to a few units in the last place down to the smallest subnormal.

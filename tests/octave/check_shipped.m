@@ -27,6 +27,10 @@ function check_shipped(root, folder, contents)
     line = ['\n *' listed{k} ' +- ' regexptranslate('escape', summary) '\n'];
     assert(! isempty(regexp(text, line, 'once')), 'help numplug: no line "%s - %s"', listed{k}, summary);
   end
+  % The two groups under their headings, plug-ins first.
+  headings = regexp(text, '\n *(Compiled plug-ins|M-file functions)\n', 'tokens');
+  assert(cellfun(@(t) t{1}, headings, 'UniformOutput', false), {'Compiled plug-ins', 'M-file functions'});
+  assert(isempty(strfind(text, 'is a script')), 'help numplug introduces a script:\n%s', text);
   listed_lines = regexp(text, '\n *[a-z]\w* +- ', 'match');
   assert(numel(listed_lines) == numel(listed), 'help numplug lists other functions:\n%s', text);
 

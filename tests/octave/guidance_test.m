@@ -53,6 +53,13 @@ function guidance_test()
   assert(big(~bad)', [false true]);              % rows 1 and 6
   assert(max(abs(R([1 6], :)), [], 2) < 1e-14 * max(abs(X([1 6], :)), [], 2));
   assert(rcond(squeeze(A3(6, :, :))) < 1e-14);
+  % A first column of NaN has no pivot either: warned, +Inf; a NaN elsewhere gives NaN.
+  out = evalc('x = batchsolve([1 2], reshape([NaN 1; NaN 2], 1, 2, 2));');
+  assert(numel(strfind(out, 'Backslash: Matrix is singular to working precision.')), 1);
+  assert(x, [Inf Inf]);
+  out = evalc('x = batchsolve([1 2], reshape([NaN 1; 3 2], 1, 2, 2));');
+  assert(isempty(strfind(out, 'Backslash')));
+  assert(x, [NaN NaN]);
 
   % Silencing the singular warning around one call: nothing printed, the warning state
   % afterwards exactly as before, and the warning shows again on the next call. The
@@ -110,6 +117,17 @@ function guidance_test()
   Bc = seriesmatrix(3, 0, 1, linspace(0, 1, 5)');
   assert(size(Bc), [5 3]);
   assert(Bc(:, 2)', [-1 -0.5 0 0.5 1], 1e-15);
+  % The row-of-nodes fit returns a square "coefficient" matrix without a word; the
+  % helpers' recipe, as the README prints it, interpolates.
+  f = @(x) exp(x) .* sin(3 * x);
+  xr = linspace(0, 3, 20);
+  assert(size(seriesmatrix(20, 0, 3, xr) \ f(xr)), [20 20]);
+  x = seriesnodes(20, 0, 3);
+  c = seriesfit(f(x), 0, 3);
+  assert(size(c), [20 1]);
+  xq = linspace(0, 3, 301);
+  v = seriessum(c, xq(:), 20, 0, 3);
+  assert(v, f(xq(:)), 1e-9);
 
   % grampack from a stack of matrices, and trifill from a symmetric matrix.
   l = 5; mm = 3; nn = 4;

@@ -139,9 +139,16 @@ function [wrong, failed] = try_call(f, args, nout, dims)
       wrong = sprintf('output %d is of class %s', k, class(out{k}));
       return;
     end
-    if ! isempty(dims) && ! isequal(size(out{k}), dims{k})
+    % The documented size as Octave keeps it: trailing singleton dimensions beyond the
+    % second dropped (an n-by-k-by-1 result is n-by-k).
+    want = [];
+    if ! isempty(dims)
+      want = dims{k};
+      while numel(want) > 2 && want(end) == 1, want(end) = []; end
+    end
+    if ! isempty(dims) && ! isequal(size(out{k}), want)
       wrong = sprintf('output %d is %s where the call must give %s', k, ...
-                      mat2str(size(out{k})), mat2str(dims{k}));
+                      mat2str(size(out{k})), mat2str(want));
       return;
     end
   end
@@ -345,10 +352,12 @@ end
 
 % Data values: mostly ordinary, sometimes the values where arithmetic goes special.
 function v = data(d)
-  v = 6 * rand(d) - 3;
+  % (rand([0 0 0]) is 0-by-0: the shape is given again. Assigning nothing to an empty N-d
+  % array would make it 2-D as well, so that is done only with a hit.)
+  v = reshape(6 * rand(d) - 3, d);
   special = [0, -0, NaN, Inf, -Inf, 1e300, -1e300, 1e-310, 1, -1];
   hit = rand(d) < 0.1;
-  v(hit) = special(pick(numel(special), nnz(hit)));
+  if any(hit(:)), v(hit) = special(pick(numel(special), nnz(hit))); end
 end
 
 % A size or mode value as a careless or hostile caller passes it.

@@ -32,7 +32,7 @@ function package_check(step, archive, work, root)
       provided = cellfun(@(c) c.functions, described{1}.provides, 'UniformOutput', false);
       assert(sort([provided{:}]), sort([names, functions]));
       check_functions(root, p.dir);
-      check_shipped(root, p.dir, fullfile(canonicalize_file_name(p.dir), 'numplug.m'));
+      check_shipped(root, p.dir, fullfile(canonicalize_file_name(p.dir), 'numplug', 'Contents.m'));
       news = evalc('news numplug');
       assert(! isempty(strfind(news, ['changes for numplug ' expected_version])), news);
 

@@ -1,0 +1,114 @@
+// pagesolve's kernel on an n-by-n-by-m stack against batchsolve's kernel on the same systems
+// already in batch layout (the solve alone, no permute), time per system.
+//
+// Besides the usual one-contender-at-a-time benchmarks, PageSolvePaired times both contenders
+// in rounds, their order turning from round to round, forms the ratio within each round and
+// reports the median and the extremes over the rounds as counters (ratio, ratio_min,
+// ratio_max): the figure the goal of at most 1.2 is read from.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "bench_util.h"
+#include "gathersolve.h"
+#include "stacksolve.h"
+
+namespace {
+
+const int sizes[] = {2, 3, 4, 5, 6, 8, 12, 16, 24, 32, 40};
+
+std::ptrdiff_t pages(std::ptrdiff_t n) { return n >= 32 ? 5000 : n >= 16 ? 20000 : 100000; }
+
+// A random stack, each page with n added to its diagonal, and the same systems permuted
+// into batch layout.
+struct Stack {
+  std::ptrdiff_t m, n;
+  std::vector<double> a, b, pa, pb;
+  explicit Stack(std::ptrdiff_t n_)
+      : m(pages(n_)), n(n_), a(bu::uniform(m * n * n, 3000 + n)), b(bu::uniform(m * n, 4000 + n)),
+        pa(m * n * n), pb(m * n) {
+    for (std::ptrdiff_t i = 0; i < m; ++i)
+      for (std::ptrdiff_t j = 0; j < n; ++j) a[i * n * n + j + j * n] += double(n);
+    for (std::ptrdiff_t i = 0; i < m; ++i)
+      for (std::ptrdiff_t c = 0; c < n; ++c)
+        for (std::ptrdiff_t j = 0; j < n; ++j) pa[i + j * m + c * m * n] = a[j + c * n + i * n * n];
+    for (std::ptrdiff_t i = 0; i < m; ++i)
+      for (std::ptrdiff_t j = 0; j < n; ++j) pb[i + j * m] = b[j + i * n];
+  }
+};
+
+const Stack& stack(std::ptrdiff_t n) {
+  static std::vector<Stack*> made(64, nullptr);
+  if (!made[n]) made[n] = new Stack(n);
+  return *made[n];
+}
+
+struct Scratch {
+  std::vector<double> x, g, w;
+  explicit Scratch(const Stack& p) : x(p.m * p.n), g(p.n * p.n), w(p.n) {}
+};
+
+void runpages(const Stack& p, Scratch& t) {
+  stacksolve(p.a.data(), p.b.data(), t.x.data(), p.m, p.n, 1, false, t.g.data(), t.w.data());
+}
+void runbatch(const Stack& p, Scratch& t) { gathersolve(p.pb.data(), p.pa.data(), t.x.data(), p.m, p.n); }
+
+void pagesolvekernel(benchmark::State& st) {
+  const Stack& p = stack(st.range(0));
+  Scratch t(p);
+  for (auto _ : st) {
+    runpages(p, t);
+    benchmark::DoNotOptimize(t.x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::record(st, double(p.m), "pagesolve", bu::order("n", p.n), "ours");
+}
+
+void batchsolvekernel(benchmark::State& st) {
+  const Stack& p = stack(st.range(0));
+  Scratch t(p);
+  for (auto _ : st) {
+    runbatch(p, t);
+    benchmark::DoNotOptimize(t.x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::record(st, double(p.m), "pagesolve", bu::order("n", p.n), "batchsolve");
+}
+
+// Both in rounds: 9 rounds per iteration, the order turning; the ratio pagesolve/batchsolve
+// of each round, median and extremes.
+void paired(benchmark::State& st) {
+  const Stack& p = stack(st.range(0));
+  Scratch t(p);
+  std::vector<double> ratios;
+  for (auto _ : st) {
+    for (int r = 0; r < 9; ++r) {
+      double took[2];
+      for (int k = 0; k < 2; ++k) {
+        const int c = (k + r) % 2;
+        const auto t0 = std::chrono::steady_clock::now();
+        if (c == 0) runpages(p, t);
+        else runbatch(p, t);
+        benchmark::ClobberMemory();
+        took[c] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      }
+      ratios.push_back(took[0] / took[1]);
+    }
+  }
+  std::sort(ratios.begin(), ratios.end());
+  st.counters["ratio"] = ratios[ratios.size() / 2];
+  st.counters["ratio_min"] = ratios.front();
+  st.counters["ratio_max"] = ratios.back();
+}
+
+void orders(benchmark::internal::Benchmark* b) {
+  for (int n : sizes) b->Arg(n);
+}
+
+BENCHMARK(pagesolvekernel)->Name("PageSolve/kernel")->Apply(orders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(batchsolvekernel)->Name("PageSolve/batchsolve")->Apply(orders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paired)->Name("PageSolvePaired")->Apply(orders)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
