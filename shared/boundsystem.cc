@@ -105,7 +105,7 @@ struct bounded {
 
   // The Jacobian's n·n streams being more than the hardware follows, the entries of the
   // problems from i on are asked for ahead of their group.
-  void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const {
+  NUMPLUG_INLINE void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const {
     for (std::ptrdiff_t t = 0; t < n * n; ++t) numplug::prefetch(jac + i + t * m);
     for (std::ptrdiff_t j = 0; j < n; ++j) {
       const std::ptrdiff_t p = i + j * m;

@@ -24,8 +24,11 @@
 //   void solveone(std::ptrdiff_t i, std::ptrdiff_t n, double* s, double* v) const;
 //                                           problem i alone, through pivotsolvework, on the
 //                                           scratch s (n·n) and v (n·rhs): warns when singular
-//   void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const;
-//                                           asks for the data of problems i … soon to be read
+//   NUMPLUG_INLINE void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const;
+//                                           asks for the data of problems i … soon to be read;
+//                                           forced inline: GCC takes a function made of
+//                                           prefetch hints alone for one without effect and
+//                                           drops every call of it
 //   static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t g);
 //   P pad(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
 //         double* room) const;

@@ -53,7 +53,7 @@ struct gathered {
     for (std::ptrdiff_t j = 0; j < n; ++j) x[i + j * m] = v[j];
   }
 
-  void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const {
+  NUMPLUG_INLINE void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const {
     for (std::ptrdiff_t t = 0; t < n * n; ++t) numplug::prefetch(a + i + t * m);
     for (std::ptrdiff_t j = 0; j < n; ++j) numplug::prefetch(b + i + j * m);
     for (std::ptrdiff_t j = 0; j < n; ++j) numplug::prefetch(x + i + j * m);
