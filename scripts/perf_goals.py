@@ -47,7 +47,7 @@ for n in list(range(2, 17)) + [20, 24, 32, 40]:
 # A batch of 10 problems: within 2x the time per problem of a batch of 10^5, n <= 8.
 for n in range(1, 9):
     add("batch of 10, n = %d" % n,
-        {"ten": bench("batchsolve/small_batch/m:10/n:%d" % n), "large": bench("batchsolve/numplug/n:%d" % n)},
+        {"ten": bench("batchsolve/numplug_m10/n:%d" % n), "large": bench("batchsolve/numplug/n:%d" % n)},
         [("batchsolve, batch of 10, n = %d: within 2x per problem of 10^5" % n, 2.0, "ten", ["large"])])
 
 # boxstep and boxclip: within 1.3x of batchsolve on the same batches, every n.
