@@ -14,16 +14,10 @@ function ratios = boxsolve_qp(rounds, forms)
   if isempty(which('boxsolve'))
     addpath(fullfile(here, '..', '..', 'toolbox'));
   end
+  addpath(fullfile(here, '..', '..', 'tests', 'octave'));  % qp_batch, the tests' generator
   randn('seed', 4); rand('seed', 4);
   m = 2000; n = 4;
-  Q = zeros(m, n, n);
-  for i = 1:m
-    R = randn(n);
-    Q(i, :, :) = R * R' + 0.5 * eye(n);
-  end
-  c = 3 * randn(m, n);
-  xl = zeros(m, n); xu = ones(m, n);
-  xl(rand(m, n) < 0.2) = -Inf; xu(rand(m, n) < 0.2) = Inf;
+  [Q, c, xl, xu] = qp_batch(m, n, 0.2);
   fun = @(x) deal(c - sum(Q .* permute(x, [1 3 2]), 3), -Q);
   x0 = 0.5 * ones(m, n);
   opts = optimset('MaxIter', 1000);
