@@ -2,9 +2,11 @@
 // test host: checks and messages, batch layout, warnings, sizes.
 #include <algorithm>
 
-#include "boundsystem.h"
-#include "pivotsolve.h"
-#include "test_util.h"
+#include "shared/boundsystem.h"
+#include "shared/pivotsolve.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

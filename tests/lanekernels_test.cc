@@ -13,12 +13,14 @@
 #include <random>
 #include <vector>
 
-#include "lanewidth.h"
-#include "phieval.h"
-#include "quanteval.h"
-#include "serieseval.h"
-#include "smoothbox.h"
-#include "test_util.h"
+#include "shared/lanewidth.h"
+#include "plugins/gaussprob/phieval.h"
+#include "plugins/gaussquant/quanteval.h"
+#include "plugins/seriessum/serieseval.h"
+#include "plugins/boxsmooth/smoothbox.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

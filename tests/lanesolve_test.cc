@@ -10,12 +10,14 @@
 #include <string>
 #include <tuple>
 
-#include "boundstep.h"
-#include "boundsystem.h"
-#include "clipnewton.h"
-#include "gathersolve.h"
-#include "lanewidth.h"
-#include "test_util.h"
+#include "plugins/boxstep/boundstep.h"
+#include "shared/boundsystem.h"
+#include "plugins/boxclip/clipnewton.h"
+#include "plugins/batchsolve/gathersolve.h"
+#include "shared/lanewidth.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <random>
 
-#include "gathersolve.h"
-#include "stacksolve.h"
-#include "test_util.h"
+#include "plugins/batchsolve/gathersolve.h"
+#include "plugins/pagesolve/stacksolve.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 
