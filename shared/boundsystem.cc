@@ -55,7 +55,8 @@ struct bounded {
   // solutions until the solve has succeeded: clipped may be fx itself, which a group
   // solved again problem by problem must still find unclipped.
   template <int W, int G, int N>
-  NUMPLUG_INLINE void fill(double* s, double* v, double* kept, std::ptrdiff_t norder, std::ptrdiff_t i) const {
+  NUMPLUG_INLINE void fill(double* s, double* v, double* kept, std::ptrdiff_t norder,
+                           std::ptrdiff_t i) const {
     const std::ptrdiff_t n = N > 0 ? N : norder;
     const std::ptrdiff_t m = this->m;
     const std::ptrdiff_t step = m * n;  // from one column of a Jacobian to the next

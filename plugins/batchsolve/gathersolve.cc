@@ -43,7 +43,8 @@ struct gathered {
 
   void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t lane, std::ptrdiff_t n, const double* v,
               const double*, std::ptrdiff_t g) const {
-    for (std::ptrdiff_t j = 0; j < n; ++j) std::memcpy(x + i + j * m, v + j * g + lane, count * sizeof(double));
+    for (std::ptrdiff_t j = 0; j < n; ++j)
+      std::memcpy(x + i + j * m, v + j * g + lane, count * sizeof(double));
   }
 
   void solveone(std::ptrdiff_t i, std::ptrdiff_t n, double* g, double* v) const {
