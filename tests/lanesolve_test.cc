@@ -277,7 +277,8 @@ TEST_P(LaneOracle, BoundSolveMatchesTheOracle) {
           std::vector<double> out(m * n, -7.0), phi = bx.fx;
           // boxclip's form clips fx in place; boxstep's leaves it alone.
           const boundbatch batch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n};
-          if (negate) boundnewton(width, batch, phi.data(), out.data()); else boundsolve(width, batch, out.data());
+          if (negate) boundnewton(width, batch, phi.data(), out.data());
+          else boundsolve(width, batch, out.data());
           const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
                                     " width=" + std::to_string(width) + (negate ? " clip" : " step");
           ASSERT_TRUE(tu::sameBits(out, want.out)) << where;
@@ -361,7 +362,8 @@ TEST(LaneSolve, BoundstepAndClipnewtonAreTheBoundSolve) {
 
   const Solved clip = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, true);
   std::vector<double> phi = bx.fx, s(m * n);
-  clipnewton(boundbatch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n}, phi.data(), s.data());
+  clipnewton(boundbatch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n}, phi.data(),
+             s.data());
   EXPECT_TRUE(tu::sameBits(s, clip.out));
   EXPECT_TRUE(tu::sameBits(phi, clip.clipped));
   EXPECT_EQ(th::takeLooseWarnings().size(), clip.singular);
