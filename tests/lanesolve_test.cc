@@ -224,10 +224,9 @@ TEST(LaneSolve, SingleLargeSystemMatchesTheOracle) {
     const oracle::Solved want = oracle::solveeach(b, a, 1, n);
     std::vector<double> x(n, -7.0);
     gathersolve(b.data(), a.data(), x.data(), 1, n);
-    const std::string where = name(c.kind) + " n=" + std::to_string(n);
-    ASSERT_TRUE(tu::sameBits(x, want.out)) << where;
-    ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
-    ASSERT_EQ(th::looseAllocations(), 0u) << where;
+    ASSERT_TRUE(tu::sameBits(x, want.out)) << where(c.kind, n, 1);
+    ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where(c.kind, n, 1);
+    ASSERT_EQ(th::looseAllocations(), 0u) << where(c.kind, n, 1);
   }
 }
 
