@@ -13,13 +13,15 @@
 #include <random>
 #include <vector>
 
-#include "bench_util.h"
-#include "boundstep.h"
-#include "boundsystem.h"
-#include "pivotsolve.h"
-#include "clipnewton.h"
-#include "gathersolve.h"
-#include "smoothbox.h"
+#include "bench/bench_util.h"
+#include "plugins/boxstep/boundstep.h"
+#include "shared/boundsystem.h"
+#include "shared/pivotsolve.h"
+#include "plugins/boxclip/clipnewton.h"
+#include "plugins/batchsolve/gathersolve.h"
+#include "plugins/boxsmooth/smoothbox.h"
+
+using namespace numplug;
 
 namespace {
 

@@ -12,14 +12,16 @@
 #include <random>
 #include <vector>
 
-#include "bench_util.h"
-#include "erfapprox.h"
-#include "phieval.h"
-#include "quanteval.h"
+#include "bench/bench_util.h"
+#include "shared/erfapprox.h"
+#include "plugins/gaussprob/phieval.h"
+#include "plugins/gaussquant/quanteval.h"
 
 #if defined(NUMPLUG_PEER_BOOST)
 #include <boost/math/distributions/normal.hpp>
 #endif
+
+using namespace numplug;
 
 namespace {
 

@@ -14,10 +14,12 @@
 #include <random>
 #include <vector>
 
-#include "bench_util.h"
-#include "gramrows.h"
-#include "testhost.h"
-#include "unpacktriangle.h"
+#include "bench/bench_util.h"
+#include "plugins/grampack/gramrows.h"
+#include "testhost/testhost.h"
+#include "plugins/trifill/unpacktriangle.h"
+
+using namespace numplug;
 
 #if defined(NUMPLUG_PEER_LAPACK)
 extern "C" void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha,

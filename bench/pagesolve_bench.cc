@@ -11,9 +11,11 @@
 #include <chrono>
 #include <vector>
 
-#include "bench_util.h"
-#include "gathersolve.h"
-#include "stacksolve.h"
+#include "bench/bench_util.h"
+#include "plugins/batchsolve/gathersolve.h"
+#include "plugins/pagesolve/stacksolve.h"
+
+using namespace numplug;
 
 namespace {
 

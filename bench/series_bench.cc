@@ -12,13 +12,15 @@
 #include <random>
 #include <vector>
 
-#include "bench_util.h"
-#include "seriesbasis.h"
-#include "serieseval.h"
+#include "bench/bench_util.h"
+#include "plugins/seriesmatrix/seriesbasis.h"
+#include "plugins/seriessum/serieseval.h"
 
 #if defined(NUMPLUG_PEER_BOOST)
 #include <boost/math/special_functions/chebyshev.hpp>
 #endif
+
+using namespace numplug;
 
 namespace {
 

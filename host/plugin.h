@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "kernelhost.h"  // mexErrMsgTxt, mexWarnMsgTxt, mxCalloc, mxFree, mxIsInf, mxGetInf
+#include "host/kernelhost.h"  // mexErrMsgTxt, mexWarnMsgTxt, mxCalloc, mxFree, mxIsInf, mxGetInf
 
 #if defined(NUMPLUG_TEST_HOST)
 

@@ -1,11 +1,13 @@
-#include "boundsystem.h"
+#include "shared/boundsystem.h"
 
 #include <cstring>
 
-#include "kernelhost.h"  // mxGetInf
+#include "host/kernelhost.h"  // mxGetInf
 
-#include "groupsolve.h"
-#include "pivotsolve.h"
+#include "shared/groupsolve.h"
+#include "shared/pivotsolve.h"
+
+namespace numplug {
 
 void boundsystem(std::ptrdiff_t i, std::ptrdiff_t m, std::ptrdiff_t n, const double* fx, const double* jac,
                  const double* x, const double* xl, const double* xu, double* msys, double* v) {
@@ -23,8 +25,6 @@ void boundsystem(std::ptrdiff_t i, std::ptrdiff_t m, std::ptrdiff_t n, const dou
 }
 
 namespace {
-
-using namespace numplug;
 
 // boxstep's and boxclip's problems for the group solver: problem i is the bounded Newton
 // system of boundsystem, solved into row i of out (negated when `negate`); when clipped
@@ -140,3 +140,5 @@ void boundsolve(int width, const double* fx, const double* jac, const double* x,
                 std::ptrdiff_t n) {
   groupsolve(width, bounded{fx, jac, x, xl, xu, clipped, out, negate, m}, m, n);
 }
+
+}  // namespace numplug

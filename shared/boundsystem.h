@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // Which branch of the rule a component takes.
 enum boundcase { boundlower, boundupper, boundfree };
 
@@ -59,5 +61,7 @@ void boundsystem(std::ptrdiff_t i, std::ptrdiff_t m, std::ptrdiff_t n, const dou
 void boundsolve(int width, const double* fx, const double* jac, const double* x, const double* xl,
                 const double* xu, double* clipped, double* out, bool negate, std::ptrdiff_t m,
                 std::ptrdiff_t n);
+
+}  // namespace numplug
 
 #endif

@@ -50,9 +50,9 @@
 #include <cstring>
 #include <utility>
 
-#include "kernelhost.h"  // scratch (mxCalloc, mxFree)
-#include "lanesolve.h"
-#include "lanewidth.h"
+#include "host/kernelhost.h"  // scratch (mxCalloc, mxFree)
+#include "shared/lanesolve.h"
+#include "shared/lanewidth.h"
 
 namespace numplug {
 

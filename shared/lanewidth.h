@@ -25,7 +25,7 @@
 #ifndef NUMPLUG_SHARED_LANEWIDTH_H
 #define NUMPLUG_SHARED_LANEWIDTH_H
 
-#include "lanes.h"
+#include "shared/lanes.h"
 
 namespace numplug {
 

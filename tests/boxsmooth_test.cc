@@ -2,8 +2,10 @@
 // the test host.
 #include <cmath>
 
-#include "smoothbox.h"
-#include "test_util.h"
+#include "plugins/boxsmooth/smoothbox.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

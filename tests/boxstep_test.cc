@@ -1,9 +1,11 @@
 // The bound rule and the bounded Newton system on plain arrays, and boxstep through the
 // test host: checks and messages, batch layout, warnings, sizes.
-#include "boundsystem.h"
-#include "pivotsolve.h"
+#include "shared/boundsystem.h"
+#include "shared/pivotsolve.h"
 #include "tests/oracles.h"
 #include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

@@ -5,11 +5,13 @@
 #include <random>
 #include <string>
 
-#include "gathersolve.h"
-#include "pivotsolve.h"
+#include "plugins/batchsolve/gathersolve.h"
+#include "shared/pivotsolve.h"
 #include "tests/oracles.h"
 #include "tests/test_util.h"
 #include "tests/widths.h"
+
+using namespace numplug;
 
 namespace {
 

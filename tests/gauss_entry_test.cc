@@ -1,9 +1,11 @@
 // gaussprob and gaussquant through the test host: the checks and their messages in order,
 // outputs shaped like the input, and every element the element function of its input.
 
-#include "phieval.h"
-#include "quanteval.h"
-#include "test_util.h"
+#include "plugins/gaussprob/phieval.h"
+#include "plugins/gaussquant/quanteval.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

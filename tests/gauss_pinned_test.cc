@@ -26,8 +26,10 @@
 #include <limits>
 #include <vector>
 
-#include "phieval.h"
-#include "quanteval.h"
+#include "plugins/gaussprob/phieval.h"
+#include "plugins/gaussquant/quanteval.h"
+
+using namespace numplug;
 
 namespace {
 
@@ -49,7 +51,7 @@ struct GaussWitness {
   std::uint64_t bits;
 };
 
-#include "data/gauss_pinned.inc"
+#include "tests/data/gauss_pinned.inc"
 
 // Point k of n, formed as the generator forms it.
 double gridpoint(const GaussGrid& g, int k, int n) {

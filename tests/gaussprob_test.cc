@@ -5,10 +5,12 @@
 #include <cstring>
 #include <random>
 
-#include "erfapprox.h"
-#include "phieval.h"
+#include "plugins/gaussprob/phieval.h"
+#include "shared/erfapprox.h"
 #include "tests/oracles.h"
 #include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

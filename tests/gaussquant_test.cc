@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 
-#include "erfapprox.h"
-#include "quanteval.h"
-#include "test_util.h"
+#include "shared/erfapprox.h"
+#include "plugins/gaussquant/quanteval.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

@@ -12,14 +12,15 @@
 #include <random>
 #include <vector>
 
-#include "lanewidth.h"
-#include "phieval.h"
-#include "quanteval.h"
-#include "serieseval.h"
-#include "smoothbox.h"
+#include "plugins/boxsmooth/smoothbox.h"
+#include "plugins/gaussprob/phieval.h"
+#include "plugins/gaussquant/quanteval.h"
+#include "plugins/seriessum/serieseval.h"
 #include "tests/oracles.h"
 #include "tests/test_util.h"
 #include "tests/widths.h"
+
+using namespace numplug;
 
 namespace {
 

@@ -9,14 +9,15 @@
 #include <string>
 #include <tuple>
 
-#include "boundstep.h"
-#include "boundsystem.h"
-#include "clipnewton.h"
-#include "gathersolve.h"
-#include "lanewidth.h"
+#include "plugins/batchsolve/gathersolve.h"
+#include "plugins/boxclip/clipnewton.h"
+#include "plugins/boxstep/boundstep.h"
+#include "shared/boundsystem.h"
 #include "tests/oracles.h"
 #include "tests/test_util.h"
 #include "tests/widths.h"
+
+using namespace numplug;
 
 namespace {
 

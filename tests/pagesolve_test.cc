@@ -4,10 +4,12 @@
 #include <cmath>
 #include <random>
 
-#include "stacksolve.h"
+#include "plugins/pagesolve/stacksolve.h"
 #include "tests/oracles.h"
 #include "tests/test_util.h"
 #include "tests/widths.h"
+
+using namespace numplug;
 
 namespace {
 

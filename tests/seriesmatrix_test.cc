@@ -2,9 +2,11 @@
 // against the oracle's row-at-a-time one, IEEE edge values and sizes.
 #include <cmath>
 
-#include "seriesbasis.h"
+#include "plugins/seriesmatrix/seriesbasis.h"
 #include "tests/oracles.h"
 #include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

@@ -3,9 +3,11 @@
 // values and sizes.
 #include <cmath>
 
-#include "serieseval.h"
+#include "plugins/seriessum/serieseval.h"
 #include "tests/oracles.h"
 #include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

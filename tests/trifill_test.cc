@@ -2,9 +2,11 @@
 // the side of the triangle for every element count, and the round trip with grampack.
 #include <limits>
 
+#include "plugins/trifill/unpacktriangle.h"
 #include "tests/oracles.h"
 #include "tests/test_util.h"
-#include "unpacktriangle.h"
+
+using namespace numplug;
 
 namespace {
 

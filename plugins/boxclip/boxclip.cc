@@ -1,8 +1,8 @@
 // PHI = boxclip(x, xl, xu, fx) and [PHI, S] = boxclip(x, xl, xu, fx, J): function values
 // clipped to their bounds and, given Jacobians, the bounded Newton steps.
-#include "boundsystem.h"
-#include "checks.h"
-#include "clipnewton.h"
+#include "shared/boundsystem.h"
+#include "host/checks.h"
+#include "plugins/boxclip/clipnewton.h"
 
 using namespace numplug;
 

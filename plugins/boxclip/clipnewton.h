@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // Clips each of the count function values in phi (which holds them on entry) against its
 // bounds by the min/max bound rule, in linear order: phi[p] becomes
 // min(max(phi[p], xl[p] - x[p]), xu[p] - x[p]), ties and NaN going to the bound.
@@ -15,5 +17,7 @@ void clipvalues(const double* x, const double* xl, const double* xu, double* phi
 // A singular M_i gives one warning and a row of -Inf; its clipped values are complete.
 void clipnewton(const double* x, const double* xl, const double* xu, double* phi, const double* jac, double* s,
                 std::ptrdiff_t m, std::ptrdiff_t n);
+
+}  // namespace numplug
 
 #endif

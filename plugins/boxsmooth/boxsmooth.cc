@@ -1,7 +1,7 @@
 // [PHI, G, H] = boxsmooth(x, xl, xu, fx): the semismooth transform of box-constrained
 // function values, element by element, with its derivative factors on request.
-#include "checks.h"
-#include "smoothbox.h"
+#include "host/checks.h"
+#include "plugins/boxsmooth/smoothbox.h"
 
 using namespace numplug;
 

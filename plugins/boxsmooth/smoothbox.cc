@@ -1,9 +1,11 @@
-#include "smoothbox.h"
+#include "plugins/boxsmooth/smoothbox.h"
 
 #include <cmath>
 
-#include "lanes.h"
-#include "lanewidth.h"
+#include "shared/lanes.h"
+#include "shared/lanewidth.h"
+
+namespace numplug {
 
 // Scaled evaluation of a pair (u, v). With B the argument of larger magnitude (v on a tie,
 // u when a magnitude is NaN) and S the other one, r = S/B and s = sqrt(1 + r²):
@@ -72,8 +74,6 @@ double fbminus(double u, double v, double* du, double* dv) {
 }
 
 namespace {
-
-using numplug::vec;
 
 constexpr double inf = HUGE_VAL;
 
@@ -233,3 +233,5 @@ void smoothbox(const double* x, const double* xl, const double* xu, const double
                bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound) {
   smoothboxwith(0, x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
 }
+
+}  // namespace numplug

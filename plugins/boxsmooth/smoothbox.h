@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // The pair functions of the semismooth reformulation,
 //   fbplus(u, v)  = u + v + sqrt(u² + v²),
 //   fbminus(u, v) = u + v - sqrt(u² + v²),
@@ -27,5 +29,7 @@ void smoothbox(const double* x, const double* xl, const double* xu, const double
 void smoothboxwith(int width, const double* x, const double* xl, const double* xu, const double* fx,
                    std::size_t count, bool xlone, bool xuone, int nout, double* phi, double* dphi,
                    double* dbound);
+
+}  // namespace numplug
 
 #endif

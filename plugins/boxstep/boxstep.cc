@@ -1,8 +1,8 @@
 // D = boxstep(fx, J, x, xl, xu): the bounded Newton systems of m box-constrained problems,
 // built and solved in one call.
-#include "boundstep.h"
-#include "boundsystem.h"
-#include "checks.h"
+#include "plugins/boxstep/boundstep.h"
+#include "shared/boundsystem.h"
+#include "host/checks.h"
 
 using namespace numplug;
 

@@ -1,6 +1,6 @@
 // Y = gaussquant(X): the normal quantile (inverse distribution function), element by element.
-#include "checks.h"
-#include "quanteval.h"
+#include "host/checks.h"
+#include "plugins/gaussquant/quanteval.h"
 
 using namespace numplug;
 

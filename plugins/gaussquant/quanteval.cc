@@ -1,16 +1,16 @@
-#include "quanteval.h"
+#include "plugins/gaussquant/quanteval.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-#include "erfapprox.h"
-#include "lanes.h"
-#include "lanewidth.h"
+#include "shared/erfapprox.h"
+#include "shared/lanes.h"
+#include "shared/lanewidth.h"
+
+namespace numplug {
 
 namespace {
-
-using numplug::vec;
 
 // Initial approximation of erfinv(u). Central range |u| ≤ 0.7, in s = u·u:
 //   u · (α0 + α1·s + α2·s² + α3·s³) / (1 + β0·s + β1·s² + β2·s³ + β3·s⁴).
@@ -275,3 +275,5 @@ void quantevalwith(int width, double* y, std::size_t n, double inf, double nan) 
 }
 
 void quanteval(double* y, std::size_t n, double inf, double nan) { quantevalwith(0, y, n, inf, nan); }
+
+}  // namespace numplug

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // The error function that the Newton steps use: erfsmall for |x| ≤ 0.46875, erfcmid up to
 // 4, erfctail below 10, and exactly ±1 from there on. Exactly odd in x.
 double quanterf(double x);
@@ -35,5 +37,7 @@ void quanteval(double* y, std::size_t n, double inf, double nan);
 // quanteval at the vector width `width` (lanewidth.h; 1: quantval element by element), for
 // the tests that compare the forms.
 void quantevalwith(int width, double* y, std::size_t n, double inf, double nan);
+
+}  // namespace numplug
 
 #endif

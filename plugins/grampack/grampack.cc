@@ -2,8 +2,8 @@
 // of A·Aᵀ with its diagonal halved, packed column by column into the matching row of P.
 #include <cstdint>
 
-#include "checks.h"
-#include "gramrows.h"
+#include "host/checks.h"
+#include "plugins/grampack/gramrows.h"
 
 using namespace numplug;
 

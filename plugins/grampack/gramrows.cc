@@ -1,6 +1,8 @@
-#include "gramrows.h"
+#include "plugins/grampack/gramrows.h"
 
 #include <cstring>
+
+namespace numplug {
 
 void transposecopy(const double* src, double* dst, std::ptrdiff_t rows, std::ptrdiff_t cols) {
   if (rows == 1 || cols == 1) {
@@ -59,3 +61,5 @@ void gramrows(const double* x, double* copy, double* G, double* packed, std::ptr
     packlower(G, packed + i * h, m);
   }
 }
+
+}  // namespace numplug

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // src holds a rows-by-cols matrix in column-major order; dst receives it in row-major
 // order, dst[r·cols + c] = src[r + c·rows] (the cols-by-rows transpose, column-major).
 void transposecopy(const double* src, double* dst, std::ptrdiff_t rows, std::ptrdiff_t cols);
@@ -23,5 +25,7 @@ void packlower(const double* G, double* out, std::ptrdiff_t m);
 // into packed[i·h … i·h + h − 1], h = m(m+1)/2.
 void gramrows(const double* x, double* copy, double* G, double* packed, std::ptrdiff_t l,
               std::ptrdiff_t m, std::ptrdiff_t n);
+
+}  // namespace numplug
 
 #endif

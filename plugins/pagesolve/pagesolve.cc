@@ -1,6 +1,6 @@
 // X = pagesolve(A, B): the pages of an n-by-n-by-m stack solved against the pages of B.
-#include "checks.h"
-#include "stacksolve.h"
+#include "host/checks.h"
+#include "plugins/pagesolve/stacksolve.h"
 
 using namespace numplug;
 

@@ -1,13 +1,13 @@
-#include "stacksolve.h"
+#include "plugins/pagesolve/stacksolve.h"
 
 #include <cstring>
 
-#include "groupsolve.h"
-#include "pivotsolve.h"
+#include "shared/groupsolve.h"
+#include "shared/pivotsolve.h"
+
+namespace numplug {
 
 namespace {
-
-using namespace numplug;
 
 // pagesolve's problems for the group solver, one right-hand side q at a time: problem i is
 // A_i·x = column q of B_i.
@@ -119,3 +119,5 @@ void stacksolvewith(int width, const double* a, const double* b, double* x, std:
   }
   for (std::ptrdiff_t q = 0; q < k; ++q) groupsolve(width, paged{a, b, x, k, bpage, q, g, w}, m, n);
 }
+
+}  // namespace numplug

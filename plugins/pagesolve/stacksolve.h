@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // Solves the m systems A_i·X_i = B_i of order n with k right-hand sides each, held as
 // stacks of pages: A_i(r, c) at a[r + c·n + i·n·n], B_i(r, q) at b[r + q·n + i·n·k], or,
 // when `shared`, one page B(r, q) at b[r + q·n] for every i. X_i(r, q) is written to
@@ -25,5 +27,7 @@ void stacksolve(const double* a, const double* b, double* x, std::ptrdiff_t m, s
 // available, which stacksolve uses). Every width gives the same bits.
 void stacksolvewith(int width, const double* a, const double* b, double* x, std::ptrdiff_t m,
                     std::ptrdiff_t n, std::ptrdiff_t k, bool shared, double* g, double* w);
+
+}  // namespace numplug
 
 #endif

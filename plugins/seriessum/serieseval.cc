@@ -1,11 +1,11 @@
-#include "serieseval.h"
+#include "plugins/seriessum/serieseval.h"
 
-#include "lanes.h"
-#include "lanewidth.h"
+#include "shared/lanes.h"
+#include "shared/lanewidth.h"
+
+namespace numplug {
 
 namespace {
-
-using numplug::vec;
 
 // One Clenshaw step and the last step of the sum, each in its fixed order: the product,
 // then the difference, then the sum. V is a double or a vector of doubles (one chain per
@@ -112,3 +112,5 @@ void serieseval(const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const doubl
                 double* v) {
   seriesevalwith(0, c, P, K, x, M, d, n, a, b, s, w, v);
 }
+
+}  // namespace numplug

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // Evaluates K tensor-product Chebyshev series in d variables at M points by nested Clenshaw
 // recurrences, first variable first.
 //   c  P-by-K, column-major: row r = j_0 + n_0·j_1 + … + n_0·…·n_{d-2}·j_{d-1} holds the
@@ -26,5 +28,7 @@ void serieseval(const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const doubl
 void seriesevalwith(int width, const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const double* x,
                     std::ptrdiff_t M, std::ptrdiff_t d, const int* n, const double* a, const double* b, const int* s,
                     double* w, double* v);
+
+}  // namespace numplug
 
 #endif

@@ -3,8 +3,8 @@
 // points of x (one per row).
 #include <cstdint>
 
-#include "checks.h"
-#include "serieseval.h"
+#include "host/checks.h"
+#include "plugins/seriessum/serieseval.h"
 
 using namespace numplug;
 
