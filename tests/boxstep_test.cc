@@ -154,7 +154,7 @@ TEST(BoxStep, SolvesTheBoundedSystemOfEveryProblem) {
   }
 }
 
-TEST(BoxStep, WorkedExamples) {
+TEST(BoxStep, WorkedExamplesGiveTheirStepToTheBit) {
   // n = 1 below the lower bound: M = (-1), phi = -1, d = 1.
   std::vector<Array> one = ins(Array::scalar(-5), Array::scalar(3), Array::scalar(0), Array::scalar(-1), Array::scalar(1));
   auto r = plugin().call(1, one);

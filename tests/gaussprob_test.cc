@@ -85,7 +85,7 @@ TEST(GaussProb, DocumentedResultsToTheBit) {
   for (const Row& r : rows) EXPECT_TRUE(tu::sameBits({phival(r.x)}, {r.p})) << "x = " << r.x;
 }
 
-TEST(GaussProb, SpecialValues) {
+TEST(GaussProb, SpecialValuesAndTheHelpsQuotedValues) {
   EXPECT_TRUE(tu::sameBits({phival(0.0), phival(-0.0)}, {0.5, 0.5}));
   EXPECT_TRUE(tu::sameBits({phival(inf), phival(-inf)}, {1.0, 0.0}));
   EXPECT_TRUE(std::isnan(phival(nan)));

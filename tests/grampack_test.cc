@@ -109,7 +109,7 @@ const RowCase kRows[] = {
     {"Inf and NaN propagate", 2, 1, {inf, 0.0}, {inf, nan, 0.0}},
 };
 
-TEST(GramPack, WorkedRows) {
+TEST(GramPack, WorkedRowsToTheBit) {
   for (const RowCase& r : kRows) {
     const Array X = Array::row(r.row);
     const auto res = call(1, ins(X.clone(), r.m, r.n));
@@ -132,7 +132,7 @@ TEST(GramPack, EveryRowMatchesTheDefinition) {
   }
 }
 
-TEST(GramPack, EmptySizes) {
+TEST(GramPack, EmptySizesGiveZerosOfTheirShape) {
   struct { const char* what; std::size_t l, cols; double m, n; std::size_t h; } cases[] = {
       {"n = 0: all zero", 3, 0, 4, 0, 10},
       {"m = 0", 4, 0, 0, 5, 0},

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                   msg(10)}})),
     tu::ByWhat());
 
-TEST(SeriesMatrix, WorkedExamples) {
+TEST(SeriesMatrix, WorkedExamplesGiveTheirBasisToTheBit) {
   // a = 0, b = 2: mid 1, width 2, the point 0.5 maps to -0.5.
   auto r = call(4, 0, 2, Array::scalar(0.5));
   ASSERT_TRUE(tu::clean(r));
@@ -131,7 +131,7 @@ TEST(SeriesMatrix, OnlyTheFirstColumnOfPointsIsRead) {
   EXPECT_TRUE(tu::sameBits(row.out[0].re(), {1, 0.5, -0.5}));
 }
 
-TEST(SeriesMatrix, IeeeEdgeValues) {
+TEST(SeriesMatrix, EdgeValuesFollowIeeeArithmetic) {
   // a = b: the point equal to a gives 0·Inf; any other gives ±Inf, then +Inf, then NaN.
   auto r = call(5, 1, 1, Array::matrix(3, 1, {1, 2, 0}));
   ASSERT_TRUE(tu::clean(r));

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                   msg(14), false}})),
     tu::ByWhat());
 
-TEST(SeriesSum, WorkedExamples) {
+TEST(SeriesSum, WorkedExamplesGiveTheirSumToTheBit) {
   // d = 1 on [-1, 1]: 1 + 2·0.5 + 3·T_2(0.5) = 0.5.
   auto r = call(Array::matrix(3, 1, {1, 2, 3}), Array::scalar(0.5), Array::scalar(3), Array::scalar(-1), Array::scalar(1));
   ASSERT_TRUE(tu::clean(r));
@@ -187,7 +187,7 @@ TEST(SeriesSum, ACountOfOneContributesOnlyItsConstantTerm) {
   EXPECT_TRUE(tu::sameBits(both.out[0].re(), second.out[0].re()));
 }
 
-TEST(SeriesSum, TruncatedCounts) {
+TEST(SeriesSum, CountsAreTruncatedTowardZero) {
   const auto c = tu::uniform(6, 3);
   const Array x = Array::row({0.2, 0.6});
   const auto r27 = call(Array::matrix(6, 1, c), x, Array::row({2.7, 3.2}), Array::row({0, 0}), Array::row({1, 1}));
@@ -196,7 +196,7 @@ TEST(SeriesSum, TruncatedCounts) {
   EXPECT_TRUE(tu::sameBits(r27.out[0].re(), r2.out[0].re()));
 }
 
-TEST(SeriesSum, IeeeEdgeValues) {
+TEST(SeriesSum, EdgeValuesFollowIeeeArithmetic) {
   const Array c = Array::matrix(6, 1, {1, 2, 3, 4, 5, 6});
   const Array n = Array::row({2, 3});
   // a_k = b_k: every entry NaN, also for a variable with one coefficient.
@@ -217,7 +217,7 @@ TEST(SeriesSum, IeeeEdgeValues) {
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {-2}));
 }
 
-TEST(SeriesSum, EmptyAndDegenerateSizes) {
+TEST(SeriesSum, EmptyAndDegenerateSizesGiveTheirShape) {
   // M = 0 and K = 0 give empty results of the right shape; nothing is evaluated.
   auto r = call(Array::matrix(6, 3), Array::matrix(0, 2), Array::row({2, 3}), Array::row({0, 0}), Array::row({1, 1}));
   ASSERT_TRUE(tu::clean(r));

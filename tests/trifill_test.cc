@@ -68,7 +68,7 @@ std::vector<double> byRows(std::size_t l, std::vector<double> rows) {
   return w;
 }
 
-TEST(TriFill, WorkedModes) {
+TEST(TriFill, WorkedModesGiveTheirMatrix) {
   struct { std::vector<double> v; double mode; std::size_t l; std::vector<double> rows; } cases[] = {
       {{7}, 0, 1, {7}},
       {{7}, 1, 1, {7}},
@@ -90,7 +90,7 @@ TEST(TriFill, WorkedModes) {
   }
 }
 
-TEST(TriFill, ModeValues) {
+TEST(TriFill, EachModeValueSelectsItsTriangle) {
   // What each second input selects; 1, 2 or 0, read from the first element only.
   const std::vector<double> v = {1, 2, 3};
   const std::vector<double> upper = byRows(2, {1, 2, 0, 3}), lower = byRows(2, {1, 0, 2, 3}),
@@ -113,7 +113,7 @@ TEST(TriFill, ModeValues) {
   EXPECT_TRUE(tu::sameBits(none.out[0].re(), sym));
 }
 
-TEST(TriFill, AnyShapeOfV) {
+TEST(TriFill, AnyShapeOfVIsReadByPosition) {
   const auto m = call(1, ins(Array::matrix(2, 3, {1, 2, 3, 4, 5, 6})));
   const auto c = call(1, ins(Array::matrix(6, 1, {1, 2, 3, 4, 5, 6})));
   ASSERT_TRUE(tu::clean(m));
