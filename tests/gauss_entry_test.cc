@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(GaussProb, Errors, ::testing::ValuesIn(tu::errorsOf("ga
 INSTANTIATE_TEST_SUITE_P(GaussQuant, Errors, ::testing::ValuesIn(tu::errorsOf("gaussquant", errorcases)),
                          tu::ByWhat());
 
-double quantelement(double p) { return quantval(p, inf, nan); }
+double quantelement(double p) { return quantval(p); }
 
 struct Element {
   const char* name;

@@ -88,7 +88,7 @@ TEST(GaussPinned, KernelsGiveTheTranscriptionsBits) {
       phieval(x.data(), y.data(), y.size());
     } else {
       y = x;
-      quanteval(y.data(), y.size(), inf, nan);
+      quanteval(y.data(), y.data(), y.size());
     }
     total += n + 1;
     int wrong = 0;
@@ -110,12 +110,10 @@ TEST(GaussPinned, KernelsGiveTheTranscriptionsBits) {
 }
 
 TEST(GaussPinned, EveryCoefficientHasItsWitnesses) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   int differing = 0, total = 0;
   for (const GaussWitness& w : gausswitnesses) {
     double y = w.x;
-    if (w.prob) phieval(&w.x, &y, 1); else quanteval(&y, 1, inf, nan);
+    if (w.prob) phieval(&w.x, &y, 1); else quanteval(&w.x, &y, 1);
     ++total;
     if (!tableLibrary) {
       differing += bitsof(y) != w.bits;

@@ -148,8 +148,7 @@ TEST_P(LaneKernels, GaussProbGivesTheOraclesBits) {
 // ---- gaussquant ------------------------------------------------------------------------------
 
 void quantwith(int w, const double* p, double* y, std::size_t n) {
-  if (n > 0) std::memcpy(y, p, n * sizeof(double));
-  quantevalwith(w, y, n, inf, qnan);
+  quantevalwith(w, p, y, n);
 }
 double quantoracle(double p) { return oracle::quantval(p, inf, qnan); }
 
@@ -219,9 +218,12 @@ TEST_P(LaneKernels, BoxSmoothGivesTheOraclesBits) {
             for (std::size_t len : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(7), n - from}) {
               std::vector<double> got[3] = {std::vector<double>(len + 1, 7.0), std::vector<double>(len + 1, 7.0),
                                             std::vector<double>(len + 1, 7.0)};
-              smoothboxwith(w, x.data() + from, form.xlone ? l.data() : l.data() + from,
-                            form.xuone ? u.data() : u.data() + from, fx.data() + from, len, form.xlone,
-                            form.xuone, nout, got[0].data(), got[1].data(), got[2].data());
+              smoothboxwith(w,
+                            smoothinputs{x.data() + from, form.xlone ? l.data() : l.data() + from,
+                                         form.xuone ? u.data() : u.data() + from, fx.data() + from, len, form.xlone,
+                                         form.xuone},
+                            smoothoutputs{got[0].data(), nout >= 2 ? got[1].data() : nullptr,
+                                          nout >= 3 ? got[2].data() : nullptr});
               for (int o = 0; o < 3; ++o) {
                 for (std::size_t k = 0; k < len; ++k)
                   if (o < nout)
@@ -262,10 +264,9 @@ TEST_P(LaneKernels, SeriesSumOneVariableGivesTheOraclesBits) {
         for (std::ptrdiff_t M = 0; M <= 40; ++M)
           for (std::ptrdiff_t from : {0, 1, 3}) {
             const std::vector<double> want = oracle::seriessum(c, K, xs.data() + from, M, {int(N)}, {iv.a}, {iv.b});
-            const int n[1] = {int(N)}, s[1] = {int(K)};
-            std::vector<double> w(N * K), got(M * K + 1, 7.0);
-            seriesevalwith(width(), c.data(), N, K, xs.data() + from, M, 1, n, &iv.a, &iv.b, s, w.data(),
-                           got.data());
+            const int n[1] = {int(N)};
+            std::vector<double> got(M * K + 1, 7.0);
+            seriesevalwith(width(), seriesbatch{c.data(), N, K, xs.data() + from, M, 1, n, &iv.a, &iv.b}, got.data());
             for (std::ptrdiff_t k = 0; k < M * K; ++k)
               ASSERT_TRUE(tu::sameBit(got[k], want[k])) << "width " << width() << ", N " << N << ", K " << K
                                                         << ", M " << M << ", entry " << k << ": " << got[k]

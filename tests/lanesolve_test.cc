@@ -164,8 +164,8 @@ TEST_P(LaneSolveOrder, BoundSolveGivesTheOraclesBitsAndWarnings) {
         const oracle::Solved want = oracle::boundeach(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, negate);
         std::vector<double> out(m * n, -7.0), phi = bx.fx;
         // boxclip's form clips fx in place; boxstep's leaves it alone.
-        boundsolve(width(), phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(),
-                   negate ? phi.data() : nullptr, out.data(), negate, m, n);
+        const boundbatch batch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n};
+        if (negate) boundnewton(width(), batch, phi.data(), out.data()); else boundsolve(width(), batch, out.data());
         const std::string at = where(kind, n, m) + (negate ? " clip" : " step");
         ASSERT_TRUE(tu::sameBits(out, want.out)) << at;
         ASSERT_TRUE(tu::sameBits(phi, negate ? want.clipped : bx.fx)) << at;
@@ -197,8 +197,8 @@ TEST_P(LaneSolveBatchSize, EveryBatchSizeGivesTheOraclesBitsAndWarnings) {
         ASSERT_TRUE(tu::sameBits(x, want.out)) << at;
         ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << at;
         std::vector<double> out(m * n, -7.0), phi = bx.fx;
-        boundsolve(width(), phi.data(), a.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), phi.data(), out.data(),
-                   true, m, n);
+        boundnewton(width(), boundbatch{phi.data(), a.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n},
+                    phi.data(), out.data());
         ASSERT_TRUE(tu::sameBits(out, clip.out)) << at << " clip";
         ASSERT_TRUE(tu::sameBits(phi, clip.clipped)) << at << " clip";
         ASSERT_EQ(th::takeLooseWarnings().size(), clip.singular) << at << " clip";
@@ -241,13 +241,13 @@ TEST(LaneSolve, BoundstepAndClipnewtonGiveTheOraclesBits) {
 
   const oracle::Solved step = oracle::boundeach(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, false);
   std::vector<double> d(m * n);
-  boundstep(bx.fx.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), d.data(), m, n);
+  boundstep(boundbatch{bx.fx.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n}, d.data());
   EXPECT_TRUE(tu::sameBits(d, step.out));
   EXPECT_EQ(th::takeLooseWarnings().size(), step.singular);
 
   const oracle::Solved clip = oracle::boundeach(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, true);
   std::vector<double> phi = bx.fx, s(m * n);
-  clipnewton(bx.x.data(), bx.xl.data(), bx.xu.data(), phi.data(), jac.data(), s.data(), m, n);
+  clipnewton(boundbatch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n}, phi.data(), s.data());
   EXPECT_TRUE(tu::sameBits(s, clip.out));
   EXPECT_TRUE(tu::sameBits(phi, clip.clipped));
   EXPECT_EQ(th::takeLooseWarnings().size(), clip.singular);

@@ -126,9 +126,10 @@ TEST_P(StackSolve, SameBitsAndWarningsAsTheOracleOnThePermutedStack) {
           if (n > 1 && m > 3) {
             EXPECT_GE(singular, 2u) << where;
           }
-          std::vector<double> x(m * n * k, -7.0), g(n * n), w(n * k);
-          stacksolvewith(width(), a.data(), b.data(), x.data(), m, n, k, shared, g.data(), w.data());
+          std::vector<double> x(m * n * k, -7.0);
+          stacksolvewith(width(), a.data(), b.data(), x.data(), m, n, k, shared);
           EXPECT_TRUE(tu::sameBits(x, want)) << where;
+          // One warning per singular page, whatever k is.
           EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where;
           EXPECT_EQ(th::looseAllocations(), 0u) << where;
         }

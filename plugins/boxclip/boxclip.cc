@@ -1,6 +1,5 @@
 // PHI = boxclip(x, xl, xu, fx) and [PHI, S] = boxclip(x, xl, xu, fx, J): function values
 // clipped to their bounds and, given Jacobians, the bounded Newton steps.
-#include "shared/boundsystem.h"
 #include "host/checks.h"
 #include "plugins/boxclip/clipnewton.h"
 
@@ -48,5 +47,5 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   // dimension of x may be huge (0-by-n, or m-by-0: m empty systems would still cost one
   // allocation each).
   if (m == 0 || n == 0) return;
-  clipnewton(x, xl, xu, phi, jac, mxGetPr(plhs[OUT_S]), extent(m), extent(n));
+  clipnewton(boundbatch{phi, jac, x, xl, xu, extent(m), extent(n)}, phi, mxGetPr(plhs[OUT_S]));
 }

@@ -1,8 +1,7 @@
 // D = boxstep(fx, J, x, xl, xu): the bounded Newton systems of m box-constrained problems,
 // built and solved in one call.
-#include "plugins/boxstep/boundstep.h"
-#include "shared/boundsystem.h"
 #include "host/checks.h"
+#include "plugins/boxstep/boundstep.h"
 
 using namespace numplug;
 
@@ -34,5 +33,5 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   // dimension of fx may be huge (0-by-n, or m-by-0: m empty systems would still cost one
   // allocation each).
   if (m == 0 || n == 0) return;
-  boundstep(fx, jac, x, xl, xu, mxGetPr(plhs[OUT_D]), extent(m), extent(n));
+  boundstep(boundbatch{fx, jac, x, xl, xu, extent(m), extent(n)}, mxGetPr(plhs[OUT_D]));
 }

@@ -10,8 +10,9 @@ namespace numplug {
 // when `shared`, one page B(r, q) at b[r + q·n] for every i. X_i(r, q) is written to
 // x[r + q·n + i·n·k]. The stacks are read where they are; nothing is copied first.
 //
-// g (n·n doubles) and w (n·k) are the scratch of a page solved alone; the group solver
-// takes the scratch of its groups from the host allocator (groupsolve.h).
+// The scratch comes from the host allocator and is released before the return: n·n and n·k
+// doubles for a page solved alone, and what the group solver takes for its groups
+// (groupsolve.h).
 //
 // Every page gets exactly the arithmetic of pivotsolvework on A_i with its k columns, so
 // each column of X_i is, to the last bit, what pivotsolvework (and batchsolve on the
@@ -21,12 +22,12 @@ namespace numplug {
 // k columns at once, so a singular page warns once, in page order, and its page of X is
 // +Inf throughout.
 void stacksolve(const double* a, const double* b, double* x, std::ptrdiff_t m, std::ptrdiff_t n,
-                std::ptrdiff_t k, bool shared, double* g, double* w);
+                std::ptrdiff_t k, bool shared);
 
 // stacksolve at the vector width `width` (as for lanedispatch, lanewidth.h: 0 the widest
 // available, which stacksolve uses). Every width gives the same bits.
 void stacksolvewith(int width, const double* a, const double* b, double* x, std::ptrdiff_t m,
-                    std::ptrdiff_t n, std::ptrdiff_t k, bool shared, double* g, double* w);
+                    std::ptrdiff_t n, std::ptrdiff_t k, bool shared);
 
 }  // namespace numplug
 
