@@ -123,9 +123,9 @@ inline Solved boundeach(const std::vector<double>& fx, const std::vector<double>
   return r;
 }
 
-// ---- Normal law ---------------------------------------------------------------------------
-// Verbatim oracle: gaussprob's and gaussquant's scalar element functions with their own copy
-// of the coefficients, so that a changed coefficient or operation in a kernel shows here too.
+// ---- Normal law -----------------------------------------------------------------------------
+// The coefficients and constants are the oracle's own copy, deliberately: a changed
+// coefficient in a kernel then fails the comparison with the oracle too.
 
 inline double ratio(const double* num, const double* den, int d, double t) {
   double n = num[d];
@@ -214,14 +214,10 @@ inline double tailstart(double t) {
 inline double quantval(double p, double inf, double nan) {
   const double u = p * 2.0 + (-1.0);
   const double a = std::fabs(u);
-  if (!(a < 1.0)) {
-    if (a == 1.0) {
-      if (u > 0.0) return inf;
-      if (p > 0.0) return quanttiny(p);
-      return p == 0.0 ? -inf : nan;
-    }
-    return nan;
-  }
+  // |u| = 1: p = 1 gives +Inf, p = 0 (and −0) −Inf; a positive p too small for 2p − 1 to
+  // tell from −1 its finite quantile; a negative one, as every p outside [0, 1], NaN.
+  if (!(a <= 1.0)) return nan;
+  if (a == 1.0) return u > 0.0 ? inf : p > 0.0 ? quanttiny(p) : p == 0.0 ? -inf : nan;
   double x;
   if (u > 0.7) {
     x = tailstart(std::sqrt(-std::log((1.0 - u) * 0.5)));
@@ -240,56 +236,34 @@ inline double quantval(double p, double inf, double nan) {
   return x * 1.414213562373095;
 }
 
-// ---- Semismooth box -----------------------------------------------------------------------
-// Verbatim oracle: boxsmooth's scalar pair functions and element loop.
+// ---- Semismooth box -------------------------------------------------------------------------
 
-struct scaled {
-  double big, r, q, s;
-  bool vbig;
-};
-inline scaled scale(double u, double v) {
-  scaled z;
-  if (std::fabs(v) >= std::fabs(u)) {
-    z.big = v;
-    z.r = u / v;
-    z.vbig = true;
-  } else {
-    z.big = u;
-    z.r = v / u;
-    z.vbig = false;
+// u + v + sqrt(u² + v²) (plus) or u + v − sqrt(u² + v²), scaled by the argument B of larger
+// magnitude (v on a tie, u when a magnitude is NaN), S the other: r = S/B, s = sqrt(1 + r²).
+// The terms add, giving ((1 + s) + r)·B, where B > 0 for plus (or B is NaN) and B < 0 for
+// minus; otherwise (r − ((1 − s)² + r²)/s·0.5)·B. With du non-null, du and dv receive the
+// factors 1 ± 1/σ (of B) and 1 ± r/σ (of S), σ = s with the sign of B.
+inline double fbpair(double u, double v, bool plus, double* du, double* dv) {
+  const bool vbig = std::fabs(v) >= std::fabs(u);
+  const double big = vbig ? v : u;
+  const double r = (vbig ? u : v) / big;
+  const double q = r * r;
+  const double s = std::sqrt(1.0 + q);
+  if (du != nullptr) {
+    const double sigma = big < 0.0 ? -s : s;
+    const double ofbig = plus ? 1.0 + 1.0 / sigma : 1.0 - 1.0 / sigma;
+    const double ofsmall = plus ? 1.0 + r / sigma : 1.0 - r / sigma;
+    *du = vbig ? ofsmall : ofbig;
+    *dv = vbig ? ofbig : ofsmall;
   }
-  z.q = z.r * z.r;
-  z.s = std::sqrt(1.0 + z.q);
-  return z;
+  const bool add = plus ? !(big <= 0.0) : big < 0.0;
+  if (add) return ((1.0 + s) + r) * big;
+  const double t = 1.0 - s;
+  return (r - (t * t + q) / s * 0.5) * big;
 }
-inline double adding(const scaled& z) { return ((1.0 + z.s) + z.r) * z.big; }
-inline double cancelling(const scaled& z) {
-  const double t = 1.0 - z.s;
-  const double c = (t * t + z.q) / z.s * 0.5;
-  return (z.r - c) * z.big;
-}
-inline void factors(const scaled& z, bool plus, double* du, double* dv) {
-  const double sigma = z.big < 0.0 ? -z.s : z.s;
-  const double fbig = plus ? 1.0 + 1.0 / sigma : 1.0 - 1.0 / sigma;
-  const double fsmall = plus ? 1.0 + z.r / sigma : 1.0 - z.r / sigma;
-  if (z.vbig) {
-    *du = fsmall;
-    *dv = fbig;
-  } else {
-    *du = fbig;
-    *dv = fsmall;
-  }
-}
-inline double fbplus(double u, double v, double* du, double* dv) {
-  const scaled z = scale(u, v);
-  if (du != nullptr) factors(z, true, du, dv);
-  return z.big <= 0.0 ? cancelling(z) : adding(z);
-}
-inline double fbminus(double u, double v, double* du, double* dv) {
-  const scaled z = scale(u, v);
-  if (du != nullptr) factors(z, false, du, dv);
-  return z.big < 0.0 ? adding(z) : cancelling(z);
-}
+inline double fbplus(double u, double v, double* du, double* dv) { return fbpair(u, v, true, du, dv); }
+inline double fbminus(double u, double v, double* du, double* dv) { return fbpair(u, v, false, du, dv); }
+
 // boxsmooth's kernel: nout outputs (phi, dphi, dbound) of count elements; xlone and xuone say
 // that xl or xu is one element for all.
 inline void smoothbox(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
@@ -326,7 +300,7 @@ inline void smoothbox(const double* x, const double* xl, const double* xu, const
   }
 }
 
-// ---- Chebyshev series ---------------------------------------------------------------------
+// ---- Chebyshev series -----------------------------------------------------------------------
 
 // seriesmatrix: the m-by-n matrix of T_0 … T_{n−1} at the points x mapped from [a, b] to
 // [−1, 1], one row at a time by T_{j+1} = 2z·T_j − T_{j−1}.
@@ -379,7 +353,7 @@ inline std::vector<double> seriessum(const std::vector<double>& c, std::ptrdiff_
   return v;
 }
 
-// ---- Packed triangles ---------------------------------------------------------------------
+// ---- Packed triangles -----------------------------------------------------------------------
 
 // The position of element (i, j), i ≥ j, of a side-l lower triangle in packed triangle order.
 inline std::ptrdiff_t packedat(std::ptrdiff_t l, std::ptrdiff_t i, std::ptrdiff_t j) {
