@@ -1,9 +1,10 @@
 // The few host operations a kernel may call, and nothing else: scratch from the host
 // allocator (mxCalloc, mxFree; a refused request ends the call through mexErrMsgTxt), the
 // warning of a singular system (mexWarnMsgTxt), and the special values (mxGetInf, mxGetNaN,
-// mxIsInf). A kernel takes these itself: its scratch through numplug::scratch below, its
-// infinity and NaN from mxGetInf and mxGetNaN, so no caller passes them in. Kernels include
-// this header, never plugin.h, and name in their include line what they take from it.
+// mxIsInf). A kernel takes these itself: its scratch through numplug::scratch below, every
+// infinity or NaN it writes from mxGetInf and mxGetNaN, so no caller passes them in.
+// Kernels include this header, never plugin.h, and name in their include line what they
+// take from it.
 //
 // Built for the project's own test host (NUMPLUG_TEST_HOST defined) it declares exactly these
 // operations, so a kernel that reaches for any other host operation does not compile in the

@@ -287,6 +287,7 @@ struct lanemask {
     return n;
   }
 };
+#endif
 
 // Whether some lane of v is zero (either sign): a group solver's test for a pivot column
 // with no nonzero candidate in some lane.
@@ -347,7 +348,7 @@ NUMPLUG_INLINE vec<8> sqrtvec<8>(vec<8> v) {
 #endif
 #endif
 
-#if defined(__SSE2__)
+#if NUMPLUG_LANES_VECTOR && defined(__SSE2__)
 // Whether any lane is set, from the sign bits in one instruction: the 16-byte form, which
 // every processor with these lanes has, so that no function that uses it needs a target
 // of its own; a 32-byte mask is taken as its two halves.
@@ -360,7 +361,6 @@ NUMPLUG_INLINE bool lanemask<4>::any(type m) {
   typedef vectype<2>::bits half;
   return __builtin_ia32_movmskpd((vec<2>)(half{m[0], m[1]} | half{m[2], m[3]})) != 0;
 }
-#endif
 #endif
 
 #if NUMPLUG_DISPATCH_AVX512

@@ -113,7 +113,8 @@ TEST(GaussPinned, EveryCoefficientHasItsWitnesses) {
   int differing = 0, total = 0;
   for (const GaussWitness& w : gausswitnesses) {
     double y = w.x;
-    if (w.prob) phieval(&w.x, &y, 1); else quanteval(&w.x, &y, 1);
+    if (w.prob) phieval(&w.x, &y, 1);
+    else quanteval(&w.x, &y, 1);
     ++total;
     if (!tableLibrary) {
       differing += bitsof(y) != w.bits;

@@ -147,9 +147,7 @@ TEST_P(LaneKernels, GaussProbGivesTheOraclesBits) {
 
 // ---- gaussquant ------------------------------------------------------------------------------
 
-void quantwith(int w, const double* p, double* y, std::size_t n) {
-  quantevalwith(w, p, y, n);
-}
+void quantwith(int w, const double* p, double* y, std::size_t n) { quantevalwith(w, p, y, n); }
 double quantoracle(double p) { return oracle::quantval(p, inf, qnan); }
 
 TEST_P(LaneKernels, GaussQuantGivesTheOraclesBits) {
@@ -220,8 +218,8 @@ TEST_P(LaneKernels, BoxSmoothGivesTheOraclesBits) {
                                             std::vector<double>(len + 1, 7.0)};
               smoothboxwith(w,
                             smoothinputs{x.data() + from, form.xlone ? l.data() : l.data() + from,
-                                         form.xuone ? u.data() : u.data() + from, fx.data() + from, len, form.xlone,
-                                         form.xuone},
+                                         form.xuone ? u.data() : u.data() + from, fx.data() + from, len,
+                                         form.xlone, form.xuone},
                             smoothoutputs{got[0].data(), nout >= 2 ? got[1].data() : nullptr,
                                           nout >= 3 ? got[2].data() : nullptr});
               for (int o = 0; o < 3; ++o) {
@@ -266,7 +264,8 @@ TEST_P(LaneKernels, SeriesSumOneVariableGivesTheOraclesBits) {
             const std::vector<double> want = oracle::seriessum(c, K, xs.data() + from, M, {int(N)}, {iv.a}, {iv.b});
             const int n[1] = {int(N)};
             std::vector<double> got(M * K + 1, 7.0);
-            seriesevalwith(width(), seriesbatch{c.data(), N, K, xs.data() + from, M, 1, n, &iv.a, &iv.b}, got.data());
+            seriesevalwith(width(), seriesbatch{c.data(), N, K, xs.data() + from, M, 1, n, &iv.a, &iv.b},
+                           got.data());
             for (std::ptrdiff_t k = 0; k < M * K; ++k)
               ASSERT_TRUE(tu::sameBit(got[k], want[k])) << "width " << width() << ", N " << N << ", K " << K
                                                         << ", M " << M << ", entry " << k << ": " << got[k]

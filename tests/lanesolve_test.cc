@@ -165,7 +165,8 @@ TEST_P(LaneSolveOrder, BoundSolveGivesTheOraclesBitsAndWarnings) {
         std::vector<double> out(m * n, -7.0), phi = bx.fx;
         // boxclip's form clips fx in place; boxstep's leaves it alone.
         const boundbatch batch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n};
-        if (negate) boundnewton(width(), batch, phi.data(), out.data()); else boundsolve(width(), batch, out.data());
+        if (negate) boundnewton(width(), batch, phi.data(), out.data());
+        else boundsolve(width(), batch, out.data());
         const std::string at = where(kind, n, m) + (negate ? " clip" : " step");
         ASSERT_TRUE(tu::sameBits(out, want.out)) << at;
         ASSERT_TRUE(tu::sameBits(phi, negate ? want.clipped : bx.fx)) << at;
@@ -247,7 +248,8 @@ TEST(LaneSolve, BoundstepAndClipnewtonGiveTheOraclesBits) {
 
   const oracle::Solved clip = oracle::boundeach(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, true);
   std::vector<double> phi = bx.fx, s(m * n);
-  clipnewton(boundbatch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n}, phi.data(), s.data());
+  clipnewton(boundbatch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n}, phi.data(),
+             s.data());
   EXPECT_TRUE(tu::sameBits(s, clip.out));
   EXPECT_TRUE(tu::sameBits(phi, clip.clipped));
   EXPECT_EQ(th::takeLooseWarnings().size(), clip.singular);

@@ -33,7 +33,7 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
     plhs[OUT_H] = realcopy(prhs[IN_FX]);
     h = mxGetPr(plhs[OUT_H]);
   }
-  smoothbox(smoothinputs{mxGetPr(prhs[IN_X]), mxGetPr(prhs[IN_XL]), mxGetPr(prhs[IN_XU]), mxGetPr(prhs[IN_FX]), count,
-                         nl == 1, nu == 1},
+  smoothbox(smoothinputs{mxGetPr(prhs[IN_X]), mxGetPr(prhs[IN_XL]), mxGetPr(prhs[IN_XU]),
+                         mxGetPr(prhs[IN_FX]), count, nl == 1, nu == 1},
             smoothoutputs{mxGetPr(plhs[OUT_PHI]), g, h});
 }

@@ -225,8 +225,8 @@ struct smoothforms {
 
 void smoothboxwith(int width, const smoothinputs& in, const smoothoutputs& out) {
   const int nout = out.dphi == nullptr ? 1 : out.dbound == nullptr ? 2 : 3;
-  numplug::lanedispatch<smoothforms>(width, in.x, in.xl, in.xu, in.fx, in.count, in.xlone, in.xuone, nout, out.phi,
-                                     out.dphi, out.dbound);
+  numplug::lanedispatch<smoothforms>(width, in.x, in.xl, in.xu, in.fx, in.count, in.xlone, in.xuone, nout,
+                                     out.phi, out.dphi, out.dbound);
 }
 
 void smoothbox(const smoothinputs& in, const smoothoutputs& out) { smoothboxwith(0, in, out); }

@@ -50,8 +50,8 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
 
   plhs[OUT_V] = mxCreateDoubleMatrix(M, K, mxREAL);
   if (work) {
-    serieseval(seriesbatch{mxGetPr(prhs[IN_C]), extent(P), extent(K), mxGetPr(prhs[IN_X]), extent(M), extent(d), nk,
-                           mxGetPr(prhs[IN_A]), mxGetPr(prhs[IN_B])},
+    serieseval(seriesbatch{mxGetPr(prhs[IN_C]), extent(P), extent(K), mxGetPr(prhs[IN_X]), extent(M),
+                           extent(d), nk, mxGetPr(prhs[IN_A]), mxGetPr(prhs[IN_B])},
                mxGetPr(plhs[OUT_V]));
   }
   mxFree(nk);
