@@ -143,7 +143,8 @@ TEST(BoxStep, SolvesTheBoundedSystemOfEveryProblem) {
     const auto r = plugin().call(1, in);
     ASSERT_TRUE(tu::clean(r));
     EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{9, std::size_t(n)}));
-    EXPECT_TRUE(tu::sameBits(r.out[0].re(), oracle::boundeach(b.fx, b.j, b.x, b.xl, b.xu, b.m, b.n, false).out))
+    EXPECT_TRUE(
+        tu::sameBits(r.out[0].re(), oracle::boundeach(b.fx, b.j, b.x, b.xl, b.xu, b.m, b.n, false).out))
         << "n=" << n;
     EXPECT_TRUE(r.warnings.empty());
     // Any shape with the right element counts is the same batch.

@@ -128,7 +128,8 @@ TEST(GramPack, EveryRowMatchesTheDefinition) {
     const auto r = call(1, ins(Array::matrix(k.l, k.m * k.n, x), double(k.m), double(k.n)));
     ASSERT_TRUE(tu::clean(r)) << k.l << " " << k.m << " " << k.n;
     EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{std::size_t(k.l), std::size_t(k.m * (k.m + 1) / 2)}));
-    EXPECT_TRUE(tu::sameBits(r.out[0].re(), oracle::grampacked(x, k.l, k.m, k.n))) << k.l << " " << k.m << " " << k.n;
+    EXPECT_TRUE(tu::sameBits(r.out[0].re(), oracle::grampacked(x, k.l, k.m, k.n)))
+        << k.l << " " << k.m << " " << k.n;
   }
 }
 

@@ -261,15 +261,16 @@ TEST_P(LaneKernels, SeriesSumOneVariableGivesTheOraclesBits) {
         for (double& e : c) e = d(gen);
         for (std::ptrdiff_t M = 0; M <= 40; ++M)
           for (std::ptrdiff_t from : {0, 1, 3}) {
-            const std::vector<double> want = oracle::seriessum(c, K, xs.data() + from, M, {int(N)}, {iv.a}, {iv.b});
+            const std::vector<double> want =
+                oracle::seriessum(c, K, xs.data() + from, M, {int(N)}, {iv.a}, {iv.b});
             const int n[1] = {int(N)};
             std::vector<double> got(M * K + 1, 7.0);
             seriesevalwith(width(), seriesbatch{c.data(), N, K, xs.data() + from, M, 1, n, &iv.a, &iv.b},
                            got.data());
             for (std::ptrdiff_t k = 0; k < M * K; ++k)
-              ASSERT_TRUE(tu::sameBit(got[k], want[k])) << "width " << width() << ", N " << N << ", K " << K
-                                                        << ", M " << M << ", entry " << k << ": " << got[k]
-                                                        << " != " << want[k];
+              ASSERT_TRUE(tu::sameBit(got[k], want[k]))
+                  << "width " << width() << ", N " << N << ", K " << K << ", M " << M << ", entry " << k
+                  << ": " << got[k] << " != " << want[k];
             ASSERT_EQ(got[M * K], 7.0) << "written past the end";
           }
       }

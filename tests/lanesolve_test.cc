@@ -104,7 +104,8 @@ class LaneSolveOrder : public tu::WidthTest<std::tuple<int, int>> {
 INSTANTIATE_TEST_SUITE_P(Width, LaneSolveOrder,
                          ::testing::Combine(::testing::ValuesIn(tu::widths), ::testing::Range(1, 41)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
-                           return tu::widthname(std::get<0>(i.param)) + "_n" + std::to_string(std::get<1>(i.param));
+                           return tu::widthname(std::get<0>(i.param)) + "_n" +
+                                  std::to_string(std::get<1>(i.param));
                          });
 
 TEST_P(LaneSolveOrder, BatchsolveKernelGivesTheOraclesBitsAndWarnings) {

@@ -93,9 +93,9 @@ inline Solved solveeach(const std::vector<double>& b, const std::vector<double>&
 // each component clipped by the bound rule (below or at xl − x, NaN f included: the lower
 // bound; at or above xu − x: the upper bound; else free), its row of the system -1 on the
 // diagonal at a bound and the Jacobian's row when free, the system solved by solveone.
-inline Solved boundeach(const std::vector<double>& fx, const std::vector<double>& jac, const std::vector<double>& x,
-                        const std::vector<double>& xl, const std::vector<double>& xu, std::ptrdiff_t m,
-                        std::ptrdiff_t n, bool negate) {
+inline Solved boundeach(const std::vector<double>& fx, const std::vector<double>& jac,
+                        const std::vector<double>& x, const std::vector<double>& xl,
+                        const std::vector<double>& xu, std::ptrdiff_t m, std::ptrdiff_t n, bool negate) {
   Solved r;
   r.out.resize(m * n);
   r.clipped = fx;
@@ -139,13 +139,13 @@ inline double ratio(const double* num, const double* den, int d, double t) {
 inline const double smallnum[] = {3209.37758913847, 377.485237685302, 113.8641541510502, 3.161123743870566,
                                   0.1857777061846032};
 inline const double smallden[] = {2844.236833439171, 1282.616526077372, 244.0246379344442, 23.60129095234412};
-inline const double midnum[] = {1230.339354797997, 2051.078377826072, 1712.047612634071, 881.9522212417692,
-                                298.6351381974001, 66.11919063714163, 8.883149794388377, 0.5641884969886701,
-                                2.1531153547440383e-08};
+inline const double midnum[] = {1230.339354797997, 2051.078377826072,  1712.047612634071,
+                                881.9522212417692, 298.6351381974001,  66.11919063714163,
+                                8.883149794388377, 0.5641884969886701, 2.1531153547440383e-08};
 inline const double midden[] = {1230.339354803749, 3439.367674143722, 4362.619090143248, 3290.79923573346,
-                                1621.38957456669, 537.1811018620099, 117.6939508913125, 15.74492611070983};
+                                1621.38957456669,  537.1811018620099, 117.6939508913125, 15.74492611070983};
 inline const double tailnum[] = {0.0006587491615298378, 0.01608378514874228, 0.1257817261112292,
-                                 0.3603448999498044, 0.3053266349612324, 0.0163153871373021};
+                                 0.3603448999498044,    0.3053266349612324,  0.0163153871373021};
 inline const double tailden[] = {0.002335204976268692, 0.06051834131244132, 0.5279051029514285,
                                  1.87295284992346, 2.568520192289822};
 inline const double rsqrtpi = 0.5641895835477563;
@@ -266,8 +266,9 @@ inline double fbminus(double u, double v, double* du, double* dv) { return fbpai
 
 // boxsmooth's kernel: nout outputs (phi, dphi, dbound) of count elements; xlone and xuone say
 // that xl or xu is one element for all.
-inline void smoothbox(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
-                      bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound) {
+inline void smoothbox(const double* x, const double* xl, const double* xu, const double* fx,
+                      std::size_t count, bool xlone, bool xuone, int nout, double* phi, double* dphi,
+                      double* dbound) {
   const bool derivs = nout >= 2;
   const bool both = nout >= 3;
   for (std::size_t p = 0; p < count; ++p) {
@@ -304,8 +305,8 @@ inline void smoothbox(const double* x, const double* xl, const double* xu, const
 
 // seriesmatrix: the m-by-n matrix of T_0 … T_{n−1} at the points x mapped from [a, b] to
 // [−1, 1], one row at a time by T_{j+1} = 2z·T_j − T_{j−1}.
-inline std::vector<double> seriesbasis(const std::vector<double>& x, std::ptrdiff_t m, std::ptrdiff_t n, double a,
-                                       double b) {
+inline std::vector<double> seriesbasis(const std::vector<double>& x, std::ptrdiff_t m, std::ptrdiff_t n,
+                                       double a, double b) {
   std::vector<double> B(m * n);
   for (std::ptrdiff_t i = 0; i < m; ++i) {
     B[i] = 1.0;
@@ -336,8 +337,8 @@ inline double clenshaw(const double* e, std::ptrdiff_t n, double z) {
 // at the M points x (M-by-d), each variable mapped from [a_k, b_k]; one stage per variable,
 // with a fresh array per stage: stage k sums over j_k for every (j_{k+1}, …, series).
 inline std::vector<double> seriessum(const std::vector<double>& c, std::ptrdiff_t K, const double* x,
-                                     std::ptrdiff_t M, const std::vector<int>& n, const std::vector<double>& a,
-                                     const std::vector<double>& b) {
+                                     std::ptrdiff_t M, const std::vector<int>& n,
+                                     const std::vector<double>& a, const std::vector<double>& b) {
   const std::ptrdiff_t d = static_cast<std::ptrdiff_t>(n.size());
   std::vector<double> v(M * K);
   for (std::ptrdiff_t i = 0; i < M; ++i) {

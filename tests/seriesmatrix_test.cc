@@ -115,7 +115,8 @@ TEST(SeriesMatrix, MatchesTheRowRecurrenceToTheBit) {
       const std::vector<double> x = tu::uniform(m, seed, -0.4, 3.3);
       const auto r = call(double(n), -0.3, 2.9, Array::matrix(m, 1, x));
       ASSERT_TRUE(tu::clean(r));
-      EXPECT_TRUE(tu::sameBits(r.out[0].re(), oracle::seriesbasis(x, m, n, -0.3, 2.9))) << "m=" << m << " n=" << n << " seed=" << seed;
+      EXPECT_TRUE(tu::sameBits(r.out[0].re(), oracle::seriesbasis(x, m, n, -0.3, 2.9)))
+          << "m=" << m << " n=" << n << " seed=" << seed;
     }
 }
 
