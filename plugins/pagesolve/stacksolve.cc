@@ -23,6 +23,7 @@ struct paged {
   double* w;             // n·k of scratch for a page solved alone
 
   static constexpr int rhs = 1;
+  static constexpr int side = 0;
   static constexpr int group(int w, int n) { return w == 8 && n <= 5 ? 16 : 8; }
 
   // The G pages of a group follow each other in the stack, G·n·n contiguous doubles. They
@@ -33,7 +34,7 @@ struct paged {
   // scalar writes before it.) Small pages are read one after the other, larger ones entry
   // by entry across the group, which measured faster for each.
   template <int W, int G, int N>
-  NUMPLUG_INLINE void fill(double* s, double* v, std::ptrdiff_t norder, std::ptrdiff_t i) const {
+  NUMPLUG_INLINE void fill(double* s, double* v, double*, std::ptrdiff_t norder, std::ptrdiff_t i) const {
     const std::ptrdiff_t n = N > 0 ? N : norder;
     const std::ptrdiff_t nn = n * n;
     const double* const page = a + i * nn;
@@ -60,11 +61,11 @@ struct paged {
     }
   }
 
-  void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, const double* v, std::ptrdiff_t gl,
-              const paged&, std::ptrdiff_t) const {
+  void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t lane, std::ptrdiff_t n, const double* v,
+              const double*, std::ptrdiff_t gl) const {
     const std::ptrdiff_t nk = n * k;
     for (std::ptrdiff_t l = 0; l < count; ++l)
-      for (std::ptrdiff_t r = 0; r < n; ++r) x[(i + l) * nk + q * n + r] = v[r * gl + l];
+      for (std::ptrdiff_t r = 0; r < n; ++r) x[(i + l) * nk + q * n + r] = v[r * gl + lane + l];
   }
 
   // Page i with all k right-hand sides, in the first pass; the later passes hand back the
