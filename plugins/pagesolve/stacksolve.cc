@@ -131,6 +131,72 @@ NUMPLUG_INLINE void gathershort<8, 4>(vec<8>* out, const vec<8>* in, std::index_
     shuffleinto<8, pairsodd>(out[j + 2], t[j], t[j + 2], std::make_index_sequence<8>{});
   }
 }
+
+// The way back, for solutions of C = 2, 3 or 4 entries of 8 pages in the 8-lane rows in[c]
+// (lane l of in[c] is entry c of page l): the 8·C doubles of the pages, one page after the
+// other, as the C vectors out. C = 2 and 3 take each output from its sources in order
+// (lane p of out[j] is entry (8j + p) mod C of page ⌊(8j + p)/C⌋); C = 4 undoes the steps of
+// gathershort.
+template <int C, int j, int c>
+struct scatterstep {
+  static constexpr int lane(int p) {
+    return c == 1 ? ((8 * j + p) % C == 0 ? (8 * j + p) / C : (8 * j + p) % C == 1 ? 8 + (8 * j + p) / C : 0)
+                  : ((8 * j + p) % C == c ? 8 + (8 * j + p) / C : p);
+  }
+};
+template <int C, int j, std::size_t... c>
+NUMPLUG_INLINE void scatterone(vec<8>& out, const vec<8>* in, std::index_sequence<c...>) {
+  (shuffleinto<8, scatterstep<C, j, int(c) + 1>>(out, c == 0 ? in[0] : out, in[c + 1], std::make_index_sequence<8>{}),
+   ...);
+}
+template <int C, std::size_t... j>
+NUMPLUG_INLINE void scattershort(vec<8>* out, const vec<8>* in, std::index_sequence<j...>) {
+  if constexpr (C == 4) {
+    vec<8> t[4], h[4];
+    for (int e = 0; e < 4; e += 2) {
+      shuffleinto<8, interleavelow>(t[e], in[e], in[e + 1], std::make_index_sequence<8>{});
+      shuffleinto<8, interleavehigh>(t[e + 1], in[e], in[e + 1], std::make_index_sequence<8>{});
+    }
+    // t[0]: entries 0 and 1 of pages 0, 2, 4, 6, t[1] of pages 1, 3, 5, 7; t[2], t[3] the
+    // entries 2 and 3.
+    for (int e = 0; e < 2; ++e) {
+      shuffleinto<8, halveslow>(h[2 * e], t[e], t[e + 2], std::make_index_sequence<8>{});
+      shuffleinto<8, halveshigh>(h[2 * e + 1], t[e], t[e + 2], std::make_index_sequence<8>{});
+    }
+    // h[0]: pages 0 and 2, h[2]: 1 and 3, h[1]: 4 and 6, h[3]: 5 and 7, each as its entries
+    // 0 and 1, then 2 and 3.
+    for (int g = 0; g < 2; ++g) {
+      shuffleinto<8, pairseven>(out[2 * g], h[g], h[g + 2], std::make_index_sequence<8>{});
+      shuffleinto<8, pairsodd>(out[2 * g + 1], h[g], h[g + 2], std::make_index_sequence<8>{});
+    }
+  } else {
+    (scatterone<C, int(j)>(out[j], in, std::make_index_sequence<C - 1>{}), ...);
+  }
+}
+
+// accept's 8-lane form, for a whole group of pages of order 2, 3 or 4 with one right-hand
+// side each (their solutions then follow each other in x).
+struct scatterform {
+  template <int W>
+  static NUMPLUG_INLINE void run(double* xq, const double* v, std::ptrdiff_t gl, std::ptrdiff_t n) {
+    if constexpr (W == 8) {
+      switch (n) {
+        case 2: pages<2>(xq, v, gl); break;
+        case 3: pages<3>(xq, v, gl); break;
+        default: pages<4>(xq, v, gl); break;
+      }
+    }
+  }
+  template <int C>
+  static NUMPLUG_INLINE void pages(double* xq, const double* v, std::ptrdiff_t gl) {
+    for (std::ptrdiff_t l = 0; l < gl; l += 8) {
+      vec<8> in[C], out[C];
+      for (int c = 0; c < C; ++c) in[c] = loadvec<8>(v + c * gl + l);
+      scattershort<C>(out, in, std::make_index_sequence<C>{});
+      for (int j = 0; j < C; ++j) storevec<8>(xq + l * C + 8 * j, out[j]);
+    }
+  }
+};
 #endif
 
 // The entries c = 0 … C−1 of the W rows p, p + stride, …, p + (W−1)·stride into the lanes
@@ -178,6 +244,7 @@ struct paged {
   std::ptrdiff_t q;      // the right-hand side of this pass
   double* g;             // n·n and
   double* w;             // n·k of scratch for a page solved alone
+  int width;             // the lane width the groups run at (lanewidth)
 
   static constexpr int rhs = 1;
   static constexpr int group(int w, int n) { return w == 8 && n <= 5 ? 16 : 8; }
@@ -247,6 +314,12 @@ struct paged {
               const paged&, std::ptrdiff_t) const {
     double* const xq = x + i * n * k + q * n;
     std::ptrdiff_t l = 0;
+#if NUMPLUG_LANES_AVX512
+    if (width == 8 && k == 1 && count == gl && n >= 2 && n <= 4) {
+      lanetarget<8>::run<scatterform>(xq, v, gl, n);
+      return;
+    }
+#endif
 #if NUMPLUG_LANES_VECTOR
     switch (n) {
       case 2: l = acceptpairs<2>(xq, count, v, gl); break;
@@ -298,8 +371,15 @@ struct paged {
     if (nk > 0) std::memcpy(x + i * nk, w, nk * sizeof(double));
   }
 
-  // The pages are read in order, which the hardware prefetcher follows.
-  void prefetch(std::ptrdiff_t, std::ptrdiff_t) const {}
+  // The pages are read in order; the lines of the 16 pages from page i on (a group, or
+  // two) are asked for all the same, with their right-hand sides and solutions.
+  NUMPLUG_INLINE void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const {
+    const std::ptrdiff_t nn = n * n;
+    for (std::ptrdiff_t t = 0; t < 16 * nn; t += 8) numplug::prefetch(a + i * nn + t);
+    if (bpage > 0)
+      for (std::ptrdiff_t t = 0; t < 16 * bpage; t += 8) numplug::prefetch(b + i * bpage + t);
+    for (std::ptrdiff_t t = 0; t < 16 * n * k; t += 8) numplug::prefetch(x + i * n * k + t);
+  }
 
   static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t gl) { return gl * n * (n + 1); }
   // Pages i … i+count−1 with their right-hand sides q as a stack of gl pages, the rest
@@ -313,7 +393,7 @@ struct paged {
       for (std::ptrdiff_t e = 0; e < nn; ++e) pa[l * nn + e] = e % (n + 1) == 0 ? 1.0 : 0.0;
     for (std::ptrdiff_t l = 0; l < gl; ++l)
       for (std::ptrdiff_t r = 0; r < n; ++r) pb[l * n + r] = l < count ? b[(i + l) * bpage + q * n + r] : 0.0;
-    return paged{pa, pb, nullptr, 1, n, 0, nullptr, nullptr};
+    return paged{pa, pb, nullptr, 1, n, 0, nullptr, nullptr, width};
   }
 };
 
@@ -330,9 +410,10 @@ void stacksolvewith(int width, const double* a, const double* b, double* x, std:
   // Without right-hand sides every page goes alone: it is still eliminated, and warns when
   // singular, as pivotsolvework does.
   if (k == 0) {
-    const paged p{a, b, x, 0, bpage, 0, g, w};
+    const paged p{a, b, x, 0, bpage, 0, g, w, 0};
     for (std::ptrdiff_t i = 0; i < m; ++i) p.solvepage(i, n);
     return;
   }
-  for (std::ptrdiff_t q = 0; q < k; ++q) groupsolve(width, paged{a, b, x, k, bpage, q, g, w}, m, n);
+  const int lanes = lanewidth(width);
+  for (std::ptrdiff_t q = 0; q < k; ++q) groupsolve(lanes, paged{a, b, x, k, bpage, q, g, w, lanes}, m, n);
 }
