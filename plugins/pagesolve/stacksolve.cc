@@ -11,14 +11,16 @@ namespace {
 using namespace numplug;
 
 #if NUMPLUG_LANES_VECTOR
-// Moving pages into vector lanes without a round trip through memory: a group's entries are
-// read as whole vectors from the stack and sorted into lanes by shuffles. (Written lane by
-// lane into memory and read back as vectors, each vector read waits for the scalar writes
-// before it, which costs more than the solve at the smallest orders.) Every shuffle takes
-// its lanes from two vectors by a pattern fixed at compile time; vectors go by reference,
-// as a compiler may refuse a wide vector passed by value into a function of another target.
+// Pages into vector lanes and back by shuffles: a group's entries are read from the stack as
+// whole vectors and sorted into lanes in registers, and the solutions likewise sorted back
+// into pages, instead of going through memory one lane at a time (which measured up to
+// twice batchsolve's time at the smallest orders, where the solve itself is short). Every
+// shuffle takes its lanes from two vectors by a pattern fixed at compile time; vectors go by
+// reference, as a compiler may refuse a wide vector passed by value into a function built
+// for another target.
 
-// acc = lane p of the pair (acc, b) given by M::lane(p): below W from acc, else from b.
+// acc = the lanes M::lane(0), …, M::lane(W − 1) of the pair (a, b): below W from a, else
+// from b.
 template <int W, class M, std::size_t... P>
 NUMPLUG_INLINE void shuffleinto(vec<W>& acc, const vec<W>& a, const vec<W>& b, std::index_sequence<P...>) {
   acc = __builtin_shufflevector(a, b, M::lane(int(P))...);
@@ -73,11 +75,11 @@ NUMPLUG_INLINE void transposesquare(vec<W>* r) {
 }
 
 #if NUMPLUG_LANES_AVX512
-// At 8 lanes, shuffles that take any two of 8 lanes are several times the cost of those
-// that interleave within 16-byte pairs or move whole pairs, so the 8-by-8 transpose is
-// built of those alone: pairs interleaved, then pairs of pairs and halves moved. That
-// leaves the entries 2 and 4 (and 3 and 5) in each other's place, which the last loop
-// puts right.
+// At 8 lanes, a shuffle that takes any lanes of two vectors measured several times the cost
+// of one that interleaves within 16-byte pairs of lanes or moves whole pairs, so the 8-by-8
+// transpose is built of those alone: lanes interleaved in pairs, then halves and pairs of
+// lanes moved. That leaves the entries 2 and 4 (and 3 and 5) in each other's place, which
+// the last loop puts right.
 template <int W, int... M>
 struct fixedmask {
   static constexpr int lane(int p) {
@@ -111,8 +113,9 @@ NUMPLUG_INLINE void transposesquare<8, 1>(vec<8>* r) {
     r[t + 2] = keep;
   }
 }
-// Eight rows of 4 in four vectors (two rows each), alike: the rows moved into pairs of
-// vectors holding rows 0 and 2 and rows 1 and 3 of each half, interleaved, then pairs moved.
+// Eight rows of 4 in four vectors (two rows each), with the same kinds of shuffles: halves
+// moved, so that h[0] holds rows 0 and 2 and h[1] rows 1 and 3 (h[2], h[3] rows 4 … 7), then
+// lanes interleaved in pairs and pairs of lanes moved.
 template <>
 NUMPLUG_INLINE void gathershort<8, 4>(vec<8>* out, const vec<8>* in, std::index_sequence<0, 1, 2, 3>) {
   vec<8> h[4];
