@@ -53,7 +53,8 @@ function build_plugins(outdir)
     compile = {['CXXFLAGS=$CXXFLAGS ' cxxflags]};
   end
 
-  incs = {['-I' fullfile(root, 'host')], ['-I' fullfile(root, 'shared')]};
+  % Every source names its headers by their path from the root ('shared/lanes.h').
+  incs = {['-I' root]};
   srcs = cell(size(names));
   for k = 1:numel(names)
     pdir = fullfile(root, 'plugins', names{k});
@@ -80,14 +81,14 @@ function build_plugins(outdir)
       mex('-o', fullfile(outdir, [name '.mex']), ldflags{:}, objs{k}{:}, extra{:});
     elseif is_octave
       fprintf('building %s\n', name);
-      mex('-o', fullfile(outdir, [name '.mex']), incs{:}, ['-I' pdir], ldflags{:}, srcs{k}{:}, extra{:});
+      mex('-o', fullfile(outdir, [name '.mex']), incs{:}, ldflags{:}, srcs{k}{:}, extra{:});
     else
       % MATLAB's mex documents C++ sources as .cpp and hands files of other extensions to
       % the linker: it is given copies of the sources under .cpp. The headers stay where they
-      % are, found through the include folders.
+      % are, found from the root by their paths.
       fprintf('building %s\n', name);
       cpps = cpp_copies(srcs{k}, fullfile(scratch, name));
-      mex('-outdir', outdir, '-output', name, compile{:}, incs{:}, ['-I' pdir], cpps{:}, extra{:});
+      mex('-outdir', outdir, '-output', name, compile{:}, incs{:}, cpps{:}, extra{:});
     end
     copyfile(fullfile(pdir, [name '.m']), outdir);
     fprintf('built %s (%d of %d)\n', name, k, numel(names));
@@ -125,12 +126,11 @@ function objs = compile_side_by_side(root, names, srcs, incs, scratch, jobs)
   for k = 1:numel(names)
     folder = fullfile(scratch, names{k});
     mkdir(folder);
-    inc = [incs, {['-I' fullfile(root, 'plugins', names{k})]}];
     for j = 1:numel(srcs{k})
       [~, base] = fileparts(srcs{k}{j});
       obj = fullfile(folder, sprintf('%s_%d.o', base, j));
       objs{k}{j} = obj;
-      words = cellfun(quote, [{tool, '--mex', '-c'}, inc, {'-o', obj, srcs{k}{j}}], 'UniformOutput', false);
+      words = cellfun(quote, [{tool, '--mex', '-c'}, incs, {'-o', obj, srcs{k}{j}}], 'UniformOutput', false);
       tasks(end + 1, :) = {sprintf('%s >%s 2>&1', strjoin(words, ' '), quote([obj '.log'])), ...
                            srcs{k}{j}, [obj '.log']};
     end

@@ -12,10 +12,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "bench_util.h"
-#include "gathersolve.h"
-#include "pivotsolve.h"
-#include "testhost.h"
+#include "bench/bench_util.h"
+#include "plugins/batchsolve/gathersolve.h"
+#include "shared/pivotsolve.h"
+#include "testhost/testhost.h"
 
 #if defined(NUMPLUG_PEER_LAPACK)
 #include <lapack.h>
@@ -25,6 +25,8 @@ extern "C" char* openblas_get_corename(void);
 #if defined(NUMPLUG_PEER_EIGEN)
 #include <Eigen/Dense>
 #endif
+
+using namespace numplug;
 
 namespace {
 

@@ -13,13 +13,15 @@
 #include <random>
 #include <vector>
 
-#include "bench_util.h"
-#include "boundstep.h"
-#include "boundsystem.h"
-#include "pivotsolve.h"
-#include "clipnewton.h"
-#include "gathersolve.h"
-#include "smoothbox.h"
+#include "bench/bench_util.h"
+#include "plugins/boxstep/boundstep.h"
+#include "shared/boundsystem.h"
+#include "shared/pivotsolve.h"
+#include "plugins/boxclip/clipnewton.h"
+#include "plugins/batchsolve/gathersolve.h"
+#include "plugins/boxsmooth/smoothbox.h"
+
+using namespace numplug;
 
 namespace {
 
@@ -64,7 +66,7 @@ void BM_boundstep(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
   std::vector<double> d(b.m * b.n);
   for (auto _ : st) {
-    boundstep(b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), d.data(), b.m, b.n);
+    boundstep(boundbatch{b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), b.m, b.n}, d.data());
     benchmark::DoNotOptimize(d.data());
   }
   perProblem(st, b.m, "boxstep");
@@ -78,8 +80,8 @@ void BM_boundstep_copying(benchmark::State& st) {
   std::vector<double> d(b.m * b.n), msys(b.n * b.n), v(b.n);
   for (auto _ : st) {
     for (std::ptrdiff_t i = 0; i < b.m; ++i) {
-      boundsystem(i, b.m, b.n, b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), msys.data(),
-                  v.data());
+      boundsystem(boundbatch{b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), b.m, b.n}, i,
+                  msys.data(), v.data());
       pivotsolve(msys.data(), v.data(), v.data(), b.n, 1);
       for (std::ptrdiff_t j = 0; j < b.n; ++j) d[i + j * b.m] = v[j];
     }
@@ -93,7 +95,8 @@ void BM_clipnewton(benchmark::State& st) {
   std::vector<double> phi(b.m * b.n), s(b.m * b.n);
   for (auto _ : st) {
     std::memcpy(phi.data(), b.fx.data(), phi.size() * sizeof(double));
-    clipnewton(b.x.data(), b.xl.data(), b.xu.data(), phi.data(), b.j.data(), s.data(), b.m, b.n);
+    clipnewton(boundbatch{phi.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), b.m, b.n}, phi.data(),
+               s.data());
     benchmark::DoNotOptimize(s.data());
     benchmark::DoNotOptimize(phi.data());
   }
@@ -174,8 +177,8 @@ void BM_smoothbox(benchmark::State& st) {
   const int nout = static_cast<int>(st.range(0));
   std::vector<double> phi(elements), g(nout > 1 ? elements : 0), h(nout > 2 ? elements : 0);
   for (auto _ : st) {
-    smoothbox(f.x.data(), f.xl.data(), f.xu.data(), f.fx.data(), elements, false, false, nout, phi.data(),
-              g.data(), h.data());
+    smoothbox(smoothinputs{f.x.data(), f.xl.data(), f.xu.data(), f.fx.data(), elements, false, false},
+              smoothoutputs{phi.data(), nout > 1 ? g.data() : nullptr, nout > 2 ? h.data() : nullptr});
     benchmark::DoNotOptimize(phi.data());
     benchmark::DoNotOptimize(g.data());
     benchmark::DoNotOptimize(h.data());

@@ -12,14 +12,16 @@
 #include <random>
 #include <vector>
 
-#include "bench_util.h"
-#include "erfapprox.h"
-#include "phieval.h"
-#include "quanteval.h"
+#include "bench/bench_util.h"
+#include "shared/erfapprox.h"
+#include "plugins/gaussprob/phieval.h"
+#include "plugins/gaussquant/quanteval.h"
 
 #if defined(NUMPLUG_PEER_BOOST)
 #include <boost/math/distributions/normal.hpp>
 #endif
+
+using namespace numplug;
 
 namespace {
 
@@ -91,14 +93,12 @@ void BM_gaussprob(benchmark::State& st) {
 
 void BM_gaussquant(benchmark::State& st) {
   const std::vector<double> p = draw(quantcases[st.range(0)], true, 20 + st.range(0));
-  const double inf = std::numeric_limits<double>::infinity();
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> y(count);
   for (auto _ : st) {
     st.PauseTiming();
     y = p;  // the kernel works in place
     st.ResumeTiming();
-    quanteval(y.data(), count, inf, nan);
+    quanteval(y.data(), y.data(), count);
     benchmark::DoNotOptimize(y.data());
     benchmark::ClobberMemory();
   }
@@ -113,8 +113,7 @@ void BM_gaussquant(benchmark::State& st) {
 void BM_quantcalls(benchmark::State& st) {
   const std::vector<double> p = draw(quantcases[st.range(0)], true, 20 + st.range(0));
   std::vector<double> root(p);
-  quanteval(root.data(), count, std::numeric_limits<double>::infinity(),
-            std::numeric_limits<double>::quiet_NaN());
+  quanteval(root.data(), root.data(), count);
   bu::Calls calls;
   for (std::size_t k = 0; k < count; ++k) {
     const double u = p[k] * 2.0 + (-1.0), a = std::fabs(u);

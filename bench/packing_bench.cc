@@ -14,10 +14,12 @@
 #include <random>
 #include <vector>
 
-#include "bench_util.h"
-#include "gramrows.h"
-#include "testhost.h"
-#include "unpacktriangle.h"
+#include "bench/bench_util.h"
+#include "plugins/grampack/gramrows.h"
+#include "testhost/testhost.h"
+#include "plugins/trifill/unpacktriangle.h"
+
+using namespace numplug;
 
 #if defined(NUMPLUG_PEER_LAPACK)
 extern "C" void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha,
@@ -41,9 +43,9 @@ void perRow(benchmark::State& st, std::ptrdiff_t m, std::ptrdiff_t n, const char
 void BM_gramrows(benchmark::State& st) {
   const std::ptrdiff_t m = st.range(0), n = st.range(1), h = m * (m + 1) / 2;
   const std::vector<double> x = randomValues(kRows * m * n, 42);
-  std::vector<double> copy(kRows * m * n), gram(m * m), packed(kRows * h), p(kRows * h);
+  std::vector<double> packed(kRows * h), p(kRows * h);
   for (auto _ : st) {
-    gramrows(x.data(), copy.data(), gram.data(), packed.data(), kRows, m, n);
+    gramrows(x.data(), packed.data(), kRows, m, n);
     transposecopy(packed.data(), p.data(), h, kRows);
     benchmark::DoNotOptimize(p.data());
   }

@@ -11,9 +11,11 @@
 #include <chrono>
 #include <vector>
 
-#include "bench_util.h"
-#include "gathersolve.h"
-#include "stacksolve.h"
+#include "bench/bench_util.h"
+#include "plugins/batchsolve/gathersolve.h"
+#include "plugins/pagesolve/stacksolve.h"
+
+using namespace numplug;
 
 namespace {
 
@@ -51,7 +53,7 @@ struct Scratch {
 };
 
 void runpages(const Stack& p, Scratch& t) {
-  stacksolve(p.a.data(), p.b.data(), t.x.data(), p.m, p.n, 1, false, t.g.data(), t.w.data());
+  stacksolve(p.a.data(), p.b.data(), t.x.data(), p.m, p.n, 1, false);
 }
 void runbatch(const Stack& p, Scratch& t) { gathersolve(p.pb.data(), p.pa.data(), t.x.data(), p.m, p.n); }
 

@@ -12,13 +12,15 @@
 #include <random>
 #include <vector>
 
-#include "bench_util.h"
-#include "seriesbasis.h"
-#include "serieseval.h"
+#include "bench/bench_util.h"
+#include "plugins/seriesmatrix/seriesbasis.h"
+#include "plugins/seriessum/serieseval.h"
 
 #if defined(NUMPLUG_PEER_BOOST)
 #include <boost/math/special_functions/chebyshev.hpp>
 #endif
+
+using namespace numplug;
 
 namespace {
 
@@ -106,11 +108,11 @@ void BM_serieseval(benchmark::State& st) {
   const std::vector<double> c = uniform(P * K, 2, -1.0, 1.0);
   const std::vector<double> x = uniform(M * d, 3, -1.0, 2.0);
   const std::vector<double> a(d, -1.0), b(d, 2.0);
-  std::vector<double> w(P * K), v(M * K);
+  std::vector<double> v(M * K);
   double steps = 0;  // recurrence steps per point: every value each stage reads
   for (std::ptrdiff_t k = 0; k < d; ++k) steps += double(s[k]) * n[k];
   for (auto _ : st) {
-    serieseval(c.data(), P, K, x.data(), M, d, n.data(), a.data(), b.data(), s.data(), w.data(), v.data());
+    serieseval(seriesbatch{c.data(), P, K, x.data(), M, d, n.data(), a.data(), b.data()}, v.data());
     benchmark::DoNotOptimize(v.data());
     benchmark::ClobberMemory();
   }

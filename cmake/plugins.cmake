@@ -75,7 +75,8 @@ function(numplug_add_plugin name)
   foreach(s IN LISTS ARGN)
     list(APPEND srcs "${PROJECT_SOURCE_DIR}/shared/${s}.cc")
   endforeach()
-  set(incs "${PROJECT_SOURCE_DIR}/host" "${PROJECT_SOURCE_DIR}/shared" "${dir}")
+  # Headers are included by their path from the project root, the one include folder.
+  set(incs "${PROJECT_SOURCE_DIR}")
 
   add_library(${name}_testhost MODULE ${srcs})
   target_include_directories(${name}_testhost PRIVATE ${incs})
@@ -100,8 +101,8 @@ endfunction()
 
 # The kernel sources of every plug-in (all of plugins/NAME/*.cc but the entry routine
 # plugins/NAME/NAME.cc) and the shared sources, for the tests and benchmarks that link the
-# kernels directly; and the plug-in folders, for their include paths.
-function(numplug_kernel_sources out_srcs out_dirs)
+# kernels directly.
+function(numplug_kernel_sources out_srcs)
   file(GLOB srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/plugins/*/*.cc" "${PROJECT_SOURCE_DIR}/shared/*.cc")
   file(GLOB dirs LIST_DIRECTORIES true "${PROJECT_SOURCE_DIR}/plugins/*")
   list(FILTER dirs EXCLUDE REGEX "LIST$")
@@ -110,5 +111,4 @@ function(numplug_kernel_sources out_srcs out_dirs)
     list(REMOVE_ITEM srcs "${d}/${name}.cc")
   endforeach()
   set(${out_srcs} ${srcs} PARENT_SCOPE)
-  set(${out_dirs} ${dirs} PARENT_SCOPE)
 endfunction()

@@ -23,8 +23,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kernelhost.h"
-#include "plugin.h"
+#include "host/kernelhost.h"
+#include "host/plugin.h"
 
 namespace numplug {
 

@@ -1,8 +1,10 @@
 // The few host operations a kernel may call, and nothing else: scratch from the host
 // allocator (mxCalloc, mxFree; a refused request ends the call through mexErrMsgTxt), the
-// warning of a singular system (mexWarnMsgTxt), and the special values mxGetInf and mxIsInf.
-// Kernels that need one of these include this header, never plugin.h, and name in their
-// include line what they take from it.
+// warning of a singular system (mexWarnMsgTxt), and the special values (mxGetInf, mxGetNaN,
+// mxIsInf). A kernel takes these itself: its scratch through numplug::scratch below, every
+// infinity or NaN it writes from mxGetInf and mxGetNaN, so no caller passes them in.
+// Kernels include this header, never plugin.h, and name in their include line what they
+// take from it.
 //
 // Built for the project's own test host (NUMPLUG_TEST_HOST defined) it declares exactly these
 // operations, so a kernel that reaches for any other host operation does not compile in the
@@ -26,6 +28,7 @@ void mxFree(void* p);
 
 bool mxIsInf(double x);
 double mxGetInf(void);
+double mxGetNaN(void);
 
 }  // extern "C"
 

@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "kernelhost.h"  // mexErrMsgTxt, mexWarnMsgTxt, mxCalloc, mxFree, mxIsInf, mxGetInf
+#include "host/kernelhost.h"  // mexErrMsgTxt, mexWarnMsgTxt, mxCalloc, mxFree, mxIsInf, mxGetInf, mxGetNaN
 
 #if defined(NUMPLUG_TEST_HOST)
 
@@ -42,7 +42,6 @@ const mwSize* mxGetDimensions(const mxArray* a);
 bool mxIsDouble(const mxArray* a);
 bool mxIsSparse(const mxArray* a);
 bool mxIsComplex(const mxArray* a);
-double mxGetNaN(void);
 
 }  // extern "C"
 

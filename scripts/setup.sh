@@ -10,8 +10,8 @@ numplug_packages="cmake g++ make binutils ccache libgtest-dev libbenchmark-dev v
 numplug_packages="$numplug_packages octave-parallel"
 # The other targets scripts/test.sh builds and tests: Clang; aarch64 with the cross compiler
 # (GoogleTest built from Debian's sources in /usr/src/googletest), run under qemu-user;
-# Windows x86-64 with MinGW-w64, run under wine.
-numplug_packages="$numplug_packages clang googletest g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64 wine64"
+# Windows x86-64 with MinGW-w64, run under wine. clang-format checks the layout of the sources.
+numplug_packages="$numplug_packages clang clang-format googletest g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64 wine64"
 
 numplug_setup() {
   local missing=()

@@ -45,26 +45,24 @@ step() {
   fi
 }
 
-# Runs CTest in a build tree, its output to the log; shows the output of each failed test
-# and adds the run's counts to the totals.
+# Runs CTest in a build tree: tests DIR ARGS... Its output goes to DIR/ctest.log; the
+# lines to show (the output of each failed test, the summary) go to standard output, and
+# the run's counts to DIR/counts as "passed failed skipped".
 tests() {
-  local dir="$1" what="$2"
-  shift 2
+  local dir="$1"
+  shift
   local out="$dir/ctest.log"
-  echo "$what"
-  echo "==== $what" >> "$log"
   (cd "$dir" && ctest -j "$jobs" --output-on-failure "$@") > "$out" 2>&1 || true
-  cat "$out" >> "$log"
   # A failed test's status line, then its output up to the next status line.
   awk '/^ *[0-9]+\/[0-9]+ Test +#/ { show = ($0 ~ /\*\*\*/ && $0 !~ /Disabled|Skipped/) }
        /^[0-9]+% tests passed/ { show = 0 }
        show && !/^ *Start +[0-9]+: /' "$out"
-  local line total nfail nskip ndisabled
+  local line total nfail nskip ndisabled reasons nshard
   line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1 || true)"
   if [ -z "$line" ]; then
     tail -n 20 "$out"
-    echo "$what: CTest gave no summary"
-    failed=$((failed + 1))
+    echo "  CTest gave no summary"
+    echo "0 1 0" > "$dir/counts"
     return
   fi
   nfail="$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")"
@@ -72,13 +70,30 @@ tests() {
   # CTest counts a skipped test among those passed, and a disabled one not at all.
   nskip="$(grep -cE '^\s*[0-9]+ - .*\(Skipped\)$' "$out" || true)"
   ndisabled="$(grep -cE '^\s*[0-9]+ - .*\(Disabled\)$' "$out" || true)"
-  passed=$((passed + total - nfail - nskip))
-  failed=$((failed + nfail))
-  skipped=$((skipped + nskip + ndisabled))
   echo "  $line"
   [ "$nskip" -eq 0 ] || echo "  ($nskip of them skipped)"
+  # Under an emulator the suite runs as a few googletest shards, one CTest test each
+  # (testhost.K). The tests inside a passing shard are counted here instead of the shard:
+  # googletest ends each shard with "[  PASSED  ] N tests." and prints each test it skips as
+  # "FILE:LINE: Skipped" with the reason on the next line; the skips are named by reason.
+  local tlog="$dir/Testing/Temporary/LastTest.log" shards inner
+  shards="$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: testhost\.[0-9]+ .* Passed' "$out" || true)"
+  inner="$(awk '/^[0-9]+\/[0-9]+ Testing: / { shard = ($3 ~ /^testhost\.[0-9]+$/) }
+                shard && /^\[  PASSED  \] [0-9]+ tests?\.$/ { n += $4 }
+                END { print n + 0 }' "$tlog" 2>/dev/null || echo 0)"
+  reasons="$(awk '/^[0-9]+\/[0-9]+ Testing: / { shard = ($3 ~ /^testhost\.[0-9]+$/) }
+                  shard && next_is_reason { print; next_is_reason = 0; next }
+                  shard && /^[^ ]+:[0-9]+: Skipped$/ { next_is_reason = 1 }' "$tlog" 2>/dev/null || true)"
+  nshard=0
+  if [ -n "$reasons" ]; then
+    nshard="$(wc -l <<<"$reasons")"
+    echo "  $nshard tests skipped inside the shards:"
+    sort <<<"$reasons" | uniq -c | sed 's/^ */    /'
+  fi
+  [ "$shards" -eq 0 ] || echo "  $inner tests passed inside $shards shards"
   # The seeded-call record's count of results that differ where exp and log are the C library's.
-  grep -hoE '\[ record   \] .*' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null | sed 's/^\[ record   \]/ /' | sort -u || true
+  grep -hoE '\[ record   \] .*' "$tlog" 2>/dev/null | sed 's/^\[ record   \]/ /' | sort -u || true
+  echo "$((total - nfail - nskip - shards + inner)) $nfail $((nskip + ndisabled + nshard))" > "$dir/counts"
 }
 
 # Configures and builds one tree: build DIR WHAT CMAKE-ARGS...
@@ -89,69 +104,79 @@ build() {
   step "Building $what" cmake --build "$root/$dir" -j "$jobs"
 }
 
-# The test-host suite of a build tree alone (no memcheck, no Octave): label testhost.
-testhost_target() {
-  local dir="$1" what="$2"
-  shift 2
-  build "$dir" "$what" -DCMAKE_BUILD_TYPE=Release -DNUMPLUG_OCTAVE=OFF -DNUMPLUG_BENCH=OFF "$@"
-  tests "$root/$dir" "Testing $what (test host)" -L testhost
-}
+# Each target: its tree, its name on the terminal, its build and its test run.
+testhost_flags=(-DCMAKE_BUILD_TYPE=Release -DNUMPLUG_OCTAVE=OFF -DNUMPLUG_BENCH=OFF)
 
-target_main() {
-  build build "build" -DCMAKE_BUILD_TYPE=Release
-  tests "$root/build" "Testing build (test host, memcheck, Octave)"
-}
+tree_main=build what_main="build (test host, memcheck, Octave)"
+build_main() { build build "build" -DCMAKE_BUILD_TYPE=Release; }
+test_main() { tests "$root/build"; }
 
-target_asan() {
+tree_asan=build-asan what_asan="build-asan (test host under the sanitizers)"
+build_asan() {
   build build-asan "build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMPLUG_SANITIZE=ON -DNUMPLUG_BENCH=OFF
-  tests "$root/build-asan" "Testing build-asan (test host under the sanitizers)" -L testhost
 }
+test_asan() { tests "$root/build-asan" -L testhost; }
 
-target_clang() {
-  testhost_target build-clang "build-clang (Clang)" -DCMAKE_CXX_COMPILER=clang++
+tree_clang=build-clang what_clang="build-clang (Clang, test host)"
+build_clang() { build build-clang "build-clang (Clang)" "${testhost_flags[@]}" -DCMAKE_CXX_COMPILER=clang++; }
+test_clang() { tests "$root/build-clang" -L testhost; }
+
+tree_novector=build-novector what_novector="build-novector (no vector extensions, test host)"
+build_novector() {
+  build build-novector "build-novector (no vector extensions)" "${testhost_flags[@]}" -DNUMPLUG_VECTOR=OFF
 }
+test_novector() { tests "$root/build-novector" -L testhost; }
 
-target_novector() {
-  testhost_target build-novector "build-novector (no vector extensions)" -DNUMPLUG_VECTOR=OFF
-}
-
-# Under emulation the hostile-call tests make a tenth of their calls: what they check is the
-# argument handling, which the other targets run in full.
-target_aarch64() {
-  NUMPLUG_HOSTILE_CALLS=2000 testhost_target build-aarch64 "build-aarch64 (aarch64, under qemu-aarch64)" \
+tree_aarch64=build-aarch64 what_aarch64="build-aarch64 (aarch64 test host, under qemu-aarch64)"
+build_aarch64() {
+  build build-aarch64 "build-aarch64 (aarch64)" "${testhost_flags[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DNUMPLUG_GTEST_SOURCE=/usr/src/googletest
 }
+# Under emulation the hostile-call tests make a tenth of their calls: what they check is the
+# argument handling, which the other targets run in full.
+test_aarch64() { NUMPLUG_HOSTILE_CALLS=2000 tests "$root/build-aarch64" -L testhost; }
 
-target_windows() {
+tree_windows=build-mingw what_windows="build-mingw (Windows x86-64 test host, under wine)"
+build_windows() {
   build build-mingw "build-mingw (Windows x86-64, MinGW-w64)" -DCMAKE_BUILD_TYPE=Release -DNUMPLUG_BENCH=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" -DNUMPLUG_GTEST_SOURCE=/usr/src/googletest
-  tests "$root/build-mingw" "Testing build-mingw (test host under wine)" -L testhost
-  # The suite runs there as a few shards, one CTest test each: a test that googletest skips
-  # inside a shard leaves it passed, so such skips are counted here, with their reasons
-  # (googletest prints "FILE:LINE: Skipped" and the reason on the next line).
-  local reasons n
-  reasons="$(awk '/^[0-9]+\/[0-9]+ Testing: / { shard = ($3 ~ /^testhost\.[0-9]+$/) }
-                  shard && next_is_reason { print; next_is_reason = 0; next }
-                  shard && /^[^ ]+:[0-9]+: Skipped$/ { next_is_reason = 1 }' \
-    "$root/build-mingw/Testing/Temporary/LastTest.log" 2>/dev/null || true)"
-  if [ -n "$reasons" ]; then
-    n="$(wc -l <<<"$reasons")"
-    skipped=$((skipped + n))
-    echo "  $n tests skipped inside the shards:"
-    sort <<<"$reasons" | uniq -c | sed 's/^ */    /'
-  fi
 }
+test_windows() { tests "$root/build-mingw" -L testhost; }
 
 for t in $targets; do
   case " $all_targets " in
-    *" $t "*)
-      start=$SECONDS
-      "target_$t"
-      echo "  ($t: $((SECONDS - start)) s)"
-      ;;
+    *" $t "*) ;;
     *) echo "NUMPLUG_TARGETS: no target \"$t\" (the targets: $all_targets)"; exit 2 ;;
   esac
 done
+
+# The builds one after the other, each using every job; then the test runs of all the
+# targets side by side (they share the cores as one CTest run would), their results shown
+# in the order of the targets.
+for t in $targets; do
+  start=$SECONDS
+  "build_$t"
+  echo "  ($t build: $((SECONDS - start)) s)"
+done
+
+echo "Testing: $targets (side by side)"
+start=$SECONDS
+for t in $targets; do
+  tree="tree_$t"
+  rm -f "$root/${!tree}/counts"
+  ( tstart=$SECONDS; "test_$t" > "$root/${!tree}/summary" 2>&1; echo "  ($t tests: $((SECONDS - tstart)) s)" >> "$root/${!tree}/summary" ) &
+done
+wait
+passed=0 failed=0 skipped=0
+for t in $targets; do
+  tree="tree_$t" what="what_$t"
+  echo "Tested ${!what}"
+  cat "$root/${!tree}/summary"
+  { echo "==== Testing ${!what}"; cat "$root/${!tree}/ctest.log"; } >> "$log"
+  read -r p f s < "$root/${!tree}/counts" || { p=0 f=1 s=0; echo "  the test run of $t gave no counts"; }
+  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+done
+echo "  (tests: $((SECONDS - start)) s)"
 
 verdict="$passed passed, $failed failed"
 [ "$skipped" -gt 0 ] && verdict="$verdict, $skipped skipped"

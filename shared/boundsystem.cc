@@ -1,14 +1,17 @@
-#include "boundsystem.h"
+#include "shared/boundsystem.h"
 
 #include <cstring>
 
-#include "kernelhost.h"  // mxGetInf
+#include "host/kernelhost.h"  // mxGetInf
 
-#include "groupsolve.h"
-#include "pivotsolve.h"
+#include "shared/groupsolve.h"
+#include "shared/pivotsolve.h"
 
-void boundsystem(std::ptrdiff_t i, std::ptrdiff_t m, std::ptrdiff_t n, const double* fx, const double* jac,
-                 const double* x, const double* xl, const double* xu, double* msys, double* v) {
+namespace numplug {
+
+void boundsystem(const boundbatch& b, std::ptrdiff_t i, double* msys, double* v) {
+  const std::ptrdiff_t m = b.m, n = b.n;
+  const double *fx = b.fx, *jac = b.jac, *x = b.x, *xl = b.xl, *xu = b.xu;
   const std::ptrdiff_t nn = n * n;
   const std::ptrdiff_t mn = m * n;
   for (std::ptrdiff_t t = 0; t < nn; ++t) msys[t] = 0.0;
@@ -23,8 +26,6 @@ void boundsystem(std::ptrdiff_t i, std::ptrdiff_t m, std::ptrdiff_t n, const dou
 }
 
 namespace {
-
-using namespace numplug;
 
 // boxstep's and boxclip's problems for the group solver: problem i is the bounded Newton
 // system of boundsystem, solved into row i of out (negated when `negate`); when clipped
@@ -94,7 +95,7 @@ struct bounded {
 
   // Problem i alone: boundsystem, then pivotsolvework on the scratch.
   void solveone(std::ptrdiff_t i, std::ptrdiff_t n, double* msys, double* v) const {
-    boundsystem(i, m, n, fx, jac, x, xl, xu, msys, v);
+    boundsystem(boundbatch{fx, jac, x, xl, xu, m, n}, i, msys, v);
     // v holds the clipped values; a free component's is its own function value, so storing
     // all of them changes only the components at a bound.
     if (clipped)
@@ -135,8 +136,12 @@ struct bounded {
 
 }  // namespace
 
-void boundsolve(int width, const double* fx, const double* jac, const double* x, const double* xl,
-                const double* xu, double* clipped, double* out, bool negate, std::ptrdiff_t m,
-                std::ptrdiff_t n) {
-  groupsolve(width, bounded{fx, jac, x, xl, xu, clipped, out, negate, m}, m, n);
+void boundsolve(int width, const boundbatch& b, double* d) {
+  groupsolve(width, bounded{b.fx, b.jac, b.x, b.xl, b.xu, nullptr, d, false, b.m}, b.m, b.n);
 }
+
+void boundnewton(int width, const boundbatch& b, double* clipped, double* s) {
+  groupsolve(width, bounded{b.fx, b.jac, b.x, b.xl, b.xu, clipped, s, true, b.m}, b.m, b.n);
+}
+
+}  // namespace numplug

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // Which branch of the rule a component takes.
 enum boundcase { boundlower, boundupper, boundfree };
 
@@ -34,30 +36,44 @@ inline boundcase boundclip(double f, double x, double xl, double xu, double* phi
   return boundfree;
 }
 
-// Builds the Newton system M·d = v of problem i of a batch of m problems of dimension n
-// (batch layout: component j of problem i at position i + j·m, Jacobian entry (j, k) at
-// i + j·m + k·m·n). v(j) is the clipped value of component j; row j of the n-by-n
-// column-major M is -1 on the diagonal for a component at a bound and the Jacobian row j
-// of problem i for a free one. Jacobian rows of components at a bound are not read.
-void boundsystem(std::ptrdiff_t i, std::ptrdiff_t m, std::ptrdiff_t n, const double* fx, const double* jac,
-                 const double* x, const double* xl, const double* xu, double* msys, double* v);
+// A batch of m box-constrained problems of dimension n in batch layout: fx (function
+// values), x (points), xl and xu (bounds) hold m·n elements, component j of problem i at
+// i + j·m; jac holds m·n·n, entry (j, k) of the Jacobian of problem i at i + j·m + k·m·n.
+struct boundbatch {
+  const double* fx;
+  const double* jac;
+  const double* x;
+  const double* xl;
+  const double* xu;
+  std::ptrdiff_t m;
+  std::ptrdiff_t n;
+};
 
-// The bound-solve loop of boxstep and boxclip: for each problem i of the batch (layout as
-// for boundsystem), clips its function values, builds M_i·d_i = phi_i and solves it,
-// with the arithmetic of boundsystem followed by pivotsolvework, to the last bit. Row i
-// of the m-by-n out receives d_i, or −d_i when `negate`. When `clipped` is given (it may
-// be fx itself), element i + j·m of it receives the clipped value of component j.
+// Builds the Newton system M·d = v of problem i of the batch b. v(j) is the clipped value
+// of component j; row j of the n-by-n column-major M is -1 on the diagonal for a component
+// at a bound and the Jacobian row j of problem i for a free one. Jacobian rows of
+// components at a bound are not read.
+void boundsystem(const boundbatch& b, std::ptrdiff_t i, double* msys, double* v);
+
+// boxstep's solve: for each problem i of the batch, clips its function values, builds
+// M_i·d_i = phi_i and solves it, with the arithmetic of boundsystem followed by
+// pivotsolvework, to the last bit. Row i of the m-by-n d receives d_i.
 //
 // Groups of problems are built straight into the lanes of the group solver, each row
 // equilibrated on its way in. A group in which some system turns out singular is solved
 // again problem by problem, which warns for each singular one in problem order; its row of
-// out is +Inf throughout (−Inf when negated).
+// d is +Inf throughout.
 //
 // `width` is the vector width as for gathersolvewith (0: the widest available); every
 // width gives the same bits. The scratch comes from the host allocator, sized by the
 // groups the call forms.
-void boundsolve(int width, const double* fx, const double* jac, const double* x, const double* xl,
-                const double* xu, double* clipped, double* out, bool negate, std::ptrdiff_t m,
-                std::ptrdiff_t n);
+void boundsolve(int width, const boundbatch& b, double* d);
+
+// boxclip's solve: as boundsolve, but row i of the m-by-n s receives the Newton step −d_i
+// (−Inf throughout for a singular system), and element i + j·m of clipped (m·n elements;
+// it may be b.fx itself) the clipped value of component j of problem i.
+void boundnewton(int width, const boundbatch& b, double* clipped, double* s);
+
+}  // namespace numplug
 
 #endif

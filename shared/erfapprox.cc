@@ -1,10 +1,8 @@
-#include "erfapprox.h"
+#include "shared/erfapprox.h"
 
 #include <cmath>
 
-using numplug::erfcmidratio;
-using numplug::erfctailpart;
-using numplug::erfsmallratio;
+namespace numplug {
 
 double erfsmall(double x) { return x * erfsmallratio(x * x); }
 
@@ -13,3 +11,5 @@ double erfcmid(double y) { return std::exp(-(y * y)) * erfcmidratio(y); }
 double erfctail(double y) { return std::exp(-(y * y)) * erfctailpart(y) / y; }
 
 double erfcxtail(double y) { return erfctailpart(y) / y; }
+
+}  // namespace numplug

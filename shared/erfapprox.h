@@ -32,7 +32,9 @@
 #include <array>
 #include <cstddef>
 
-#include "lanes.h"
+#include "shared/lanes.h"
+
+namespace numplug {
 
 // erfsmall is used for arguments of magnitude up to and including this (both plug-ins).
 constexpr double erfsmallmax = 0.46875;
@@ -52,8 +54,6 @@ double erfctail(double y);
 // exp(y·y) · erfc(y) for large y: erfctail's approximation without its exponential factor,
 // (1/√π − r · P(r)/Q(r)) / y, for arguments where exp(−y·y) would lose precision or underflow.
 double erfcxtail(double y);
-
-namespace numplug {
 
 // Polynomials in Horner form, over a value type V (a double, or a vector of doubles whose
 // every lane takes the same steps). A table holds the coefficients from the constant term

@@ -50,16 +50,16 @@
 #include <cstring>
 #include <utility>
 
-#include "kernelhost.h"  // scratch (mxCalloc, mxFree)
-#include "lanesolve.h"
-#include "lanewidth.h"
+#include "host/kernelhost.h"  // scratch (mxCalloc, mxFree)
+#include "shared/lanesolve.h"
+#include "shared/lanewidth.h"
 
 namespace numplug {
 
 // Orders fixed at compile time at width w: 1 … fixedorders(w). At 8 lanes up to 16, where a
 // group of 8 still fits the first-level cache and the unrolled elimination gains most;
 // the plain form takes every order at run time, which keeps that build small.
-constexpr int fixedorders(int w) { return w == 8 ? 16 : w > 1 ? static_cast<int>(selectexchange) : 0; }
+constexpr int fixedorders(int w) { return w == 8 ? 16 : w > 1 ? static_cast<int>(maxselectorder) : 0; }
 
 // The forms of the orders above the fixed ones: up to order `upto` (0: every order) in
 // groups of `group`, at `width` doubles per vector. Listed per width, lowest orders first.

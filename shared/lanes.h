@@ -1,5 +1,9 @@
 // Lane arithmetic: groups of doubles moved through vector registers, one IEEE operation
 // per lane, shared by every kernel that works on many independent values side by side.
+//
+// Sections: build configuration; types (vec<W>, lanes<W, G>); memory (loads, stores,
+// splat); arithmetic; selects; masks (lanemask<W>, anyzero); processor-specific forms (the
+// same operations written with x86 instructions where the generic form falls short).
 #ifndef NUMPLUG_SHARED_LANES_H
 #define NUMPLUG_SHARED_LANES_H
 
@@ -25,13 +29,25 @@
 #define NUMPLUG_LANES_VECTOR 0
 #define NUMPLUG_INLINE inline
 #endif
+// Which wider forms a plug-in may dispatch to at run time (lanewidth.h), each taken only
+// where the processor has the feature: 4 lanes with AVX, 8 lanes with AVX-512F. The plug-in
+// itself is built for the baseline processor; these say what it can switch to, not what it
+// is built for.
 #if NUMPLUG_LANES_VECTOR && (defined(__x86_64__) || defined(__i386__))
-#define NUMPLUG_LANES_AVX 1  // a 4-wide form, chosen at run time where the processor has AVX
+#define NUMPLUG_DISPATCH_AVX 1
+#define NUMPLUG_DISPATCH_AVX512 1
+#include <immintrin.h>
 #else
-#define NUMPLUG_LANES_AVX 0
+#define NUMPLUG_DISPATCH_AVX 0
+#define NUMPLUG_DISPATCH_AVX512 0
 #endif
 
 namespace numplug {
+
+// ==========================================================================================
+// Types: vec<W>, W doubles in one vector, and lanes<W, G>, one double per problem of a
+// group of G.
+// ==========================================================================================
 
 // vec<W>: W doubles operated on together; vec<1> is a plain double.
 template <int W>
@@ -57,6 +73,32 @@ struct vectype<4> {
 template <int W>
 using vec = typename vectype<W>::type;
 
+// An 8-wide form, chosen at run time where the processor has AVX-512: on processors
+// whose divider is as wide as the vector, it takes a group of 8 problems' divisions in
+// one instruction.
+#if NUMPLUG_DISPATCH_AVX512
+template <>
+struct vectype<8> {
+  typedef double type __attribute__((vector_size(64)));
+  typedef long long bits __attribute__((vector_size(64)));
+  typedef double at __attribute__((vector_size(64), aligned(8), may_alias));
+};
+#endif
+
+// One value per problem of a group of G problems, G a multiple of W; for the element-wise
+// kernels, G/W vectors taken as one value, each step taken for all side by side: independent
+// chains in one instruction stream, lane by lane the same operations as on one vector.
+template <int W, int G>
+struct lanes {
+  static constexpr int K = G / W;
+  vec<W> e[K];
+};
+
+// ==========================================================================================
+// Memory: vectors and groups loaded from and stored to arrays of doubles (no alignment
+// asked for), and one value in every lane.
+// ==========================================================================================
+
 template <int W>
 NUMPLUG_INLINE vec<W> loadvec(const double* p) {
   return *reinterpret_cast<const typename vectype<W>::at*>(p);
@@ -73,27 +115,6 @@ template <>
 NUMPLUG_INLINE void storevec<1>(double* p, double v) {
   *p = v;
 }
-
-// |v| lane by lane: the sign bit cleared, as fabs does.
-template <int W>
-NUMPLUG_INLINE vec<W> absvec(vec<W> v) {
-  typedef typename vectype<W>::bits bits;
-  return (vec<W>)((bits)v & (bits{} + 0x7fffffffffffffffLL));
-}
-template <>
-NUMPLUG_INLINE double absvec<1>(double v) {
-  return std::fabs(v);
-}
-
-// One value per problem of a group of G problems, G a multiple of W; for the element-wise
-// kernels, G/W vectors taken as one value, each step taken for all side by side: independent
-// chains in one instruction stream, lane by lane the same operations as on one vector.
-template <int W, int G>
-struct lanes {
-  static constexpr int K = G / W;
-  vec<W> e[K];
-};
-
 template <int W, int G>
 NUMPLUG_INLINE lanes<W, G> load(const double* p) {
   lanes<W, G> v;
@@ -110,6 +131,33 @@ NUMPLUG_INLINE lanes<W, G> splat(double x) {
   for (int k = 0; k < lanes<W, G>::K; ++k) v.e[k] = x - vec<W>{};  // x in every lane (x - +0 is x)
   return v;
 }
+
+// ==========================================================================================
+// Arithmetic: one IEEE operation per lane.
+// ==========================================================================================
+
+// |v| lane by lane: the sign bit cleared, as fabs does.
+template <int W>
+NUMPLUG_INLINE vec<W> absvec(vec<W> v) {
+  typedef typename vectype<W>::bits bits;
+  return (vec<W>)((bits)v & (bits{} + 0x7fffffffffffffffLL));
+}
+template <>
+NUMPLUG_INLINE double absvec<1>(double v) {
+  return std::fabs(v);
+}
+
+// √v lane by lane, correctly rounded in every lane as the scalar square root is.
+template <int W>
+NUMPLUG_INLINE vec<W> sqrtvec(vec<W> v) {
+  for (int q = 0; q < W; ++q) v[q] = std::sqrt(v[q]);
+  return v;
+}
+template <>
+NUMPLUG_INLINE double sqrtvec<1>(double v) {
+  return std::sqrt(v);
+}
+
 template <int W, int G>
 NUMPLUG_INLINE lanes<W, G> operator-(lanes<W, G> a, const lanes<W, G>& b) {
   for (int k = 0; k < lanes<W, G>::K; ++k) a.e[k] = a.e[k] - b.e[k];
@@ -142,6 +190,11 @@ NUMPLUG_INLINE lanes<W, G> magnitude(lanes<W, G> v) {
   return v;
 }
 
+// ==========================================================================================
+// Selects: each lane of a result taken from one of two groups by a comparison of two
+// others. Every comparison is the IEEE one, false where a NaN takes part.
+// ==========================================================================================
+
 // a where a > b, else b. The strict comparison is false for a NaN, so a NaN never wins
 // (this is also exactly the definition of the x86 maximum, which the compiler uses).
 template <int W, int G>
@@ -156,24 +209,6 @@ NUMPLUG_INLINE lanes<W, G> pickgreater(const lanes<W, G>& a, const lanes<W, G>& 
   for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = a.e[k] > b.e[k] ? x.e[k] : y.e[k];
   return y;
 }
-
-// --- Lanes for the group solvers (batchsolve, boxstep, boxclip) ---
-
-// An 8-wide form, chosen at run time where the processor has AVX-512: on processors
-// whose divider is as wide as the vector, it takes a group of 8 problems' divisions in
-// one instruction.
-#if NUMPLUG_LANES_AVX
-#define NUMPLUG_LANES_AVX512 1
-template <>
-struct vectype<8> {
-  typedef double type __attribute__((vector_size(64)));
-  typedef long long bits __attribute__((vector_size(64)));
-  typedef double at __attribute__((vector_size(64), aligned(8), may_alias));
-};
-#else
-#define NUMPLUG_LANES_AVX512 0
-#endif
-
 // where a > lo and not a >= hi: x, else y (a NaN a, lo or hi counts as not greater and
 // not at least, as the comparisons themselves do).
 template <int W, int G>
@@ -190,104 +225,11 @@ NUMPLUG_INLINE lanes<W, G> pickequal(const lanes<W, G>& a, const lanes<W, G>& b,
   return y;
 }
 
-#if NUMPLUG_LANES_AVX512
-// The selects of 8-wide lanes through the mask registers: the compiler's own lowering of
-// these conditionals leaves the vectors for scalar code in places, the intrinsics never
-// do. Same comparisons, same lanes picked. Not forced inline: a form built for AVX-512
-// takes them in by flattening (the helpers between it and them have no target of their own).
-}  // namespace numplug
-#include <immintrin.h>
-namespace numplug {
-template <int G>
-__attribute__((target("avx512f"))) inline lanes<8, G> pickgreater(const lanes<8, G>& a, const lanes<8, G>& b,
-                                                                  const lanes<8, G>& x, lanes<8, G> y) {
-  for (int k = 0; k < lanes<8, G>::K; ++k)
-    y.e[k] = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(a.e[k], b.e[k], _CMP_GT_OQ), y.e[k], x.e[k]);
-  return y;
-}
-template <int G>
-__attribute__((target("avx512f"))) inline lanes<8, G> pickbetween(const lanes<8, G>& a, const lanes<8, G>& lo,
-                                                                  const lanes<8, G>& hi, const lanes<8, G>& x,
-                                                                  lanes<8, G> y) {
-  for (int k = 0; k < lanes<8, G>::K; ++k) {
-    const __mmask8 between = _mm512_cmp_pd_mask(a.e[k], lo.e[k], _CMP_GT_OQ) &
-                             static_cast<__mmask8>(~_mm512_cmp_pd_mask(a.e[k], hi.e[k], _CMP_GE_OQ));
-    y.e[k] = _mm512_mask_blend_pd(between, y.e[k], x.e[k]);
-  }
-  return y;
-}
-#endif
+// ==========================================================================================
+// Masks: what the element-wise kernels do with the lanes a comparison picks, and whether
+// a group holds a zero.
+// ==========================================================================================
 
-// --- end of the group solvers' lanes ---
-
-template <int W, int G>
-NUMPLUG_INLINE bool anyzero(const lanes<W, G>& v) {
-  double d[G];
-  std::memcpy(d, v.e, sizeof d);
-  bool any = false;
-  for (std::ptrdiff_t q = 0; q < G; ++q) any |= d[q] == 0.0;
-  return any;
-}
-
-// ---- Element-wise kernels: square roots ----
-
-// √v lane by lane, correctly rounded in every lane as the scalar square root is.
-template <int W>
-NUMPLUG_INLINE vec<W> sqrtvec(vec<W> v) {
-  for (int q = 0; q < W; ++q) v[q] = std::sqrt(v[q]);
-  return v;
-}
-template <>
-NUMPLUG_INLINE double sqrtvec<1>(double v) {
-  return std::sqrt(v);
-}
-
-
-#if NUMPLUG_LANES_VECTOR && defined(__SSE2__)
-// The 16-byte instructions, which every processor with these lanes has, so that no function
-// that uses them needs a target of its own. The same values, fewer steps.
-template <>
-NUMPLUG_INLINE vec<2> sqrtvec<2>(vec<2> v) {
-  return __builtin_ia32_sqrtpd(v);
-}
-// A 32-byte vector only ever lives in a function built for AVX, where the one instruction
-// takes all four lanes. It is written as an instruction since the compiler's own name for
-// it would demand that every function it is inlined through be built for AVX too; a
-// compiler that checks the operand size before inlining takes the 16-byte form per half.
-template <>
-NUMPLUG_INLINE vec<4> sqrtvec<4>(vec<4> v) {
-#if defined(__clang__)
-  const vec<2> lo = __builtin_ia32_sqrtpd(vec<2>{v[0], v[1]});
-  const vec<2> hi = __builtin_ia32_sqrtpd(vec<2>{v[2], v[3]});
-  return vec<4>{lo[0], lo[1], hi[0], hi[1]};
-#else
-  vec<4> r;
-  __asm__("vsqrtpd %1, %0" : "=x"(r) : "x"(v));
-  return r;
-#endif
-}
-#if NUMPLUG_LANES_AVX512
-// Likewise the 64-byte square root, which lives only in a function built for AVX-512.
-template <>
-NUMPLUG_INLINE vec<8> sqrtvec<8>(vec<8> v) {
-#if defined(__clang__)
-  for (int h = 0; h < 8; h += 2) {
-    const vec<2> r = __builtin_ia32_sqrtpd(vec<2>{v[h], v[h + 1]});
-    v[h] = r[0];
-    v[h + 1] = r[1];
-  }
-  return v;
-#else
-  vec<8> r;
-  __asm__("vsqrtpd %1, %0" : "=v"(r) : "v"(v));
-  return r;
-#endif
-}
-#endif
-#endif
-
-// ---- Element-wise kernels: masks and selects ----
-//
 // lanemask<W> is everything the element-wise kernels do with the lanes a comparison picks:
 // a vector compared with a constant, the results combined, each lane of a value taken from
 // one of two vectors by a mask, and whether or how many lanes a mask holds. A kernel written
@@ -345,7 +287,68 @@ struct lanemask {
     return n;
   }
 };
-#if defined(__SSE2__)
+#endif
+
+// Whether some lane of v is zero (either sign): a group solver's test for a pivot column
+// with no nonzero candidate in some lane.
+template <int W, int G>
+NUMPLUG_INLINE bool anyzero(const lanes<W, G>& v) {
+  double d[G];
+  std::memcpy(d, v.e, sizeof d);
+  bool any = false;
+  for (std::ptrdiff_t q = 0; q < G; ++q) any |= d[q] == 0.0;
+  return any;
+}
+
+// ==========================================================================================
+// Processor-specific forms: the same operations, lane for lane, written with x86
+// instructions where the generic form would leave the vectors or demand a target of its own.
+// ==========================================================================================
+
+#if NUMPLUG_LANES_VECTOR && defined(__SSE2__)
+// The 16-byte instructions, which every processor with these lanes has, so that no function
+// that uses them needs a target of its own. The same values, fewer steps.
+template <>
+NUMPLUG_INLINE vec<2> sqrtvec<2>(vec<2> v) {
+  return __builtin_ia32_sqrtpd(v);
+}
+// A 32-byte vector only ever lives in a function built for AVX, where the one instruction
+// takes all four lanes. It is written as an instruction since the compiler's own name for
+// it would demand that every function it is inlined through be built for AVX too; a
+// compiler that checks the operand size before inlining takes the 16-byte form per half.
+template <>
+NUMPLUG_INLINE vec<4> sqrtvec<4>(vec<4> v) {
+#if defined(__clang__)
+  const vec<2> lo = __builtin_ia32_sqrtpd(vec<2>{v[0], v[1]});
+  const vec<2> hi = __builtin_ia32_sqrtpd(vec<2>{v[2], v[3]});
+  return vec<4>{lo[0], lo[1], hi[0], hi[1]};
+#else
+  vec<4> r;
+  __asm__("vsqrtpd %1, %0" : "=x"(r) : "x"(v));
+  return r;
+#endif
+}
+#if NUMPLUG_DISPATCH_AVX512
+// Likewise the 64-byte square root, which lives only in a function built for AVX-512.
+template <>
+NUMPLUG_INLINE vec<8> sqrtvec<8>(vec<8> v) {
+#if defined(__clang__)
+  for (int h = 0; h < 8; h += 2) {
+    const vec<2> r = __builtin_ia32_sqrtpd(vec<2>{v[h], v[h + 1]});
+    v[h] = r[0];
+    v[h + 1] = r[1];
+  }
+  return v;
+#else
+  vec<8> r;
+  __asm__("vsqrtpd %1, %0" : "=v"(r) : "v"(v));
+  return r;
+#endif
+}
+#endif
+#endif
+
+#if NUMPLUG_LANES_VECTOR && defined(__SSE2__)
 // Whether any lane is set, from the sign bits in one instruction: the 16-byte form, which
 // every processor with these lanes has, so that no function that uses it needs a target
 // of its own; a 32-byte mask is taken as its two halves.
@@ -359,9 +362,33 @@ NUMPLUG_INLINE bool lanemask<4>::any(type m) {
   return __builtin_ia32_movmskpd((vec<2>)(half{m[0], m[1]} | half{m[2], m[3]})) != 0;
 }
 #endif
+
+#if NUMPLUG_DISPATCH_AVX512
+// The selects of 8-wide lanes through the mask registers: the compiler's own lowering of
+// these conditionals leaves the vectors for scalar code in places, the intrinsics never
+// do. Same comparisons, same lanes picked. Not forced inline: a form built for AVX-512
+// takes them in by flattening (the helpers between it and them have no target of their own).
+template <int G>
+__attribute__((target("avx512f"))) inline lanes<8, G> pickgreater(const lanes<8, G>& a, const lanes<8, G>& b,
+                                                                  const lanes<8, G>& x, lanes<8, G> y) {
+  for (int k = 0; k < lanes<8, G>::K; ++k)
+    y.e[k] = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(a.e[k], b.e[k], _CMP_GT_OQ), y.e[k], x.e[k]);
+  return y;
+}
+template <int G>
+__attribute__((target("avx512f"))) inline lanes<8, G> pickbetween(const lanes<8, G>& a, const lanes<8, G>& lo,
+                                                                  const lanes<8, G>& hi, const lanes<8, G>& x,
+                                                                  lanes<8, G> y) {
+  for (int k = 0; k < lanes<8, G>::K; ++k) {
+    const __mmask8 between = _mm512_cmp_pd_mask(a.e[k], lo.e[k], _CMP_GT_OQ) &
+                             static_cast<__mmask8>(~_mm512_cmp_pd_mask(a.e[k], hi.e[k], _CMP_GE_OQ));
+    y.e[k] = _mm512_mask_blend_pd(between, y.e[k], x.e[k]);
+  }
+  return y;
+}
 #endif
 
-#if NUMPLUG_LANES_AVX512 && !defined(__clang__)
+#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
 // 8-wide masks in the mask registers, one bit per lane. GCC's own lowering of 8-wide
 // comparisons combined as vectors, in code inlined from outside the AVX-512 function, takes
 // them apart lane by lane in scalar code; the intrinsics keep every comparison and select

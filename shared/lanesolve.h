@@ -16,8 +16,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "lanes.h"
-#include "lanewidth.h"
+#include "shared/lanes.h"
+#include "shared/lanewidth.h"
 
 namespace numplug {
 
@@ -25,7 +25,7 @@ namespace numplug {
 // exchanged by selects fused into the elimination; above it each lane exchanges its own two
 // rows, which then costs less than selecting over the whole trailing block for every pivot
 // column.
-constexpr std::ptrdiff_t selectexchange = 8;
+constexpr std::ptrdiff_t maxselectorder = 8;
 
 // Row r of a group equilibrated on its way in: entry c of the row is src(c), right-hand
 // side q (0 … K−1) is rhs(q); the row's largest magnitude (strictly larger replaces, from +0,
@@ -65,7 +65,7 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
   auto rhs = [=](std::ptrdiff_t r, int k) { return v + (r + k * n) * G; };
   // Entry (r, c) of the matrix, and for c = n + k component r of right-hand side k.
   auto cell = [=](std::ptrdiff_t r, std::ptrdiff_t c) { return c < n ? at(r, c) : rhs(r, int(c - n)); };
-  constexpr bool selecting = N > 0 && N <= selectexchange;
+  constexpr bool selecting = N > 0 && N <= maxselectorder;
   // Row j as it was before the exchange, columns j … n−1 and then its right-hand sides:
   // selecting, it moves into the pivot row's place on the way through the elimination.
   double keep[(selecting ? N + K : 1) * G];

@@ -25,7 +25,7 @@
 #ifndef NUMPLUG_SHARED_LANEWIDTH_H
 #define NUMPLUG_SHARED_LANEWIDTH_H
 
-#include "lanes.h"
+#include "shared/lanes.h"
 
 namespace numplug {
 
@@ -57,7 +57,7 @@ struct lanetarget<2> {
   }
 };
 #endif
-#if NUMPLUG_LANES_AVX
+#if NUMPLUG_DISPATCH_AVX
 template <>
 struct lanetarget<4> {
   static constexpr bool built = true;
@@ -68,7 +68,7 @@ struct lanetarget<4> {
   }
 };
 #endif
-#if NUMPLUG_LANES_AVX512
+#if NUMPLUG_DISPATCH_AVX512
 // Flattened: the 8-wide selects of lanes.h are built for AVX-512 themselves, and only a
 // caller built for it takes them in.
 template <>

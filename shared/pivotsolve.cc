@@ -1,10 +1,12 @@
-#include "pivotsolve.h"
+#include "shared/pivotsolve.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "kernelhost.h"  // scratch (mxCalloc, mxFree), mexWarnMsgTxt, mxGetInf
-#include "lanewidth.h"
+#include "host/kernelhost.h"  // scratch (mxCalloc, mxFree), mexWarnMsgTxt, mxGetInf
+#include "shared/lanewidth.h"
+
+namespace numplug {
 
 double* pivotsolve(const double* a, const double* bsrc, double* bdst, std::ptrdiff_t n,
                    std::ptrdiff_t k) {
@@ -19,8 +21,6 @@ double* pivotsolve(const double* a, const double* bsrc, double* bdst, std::ptrdi
 }
 
 namespace {
-
-using namespace numplug;
 
 // s[l] = s[l] − m[l]·u for l in [0, count): one column of the trailing matrix through one
 // elimination step. Every entry is its own IEEE product and difference, as in the plain
@@ -139,3 +139,5 @@ void pivotsolvework(double* s, double* b, std::ptrdiff_t n, std::ptrdiff_t k) {
     }
   }
 }
+
+}  // namespace numplug

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // Solves A·X = B for A of order n (column-major, read only) and k right-hand sides held
 // n-by-k column-major in bsrc. The solutions overwrite bdst, which may be bsrc itself; when
 // it is not, bsrc is copied into bdst first and left unchanged.
@@ -29,5 +31,7 @@ double* pivotsolve(const double* a, const double* bsrc, double* bdst, std::ptrdi
 // lanes at the widest width the processor has; every entry still takes the steps in
 // order, so the bits are those of the plain loop.
 void pivotsolvework(double* s, double* b, std::ptrdiff_t n, std::ptrdiff_t k);
+
+}  // namespace numplug
 
 #endif

@@ -1,4 +1,4 @@
-#include "testhost.h"
+#include "testhost/testhost.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -13,7 +13,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "plugin.h"
+#include "host/plugin.h"
 
 struct mxArray_tag {
   th::Class cls = th::Class::Double;

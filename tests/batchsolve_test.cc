@@ -1,7 +1,9 @@
 // batchsolve through the test host: checks and messages, batch layout, warnings, sizes.
 
-#include "pivotsolve.h"
-#include "test_util.h"
+#include "shared/pivotsolve.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

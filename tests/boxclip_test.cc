@@ -1,7 +1,7 @@
 // boxclip through the test host: both modes, the step against boxstep's result, the late
 // Jacobian check, checks and messages.
 
-#include "test_util.h"
+#include "tests/test_util.h"
 
 namespace {
 

@@ -2,8 +2,10 @@
 // the test host.
 #include <cmath>
 
-#include "smoothbox.h"
-#include "test_util.h"
+#include "plugins/boxsmooth/smoothbox.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 
@@ -80,7 +82,7 @@ class SmoothBoxElements : public ::testing::TestWithParam<Element> {};
 TEST_P(SmoothBoxElements, GiveValueAndFactors) {
   const Element& c = GetParam();
   double phi = -7, g = -7, h = -7;
-  smoothbox(&c.x, &c.xl, &c.xu, &c.f, 1, true, true, 3, &phi, &g, &h);
+  smoothbox(smoothinputs{&c.x, &c.xl, &c.xu, &c.f, 1, true, true}, smoothoutputs{&phi, &g, &h});
   const double got[] = {phi, g, h}, want[] = {c.phi, c.g, c.h};
   for (int k = 0; k < 3; ++k) {
     if (std::isnan(want[k])) EXPECT_TRUE(std::isnan(got[k])) << c.what << " output " << k + 1;
@@ -106,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SmoothBox, BothInfiniteGivesFxExactly) {
   const double x = 0.3, xl = -inf, xu = inf, f = 0.1;
   double phi, g, h;
-  smoothbox(&x, &xl, &xu, &f, 1, true, true, 3, &phi, &g, &h);
+  smoothbox(smoothinputs{&x, &xl, &xu, &f, 1, true, true}, smoothoutputs{&phi, &g, &h});
   EXPECT_TRUE(tu::sameBits({phi, g, h}, {f, 1.0, 0.0}));
 }
 

@@ -2,9 +2,11 @@
 // test host: checks and messages, batch layout, warnings, sizes.
 #include <algorithm>
 
-#include "boundsystem.h"
-#include "pivotsolve.h"
-#include "test_util.h"
+#include "shared/boundsystem.h"
+#include "shared/pivotsolve.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 
@@ -71,7 +73,8 @@ TEST(BoundSystem, BoundRowsAreMinusIdentityFreeRowsTheJacobian) {
   at(1, 1, 1) = 3;
   at(1, 1, 2) = 5;
   std::vector<double> msys(n * n, 7.0), v(n, 7.0);  // stale contents are overwritten
-  boundsystem(1, m, n, fx.data(), j.data(), x.data(), xl.data(), xu.data(), msys.data(), v.data());
+  boundsystem(boundbatch{fx.data(), j.data(), x.data(), xl.data(), xu.data(), m, n}, 1, msys.data(),
+              v.data());
   EXPECT_TRUE(tu::sameBits(v, {-1, 0.25, 1}));
   EXPECT_TRUE(tu::sameBits(msys, {-1, 2, 0, 0, 3, 0, 0, 5, -1}));
 }

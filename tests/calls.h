@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "interface.h"
-#include "test_util.h"
+#include "tests/interface.h"
+#include "tests/test_util.h"
 
 namespace calls {
 

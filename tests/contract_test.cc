@@ -4,7 +4,7 @@
 // failing calls are its table on tu::Errors, in its own test file.)
 #include <functional>
 
-#include "test_util.h"
+#include "tests/test_util.h"
 
 namespace {
 

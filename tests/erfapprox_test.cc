@@ -2,10 +2,12 @@
 // erfc, over dense grids of each range the plug-ins use.
 #include <cmath>
 
-#include "erfapprox.h"
-#include "phieval.h"
-#include "quanteval.h"
-#include "test_util.h"
+#include "shared/erfapprox.h"
+#include "plugins/gaussprob/phieval.h"
+#include "plugins/gaussquant/quanteval.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

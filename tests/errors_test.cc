@@ -2,7 +2,7 @@
 // each plug-in's own test file, instantiated on tu::Errors). A case names its message by its
 // place in plugins/NAME/interface.txt, so the texts stand there alone and the cases check
 // that the file lists them in check order.
-#include "test_util.h"
+#include "tests/test_util.h"
 
 namespace {
 

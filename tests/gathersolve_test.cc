@@ -6,10 +6,12 @@
 #include <random>
 #include <string>
 
-#include "gathersolve.h"
-#include "lanewidth.h"
-#include "pivotsolve.h"
-#include "test_util.h"
+#include "plugins/batchsolve/gathersolve.h"
+#include "shared/lanewidth.h"
+#include "shared/pivotsolve.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

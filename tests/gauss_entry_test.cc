@@ -1,9 +1,11 @@
 // gaussprob and gaussquant through the test host: the checks and their messages in order,
 // outputs shaped like the input, and every element the element function of its input.
 
-#include "phieval.h"
-#include "quanteval.h"
-#include "test_util.h"
+#include "plugins/gaussprob/phieval.h"
+#include "plugins/gaussquant/quanteval.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(GaussProb, Errors, ::testing::ValuesIn(tu::errorsOf("ga
 INSTANTIATE_TEST_SUITE_P(GaussQuant, Errors, ::testing::ValuesIn(tu::errorsOf("gaussquant", errorcases)),
                          tu::ByWhat());
 
-double quantelement(double p) { return quantval(p, inf, nan); }
+double quantelement(double p) { return quantval(p); }
 
 struct Element {
   const char* name;

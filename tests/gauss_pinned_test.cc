@@ -26,8 +26,10 @@
 #include <limits>
 #include <vector>
 
-#include "phieval.h"
-#include "quanteval.h"
+#include "plugins/gaussprob/phieval.h"
+#include "plugins/gaussquant/quanteval.h"
+
+using namespace numplug;
 
 namespace {
 
@@ -49,7 +51,7 @@ struct GaussWitness {
   std::uint64_t bits;
 };
 
-#include "data/gauss_pinned.inc"
+#include "tests/data/gauss_pinned.inc"
 
 // Point k of n, formed as the generator forms it.
 double gridpoint(const GaussGrid& g, int k, int n) {
@@ -86,7 +88,7 @@ TEST(GaussPinned, KernelsGiveTheTranscriptionsBits) {
       phieval(x.data(), y.data(), y.size());
     } else {
       y = x;
-      quanteval(y.data(), y.size(), inf, nan);
+      quanteval(y.data(), y.data(), y.size());
     }
     total += n + 1;
     int wrong = 0;
@@ -108,12 +110,11 @@ TEST(GaussPinned, KernelsGiveTheTranscriptionsBits) {
 }
 
 TEST(GaussPinned, EveryCoefficientHasItsWitnesses) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   int differing = 0, total = 0;
   for (const GaussWitness& w : gausswitnesses) {
     double y = w.x;
-    if (w.prob) phieval(&w.x, &y, 1); else quanteval(&y, 1, inf, nan);
+    if (w.prob) phieval(&w.x, &y, 1);
+    else quanteval(&w.x, &y, 1);
     ++total;
     if (!tableLibrary) {
       differing += bitsof(y) != w.bits;

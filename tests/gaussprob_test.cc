@@ -5,9 +5,11 @@
 #include <cstring>
 #include <random>
 
-#include "erfapprox.h"
-#include "phieval.h"
-#include "test_util.h"
+#include "shared/erfapprox.h"
+#include "plugins/gaussprob/phieval.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

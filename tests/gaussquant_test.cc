@@ -5,9 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "erfapprox.h"
-#include "quanteval.h"
-#include "test_util.h"
+#include "host/kernelhost.h"  // mxGetInf, mxGetNaN
+#include "shared/erfapprox.h"
+#include "plugins/gaussquant/quanteval.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 
@@ -15,7 +18,7 @@ using tu::inf;
 using tu::nan;
 const double tiny = std::ldexp(1.0, -55);  // the largest p for which 2p − 1 rounds to −1
 
-double q(double p) { return quantval(p, inf, nan); }
+double q(double p) { return quantval(p); }
 double u(double p) { return p * 2.0 + (-1.0); }
 double up(double x) { return std::nextafter(x, inf); }
 double down(double x) { return std::nextafter(x, -inf); }
@@ -57,10 +60,8 @@ TEST(GaussQuant, SpecialValues) {
   // Negative p down to −2^−54 make 2p − 1 round to −1, as p = 0 does; they are still
   // outside [0, 1] and give NaN.
   for (double p : {-m, -1e-20, -0x1p-54}) EXPECT_TRUE(std::isnan(q(p))) << p;
-  // The caller's values are the ones stored.
-  EXPECT_EQ(quantval(0.0, 7.0, 8.0), -7.0);
-  EXPECT_EQ(quantval(1.0, 7.0, 8.0), 7.0);
-  EXPECT_EQ(quantval(3.0, 7.0, 8.0), 8.0);
+  // The host's values are the ones stored.
+  EXPECT_TRUE(tu::sameBits({q(0.0), q(1.0), q(3.0)}, {-mxGetInf(), mxGetInf(), mxGetNaN()}));
 }
 
 // Documented results to the last bit, worked through in the documented order by a separate

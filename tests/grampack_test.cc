@@ -1,6 +1,6 @@
 // grampack through the test host: checks and messages, worked rows, layout, sizes.
 
-#include "test_util.h"
+#include "tests/test_util.h"
 
 namespace {
 

@@ -29,9 +29,9 @@
 #include <thread>
 #include <vector>
 
-#include "calls.h"
-#include "interface.h"
-#include "test_util.h"
+#include "tests/calls.h"
+#include "tests/interface.h"
+#include "tests/test_util.h"
 
 namespace {
 

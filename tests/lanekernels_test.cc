@@ -13,12 +13,14 @@
 #include <random>
 #include <vector>
 
-#include "lanewidth.h"
-#include "phieval.h"
-#include "quanteval.h"
-#include "serieseval.h"
-#include "smoothbox.h"
-#include "test_util.h"
+#include "shared/lanewidth.h"
+#include "plugins/gaussprob/phieval.h"
+#include "plugins/gaussquant/quanteval.h"
+#include "plugins/seriessum/serieseval.h"
+#include "plugins/boxsmooth/smoothbox.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 
@@ -369,10 +371,7 @@ TEST_P(LaneKernels, GaussProbSameBitsAsTheScalarForm) {
 
 // ---- gaussquant ------------------------------------------------------------------------------
 
-void quantwith(int w, const double* p, double* y, std::size_t n) {
-  if (n > 0) std::memcpy(y, p, n * sizeof(double));
-  quantevalwith(w, y, n, inf, qnan);
-}
+void quantwith(int w, const double* p, double* y, std::size_t n) { quantevalwith(w, p, y, n); }
 double quantoracle(double p) { return oracle::quantval(p, inf, qnan); }
 
 TEST_P(LaneKernels, GaussQuantSameBitsAsTheScalarForm) {
@@ -441,9 +440,12 @@ TEST_P(LaneKernels, BoxSmoothSameBitsAsTheScalarForm) {
             for (std::size_t len : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(7), n - from}) {
               std::vector<double> got[3] = {std::vector<double>(len + 1, 7.0), std::vector<double>(len + 1, 7.0),
                                             std::vector<double>(len + 1, 7.0)};
-              smoothboxwith(w, x.data() + from, form.xlone ? l.data() : l.data() + from,
-                            form.xuone ? u.data() : u.data() + from, fx.data() + from, len, form.xlone,
-                            form.xuone, nout, got[0].data(), got[1].data(), got[2].data());
+              smoothboxwith(w,
+                            smoothinputs{x.data() + from, form.xlone ? l.data() : l.data() + from,
+                                         form.xuone ? u.data() : u.data() + from, fx.data() + from, len,
+                                         form.xlone, form.xuone},
+                            smoothoutputs{got[0].data(), nout >= 2 ? got[1].data() : nullptr,
+                                          nout >= 3 ? got[2].data() : nullptr});
               for (int o = 0; o < 3; ++o) {
                 for (std::size_t k = 0; k < len; ++k)
                   if (o < nout)
@@ -485,12 +487,11 @@ TEST_P(LaneKernels, SeriesSumOneVariableSameBitsAsTheScalarForm) {
           for (std::ptrdiff_t from : {0, 1, 3}) {
             std::vector<double> want(M * K);
             oracle::seriesone(c.data(), N, K, xs.data() + from, M, iv.a, iv.b, want.data());
-            const int n[1] = {int(N)}, s[1] = {int(K)};
-            std::vector<double> w(N * K);
+            const int n[1] = {int(N)};
             {
               const int width = GetParam();
               std::vector<double> got(M * K + 1, 7.0);
-              seriesevalwith(width, c.data(), N, K, xs.data() + from, M, 1, n, &iv.a, &iv.b, s, w.data(),
+              seriesevalwith(width, seriesbatch{c.data(), N, K, xs.data() + from, M, 1, n, &iv.a, &iv.b},
                              got.data());
               for (std::ptrdiff_t k = 0; k < M * K; ++k)
                 ASSERT_TRUE(tu::sameBit(got[k], want[k])) << "width " << width << ", N " << N << ", K " << K << ", M "

@@ -10,12 +10,14 @@
 #include <string>
 #include <tuple>
 
-#include "boundstep.h"
-#include "boundsystem.h"
-#include "clipnewton.h"
-#include "gathersolve.h"
-#include "lanewidth.h"
-#include "test_util.h"
+#include "plugins/boxstep/boundstep.h"
+#include "shared/boundsystem.h"
+#include "plugins/boxclip/clipnewton.h"
+#include "plugins/batchsolve/gathersolve.h"
+#include "shared/lanewidth.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 
@@ -274,8 +276,9 @@ TEST_P(LaneOracle, BoundSolveMatchesTheOracle) {
         {
           std::vector<double> out(m * n, -7.0), phi = bx.fx;
           // boxclip's form clips fx in place; boxstep's leaves it alone.
-          boundsolve(width, phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(),
-                     negate ? phi.data() : nullptr, out.data(), negate, m, n);
+          const boundbatch batch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n};
+          if (negate) boundnewton(width, batch, phi.data(), out.data());
+          else boundsolve(width, batch, out.data());
           const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
                                     " width=" + std::to_string(width) + (negate ? " clip" : " step");
           ASSERT_TRUE(tu::sameBits(out, want.out)) << where;
@@ -308,8 +311,8 @@ TEST(LaneSolve, EveryBatchSizeMatchesTheOracle) {
           ASSERT_TRUE(tu::sameBits(x, want.out)) << where;
           ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
           std::vector<double> out(m * n, -7.0), phi = bx.fx;
-          boundsolve(width, phi.data(), a.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), phi.data(), out.data(),
-                     true, m, n);
+          boundnewton(width, boundbatch{phi.data(), a.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n},
+                      phi.data(), out.data());
           ASSERT_TRUE(tu::sameBits(out, clip.out)) << where << " clip";
           ASSERT_TRUE(tu::sameBits(phi, clip.clipped)) << where << " clip";
           ASSERT_EQ(th::takeLooseWarnings().size(), clip.singular) << where << " clip";
@@ -353,13 +356,14 @@ TEST(LaneSolve, BoundstepAndClipnewtonAreTheBoundSolve) {
 
   const Solved step = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, false);
   std::vector<double> d(m * n);
-  boundstep(bx.fx.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), d.data(), m, n);
+  boundstep(boundbatch{bx.fx.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n}, d.data());
   EXPECT_TRUE(tu::sameBits(d, step.out));
   EXPECT_EQ(th::takeLooseWarnings().size(), step.singular);
 
   const Solved clip = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, true);
   std::vector<double> phi = bx.fx, s(m * n);
-  clipnewton(bx.x.data(), bx.xl.data(), bx.xu.data(), phi.data(), jac.data(), s.data(), m, n);
+  clipnewton(boundbatch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n}, phi.data(),
+             s.data());
   EXPECT_TRUE(tu::sameBits(s, clip.out));
   EXPECT_TRUE(tu::sameBits(phi, clip.clipped));
   EXPECT_EQ(th::takeLooseWarnings().size(), clip.singular);

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <random>
 
-#include "gathersolve.h"
-#include "stacksolve.h"
-#include "test_util.h"
+#include "plugins/batchsolve/gathersolve.h"
+#include "plugins/pagesolve/stacksolve.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 
@@ -122,8 +124,8 @@ TEST(StackSolve, SameBitsAsBatchSolveOnThePermutedStack) {
             EXPECT_GE(singular, 2u) << where;
           }
           for (int width : {0, 1, 2, 4, 8}) {
-            std::vector<double> x(m * n * k, -7.0), g(n * n), w(n * k);
-            stacksolvewith(width, a.data(), b.data(), x.data(), m, n, k, shared, g.data(), w.data());
+            std::vector<double> x(m * n * k, -7.0);
+            stacksolvewith(width, a.data(), b.data(), x.data(), m, n, k, shared);
             EXPECT_TRUE(tu::sameBits(x, want)) << where << " width " << width;
             // One warning per singular page, whatever k is.
             EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where << " width " << width;

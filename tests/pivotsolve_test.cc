@@ -1,7 +1,9 @@
 // The shared solver on plain arrays (the test host supplies its allocator and warning).
 
-#include "pivotsolve.h"
-#include "test_util.h"
+#include "shared/pivotsolve.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // empty result at once and cleanly, however large the empty dimension.
 #include <chrono>
 
-#include "test_util.h"
+#include "tests/test_util.h"
 
 namespace {
 

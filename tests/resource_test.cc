@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "interface.h"
+#include "tests/interface.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "record/seeded_calls.h"
-#include "test_util.h"
+#include "tests/record/seeded_calls.h"
+#include "tests/test_util.h"
 
 namespace {
 

@@ -2,8 +2,10 @@
 // recurrence against a row-at-a-time transcription, IEEE edge values and sizes.
 #include <cmath>
 
-#include "seriesbasis.h"
-#include "test_util.h"
+#include "plugins/seriesmatrix/seriesbasis.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

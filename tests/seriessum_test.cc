@@ -3,8 +3,10 @@
 // and sizes.
 #include <cmath>
 
-#include "serieseval.h"
-#include "test_util.h"
+#include "plugins/seriessum/serieseval.h"
+#include "tests/test_util.h"
+
+using namespace numplug;
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "batch_util.h"
-#include "interface.h"
-#include "testhost.h"
+#include "tests/batch_util.h"
+#include "tests/interface.h"
+#include "testhost/testhost.h"
 
 namespace tu {
 

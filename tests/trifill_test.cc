@@ -2,8 +2,10 @@
 // the side of the triangle for every element count, and the round trip with grampack.
 #include <limits>
 
-#include "test_util.h"
-#include "unpacktriangle.h"
+#include "tests/test_util.h"
+#include "plugins/trifill/unpacktriangle.h"
+
+using namespace numplug;
 
 namespace {
 

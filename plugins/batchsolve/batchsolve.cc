@@ -1,6 +1,6 @@
 // X = batchsolve(B, A): m dense n-by-n systems solved in one call.
-#include "checks.h"
-#include "gathersolve.h"
+#include "host/checks.h"
+#include "plugins/batchsolve/gathersolve.h"
 
 using namespace numplug;
 

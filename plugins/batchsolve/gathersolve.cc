@@ -1,13 +1,13 @@
-#include "gathersolve.h"
+#include "plugins/batchsolve/gathersolve.h"
 
 #include <cstring>
 
-#include "groupsolve.h"
-#include "pivotsolve.h"
+#include "shared/groupsolve.h"
+#include "shared/pivotsolve.h"
+
+namespace numplug {
 
 namespace {
-
-using namespace numplug;
 
 // batchsolve's problems for the group solver: problem i is A_i·x_i = b_i in batch layout.
 struct gathered {
@@ -80,3 +80,5 @@ void gathersolvewith(int width, const double* b, const double* a, double* x, std
                      std::ptrdiff_t n) {
   groupsolve(width, gathered{b, a, x, m}, m, n);
 }
+
+}  // namespace numplug

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // Solves the m systems A_i·x_i = b_i of order n held in batch layout: b_i(j) at
 // b[i + j·m], A_i(j, k) at a[i + j·m + k·m·n]. Row i of the m-by-n x receives x_i.
 // The batch layout keeps problems i and i+1 next to each other in every entry, so a group
@@ -21,5 +23,7 @@ void gathersolve(const double* b, const double* a, double* x, std::ptrdiff_t m, 
 // and the benchmark times them.
 void gathersolvewith(int width, const double* b, const double* a, double* x, std::ptrdiff_t m,
                      std::ptrdiff_t n);
+
+}  // namespace numplug
 
 #endif

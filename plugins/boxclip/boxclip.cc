@@ -1,8 +1,7 @@
 // PHI = boxclip(x, xl, xu, fx) and [PHI, S] = boxclip(x, xl, xu, fx, J): function values
 // clipped to their bounds and, given Jacobians, the bounded Newton steps.
-#include "boundsystem.h"
-#include "checks.h"
-#include "clipnewton.h"
+#include "host/checks.h"
+#include "plugins/boxclip/clipnewton.h"
 
 using namespace numplug;
 
@@ -45,8 +44,7 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
 
   plhs[OUT_S] = mxCreateDoubleMatrix(m, n, mxREAL);
   // With no problems, or problems of dimension 0, there is nothing to solve, and the other
-  // dimension of x may be huge (0-by-n, or m-by-0: m empty systems would still cost one
-  // allocation each).
+  // dimension of x may be huge (0-by-n, or m-by-0): the call ends before the kernel.
   if (m == 0 || n == 0) return;
-  clipnewton(x, xl, xu, phi, jac, mxGetPr(plhs[OUT_S]), extent(m), extent(n));
+  clipnewton(boundbatch{phi, jac, x, xl, xu, extent(m), extent(n)}, phi, mxGetPr(plhs[OUT_S]));
 }

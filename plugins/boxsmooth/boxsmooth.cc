@@ -1,7 +1,7 @@
 // [PHI, G, H] = boxsmooth(x, xl, xu, fx): the semismooth transform of box-constrained
 // function values, element by element, with its derivative factors on request.
-#include "checks.h"
-#include "smoothbox.h"
+#include "host/checks.h"
+#include "plugins/boxsmooth/smoothbox.h"
 
 using namespace numplug;
 
@@ -33,6 +33,7 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
     plhs[OUT_H] = realcopy(prhs[IN_FX]);
     h = mxGetPr(plhs[OUT_H]);
   }
-  smoothbox(mxGetPr(prhs[IN_X]), mxGetPr(prhs[IN_XL]), mxGetPr(prhs[IN_XU]), mxGetPr(prhs[IN_FX]), count, nl == 1,
-            nu == 1, nlhs, mxGetPr(plhs[OUT_PHI]), g, h);
+  smoothbox(smoothinputs{mxGetPr(prhs[IN_X]), mxGetPr(prhs[IN_XL]), mxGetPr(prhs[IN_XU]),
+                         mxGetPr(prhs[IN_FX]), count, nl == 1, nu == 1},
+            smoothoutputs{mxGetPr(plhs[OUT_PHI]), g, h});
 }

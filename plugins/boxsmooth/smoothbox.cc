@@ -1,9 +1,11 @@
-#include "smoothbox.h"
+#include "plugins/boxsmooth/smoothbox.h"
 
 #include <cmath>
 
-#include "lanes.h"
-#include "lanewidth.h"
+#include "shared/lanes.h"
+#include "shared/lanewidth.h"
+
+namespace numplug {
 
 // Scaled evaluation of a pair (u, v). With B the argument of larger magnitude (v on a tie,
 // u when a magnitude is NaN) and S the other one, r = S/B and s = sqrt(1 + r²):
@@ -72,8 +74,6 @@ double fbminus(double u, double v, double* du, double* dv) {
 }
 
 namespace {
-
-using numplug::vec;
 
 constexpr double inf = HUGE_VAL;
 
@@ -152,7 +152,7 @@ NUMPLUG_INLINE void factorlanes(const lanepair<W>& z, vec<W>* du, vec<W>* dv) {
 }
 
 template <int W>
-NUMPLUG_INLINE vec<W> boundlanes(const double* a, bool one) {
+NUMPLUG_INLINE vec<W> loadbound(const double* a, bool one) {
   return one ? a[0] - vec<W>{} : numplug::loadvec<W>(a);
 }
 
@@ -171,8 +171,8 @@ NUMPLUG_INLINE void smoothlanes(const double* x, const double* xl, const double*
   for (; p + W <= count; p += W) {
     const vec<W> xv = numplug::loadvec<W>(x + p);
     const vec<W> f = numplug::loadvec<W>(fx + p);
-    const vec<W> a = boundlanes<W>(xlone ? xl : xl + p, xlone);
-    const vec<W> b = boundlanes<W>(xuone ? xu : xu + p, xuone);
+    const vec<W> a = loadbound<W>(xlone ? xl : xl + p, xlone);
+    const vec<W> b = loadbound<W>(xuone ? xu : xu + p, xuone);
     const auto haslower = finitelanes<W>(a);
     const auto hasupper = finitelanes<W>(b);
 
@@ -223,13 +223,12 @@ struct smoothforms {
 
 }  // namespace
 
-void smoothboxwith(int width, const double* x, const double* xl, const double* xu, const double* fx,
-                   std::size_t count, bool xlone, bool xuone, int nout, double* phi, double* dphi,
-                   double* dbound) {
-  numplug::lanedispatch<smoothforms>(width, x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
+void smoothboxwith(int width, const smoothinputs& in, const smoothoutputs& out) {
+  const int nout = out.dphi == nullptr ? 1 : out.dbound == nullptr ? 2 : 3;
+  numplug::lanedispatch<smoothforms>(width, in.x, in.xl, in.xu, in.fx, in.count, in.xlone, in.xuone, nout,
+                                     out.phi, out.dphi, out.dbound);
 }
 
-void smoothbox(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
-               bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound) {
-  smoothboxwith(0, x, xl, xu, fx, count, xlone, xuone, nout, phi, dphi, dbound);
-}
+void smoothbox(const smoothinputs& in, const smoothoutputs& out) { smoothboxwith(0, in, out); }
+
+}  // namespace numplug

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // The pair functions of the semismooth reformulation,
 //   fbplus(u, v)  = u + v + sqrt(u² + v²),
 //   fbminus(u, v) = u + v - sqrt(u² + v²),
@@ -11,21 +13,36 @@
 double fbplus(double u, double v, double* du, double* dv);
 double fbminus(double u, double v, double* du, double* dv);
 
-// The semismooth transform of count elements, element by element in linear order:
+// The elements of the transform: count values each of x and fx, and the bounds xl and xu,
+// each count values or, where xlone (xuone) is set, one value that serves every position.
+struct smoothinputs {
+  const double* x;
+  const double* xl;
+  const double* xu;
+  const double* fx;
+  std::size_t count;
+  bool xlone, xuone;
+};
+
+// The results, count values each: phi always; dphi (dphi/df) when not null, and dbound
+// (dphi/dxl + dphi/dxu) when it and dphi are not null.
+struct smoothoutputs {
+  double* phi;
+  double* dphi;
+  double* dbound;
+};
+
+// The semismooth transform, element by element in linear order:
 //   phi = fbminus(fbplus(f, xl - x), xu - x),
 // where an infinite lower bound drops the inner stage (its result is f) and an infinite
-// upper bound the outer one. A bound flagged as one element (xlone, xuone) serves every
-// position. phi always receives the values; with nout >= 2, dphi receives dphi/df, and with
-// nout >= 3, dbound receives dphi/dxl + dphi/dxu. Outputs not asked for may be null.
-// A bound is infinite where its magnitude is +Inf (the test the hosts' mxIsInf makes),
-// tested in the lanes themselves.
-void smoothbox(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
-               bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound);
+// upper bound the outer one. A bound is infinite where its magnitude is +Inf (the test the
+// hosts' mxIsInf makes), tested in the lanes themselves.
+void smoothbox(const smoothinputs& in, const smoothoutputs& out);
 
 // smoothbox at the vector width `width` (lanewidth.h; 1: the pair functions element by
 // element), for the tests that compare the forms. Every width gives the same bits.
-void smoothboxwith(int width, const double* x, const double* xl, const double* xu, const double* fx,
-                   std::size_t count, bool xlone, bool xuone, int nout, double* phi, double* dphi,
-                   double* dbound);
+void smoothboxwith(int width, const smoothinputs& in, const smoothoutputs& out);
+
+}  // namespace numplug
 
 #endif

@@ -1,8 +1,7 @@
-#include "boundstep.h"
+#include "plugins/boxstep/boundstep.h"
 
-#include "boundsystem.h"
+namespace numplug {
 
-void boundstep(const double* fx, const double* jac, const double* x, const double* xl, const double* xu,
-               double* d, std::ptrdiff_t m, std::ptrdiff_t n) {
-  boundsolve(0, fx, jac, x, xl, xu, nullptr, d, false, m, n);
-}
+void boundstep(const boundbatch& b, double* d) { boundsolve(0, b, d); }
+
+}  // namespace numplug

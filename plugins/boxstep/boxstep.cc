@@ -1,8 +1,7 @@
 // D = boxstep(fx, J, x, xl, xu): the bounded Newton systems of m box-constrained problems,
 // built and solved in one call.
-#include "boundstep.h"
-#include "boundsystem.h"
-#include "checks.h"
+#include "host/checks.h"
+#include "plugins/boxstep/boundstep.h"
 
 using namespace numplug;
 
@@ -31,8 +30,7 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
 
   plhs[OUT_D] = mxCreateDoubleMatrix(m, n, mxREAL);
   // With no problems, or problems of dimension 0, there is nothing to solve, and the other
-  // dimension of fx may be huge (0-by-n, or m-by-0: m empty systems would still cost one
-  // allocation each).
+  // dimension of fx may be huge (0-by-n, or m-by-0): the call ends before the kernel.
   if (m == 0 || n == 0) return;
-  boundstep(fx, jac, x, xl, xu, mxGetPr(plhs[OUT_D]), extent(m), extent(n));
+  boundstep(boundbatch{fx, jac, x, xl, xu, extent(m), extent(n)}, mxGetPr(plhs[OUT_D]));
 }

@@ -1,6 +1,6 @@
 // P = gaussprob(X): the standard normal distribution function, element by element.
-#include "checks.h"
-#include "phieval.h"
+#include "host/checks.h"
+#include "plugins/gaussprob/phieval.h"
 
 using namespace numplug;
 

@@ -1,16 +1,16 @@
-#include "phieval.h"
+#include "plugins/gaussprob/phieval.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "erfapprox.h"
-#include "lanes.h"
-#include "lanewidth.h"
+#include "shared/erfapprox.h"
+#include "shared/lanes.h"
+#include "shared/lanewidth.h"
+
+namespace numplug {
 
 namespace {
-
-using numplug::vec;
 
 // c ? a : b on the bits, so that the compiler keeps it free of branches: the sign of x is
 // as likely either way on most data, and a branch on it would be mispredicted about every
@@ -215,3 +215,5 @@ void phievalwith(int width, const double* x, double* p, std::size_t n) {
 }
 
 void phieval(const double* x, double* p, std::size_t n) { phievalwith(0, x, p, n); }
+
+}  // namespace numplug

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // The standard normal distribution function Φ(x) = (1 + erf(x/√2))/2. With y = |x|/√2:
 // erfsmall for y ≤ 0.46875, erfcmid up to 4·√2, erfctail below 8.3, and exactly 0 or 1
 // from there on. Negative x in the erfc ranges return the lower-tail value itself, so small
@@ -22,5 +24,7 @@ void phieval(const double* x, double* p, std::size_t n);
 // phieval at the vector width `width` (lanewidth.h; 1: phival element by element), for the
 // tests that compare the forms.
 void phievalwith(int width, const double* x, double* p, std::size_t n);
+
+}  // namespace numplug
 
 #endif

@@ -1,6 +1,6 @@
 // Y = gaussquant(X): the normal quantile (inverse distribution function), element by element.
-#include "checks.h"
-#include "quanteval.h"
+#include "host/checks.h"
+#include "plugins/gaussquant/quanteval.h"
 
 using namespace numplug;
 
@@ -15,7 +15,9 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   if (nlhs > 1) mexErrMsgTxt("Too many output arguments.");
   fullreal(prhs[IN_X], "Function not defined for variables of input class", "X must be real.");
 
-  // The quantiles are computed in place in the duplicate, from the copied probabilities.
+  // Every element of the duplicate is replaced in place by the quantile of the probability
+  // it held.
   plhs[OUT_Y] = mxDuplicateArray(prhs[IN_X]);
-  quanteval(mxGetPr(plhs[OUT_Y]), mxGetNumberOfElements(prhs[IN_X]), mxGetInf(), mxGetNaN());
+  double* y = mxGetPr(plhs[OUT_Y]);
+  quanteval(y, y, mxGetNumberOfElements(prhs[IN_X]));
 }

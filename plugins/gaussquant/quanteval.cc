@@ -1,16 +1,17 @@
-#include "quanteval.h"
+#include "plugins/gaussquant/quanteval.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-#include "erfapprox.h"
-#include "lanes.h"
-#include "lanewidth.h"
+#include "host/kernelhost.h"  // mxGetInf, mxGetNaN
+#include "shared/erfapprox.h"
+#include "shared/lanes.h"
+#include "shared/lanewidth.h"
+
+namespace numplug {
 
 namespace {
-
-using numplug::vec;
 
 // Initial approximation of erfinv(u). Central range |u| ≤ 0.7, in s = u·u:
 //   u · (α0 + α1·s + α2·s² + α3·s³) / (1 + β0·s + β1·s² + β2·s³ + β3·s⁴).
@@ -22,8 +23,8 @@ constexpr std::array<double, 4> tailnum = {-1.970840454, -1.624906493, 3.4295678
 constexpr std::array<double, 2> tailden = {3.5438892, 1.6370678};
 
 // 2/√π to 16 significant digits, the derivative factor of erf in the Newton steps. It is
-// deliberately not the double nearest 2/√π (1.1283791670955126): the steps have always used
-// this value, and every result depends on it.
+// deliberately not the double nearest 2/√π (1.1283791670955126): gaussquant's results are
+// defined with this value, and every result bit depends on it.
 constexpr double tworsqrtpi16digits = 1.128379167095513;
 // √2 to 16 significant digits, the final scale from erfinv to the quantile. It is
 // deliberately not the double nearest √2 (1.4142135623730951), for the same reason.
@@ -111,7 +112,7 @@ inline double erfwithexp(double x, double ex) {
 // elements in vector lanes; the C library's log is called in a plain loop for the elements
 // in the tails only, and its exp once per element and Newton step, that one value serving
 // both the derivative and the error function. Elements whose 2p − 1 is ±1, outside (−1, 1)
-// or NaN are rare and go through quantval, each alone.
+// or NaN are rare and go through quantile, each alone.
 constexpr std::ptrdiff_t quantblocklen = 128;
 
 struct quantblock {
@@ -124,16 +125,21 @@ struct quantblock {
   std::int32_t otherat[quantblocklen];   // positions of the special values
 };
 
+// quantval(p) with the host's infinity and NaN as inf and nan, which the kernel's entry
+// functions take from the host once per call.
+double quantile(double p, double inf, double nan);
+
 template <int W>
-NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) {
+NUMPLUG_INLINE void quantwide(const double* p, double* q, std::size_t n, double inf, double nan) {
   typedef numplug::lanemask<W> M;
   quantblock b;
   for (std::size_t k0 = 0; k0 < n; k0 += quantblocklen) {
     const std::ptrdiff_t m = n - k0 < std::size_t(quantblocklen) ? std::ptrdiff_t(n - k0) : quantblocklen;
     // Whole pairs of vectors (the Newton steps take two at a time); the lanes past m hold 0.5.
     const std::ptrdiff_t mw = (m + 2 * W - 1) / (2 * W) * (2 * W);
-    double* y = p + k0;
-    for (std::ptrdiff_t k = 0; k < mw; ++k) b.u[k] = k < m ? y[k] : 0.5;
+    const double* src = p + k0;
+    double* y = q + k0;
+    for (std::ptrdiff_t k = 0; k < mw; ++k) b.u[k] = k < m ? src[k] : 0.5;
 
     // u = 2p − 1, the central start for every element and the logarithm's argument for the
     // tails. A special value's lanes carry u = 0 and x = 0 through the steps.
@@ -149,7 +155,7 @@ NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) 
       numplug::storevec<W>(b.x + k, M::pick(regular, x, 0.0 - vec<W>{}));
     }
     for (std::ptrdiff_t k = 0; k < m; ++k) {
-      const double u = y[k] * 2.0 + (-1.0);
+      const double u = src[k] * 2.0 + (-1.0);
       // Bitwise, not short-circuit, operators: no branch on data that mixes the ranges.
       const bool regular = std::fabs(u) < 1.0;
       const bool special = !regular;
@@ -158,7 +164,7 @@ NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) 
       b.e[ntail] = b.e[k];
       ntail += tails;
       b.otherat[nother] = static_cast<std::int32_t>(k);
-      b.other[nother] = y[k];
+      b.other[nother] = src[k];
       nother += special;
     }
     // The tails: one logarithm each, then t and the start in lanes over the dense run (its
@@ -195,7 +201,7 @@ NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) 
     for (std::ptrdiff_t k = 0; k < m; ++k) y[k] = b.x[k] * sqrt2to16digits;
     for (std::ptrdiff_t j = 0; j < nother; ++j) {
       const std::ptrdiff_t k = b.otherat[j];
-      y[k] = quantval(b.other[j], inf, nan);
+      y[k] = quantile(b.other[j], inf, nan);
     }
   }
 }
@@ -204,11 +210,11 @@ NUMPLUG_INLINE void quantwide(double* p, std::size_t n, double inf, double nan) 
 // masks in the mask registers, lanes.h).
 struct quantforms {
   template <int W>
-  static NUMPLUG_INLINE void run(double* y, std::size_t n, double inf, double nan) {
+  static NUMPLUG_INLINE void run(const double* p, double* y, std::size_t n, double inf, double nan) {
     if constexpr (W == 1) {
-      for (std::size_t k = 0; k < n; ++k) y[k] = quantval(y[k], inf, nan);
+      for (std::size_t k = 0; k < n; ++k) y[k] = quantile(p[k], inf, nan);
     } else {
-      quantwide<W>(y, n, inf, nan);
+      quantwide<W>(p, y, n, inf, nan);
     }
   }
 };
@@ -235,7 +241,9 @@ double quanttiny(double p) {
   return x;
 }
 
-double quantval(double p, double inf, double nan) {
+namespace {
+
+double quantile(double p, double inf, double nan) {
   const double u = p * 2.0 + (-1.0);
   const double a = std::fabs(u);
 
@@ -270,8 +278,14 @@ double quantval(double p, double inf, double nan) {
   return x * sqrt2to16digits;
 }
 
-void quantevalwith(int width, double* y, std::size_t n, double inf, double nan) {
-  numplug::lanedispatch<quantforms>(width, y, n, inf, nan);
+}  // namespace
+
+double quantval(double p) { return quantile(p, mxGetInf(), mxGetNaN()); }
+
+void quantevalwith(int width, const double* p, double* y, std::size_t n) {
+  numplug::lanedispatch<quantforms>(width, p, y, n, mxGetInf(), mxGetNaN());
 }
 
-void quanteval(double* y, std::size_t n, double inf, double nan) { quantevalwith(0, y, n, inf, nan); }
+void quanteval(const double* p, double* y, std::size_t n) { quantevalwith(0, p, y, n); }
+
+}  // namespace numplug

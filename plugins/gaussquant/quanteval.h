@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // The error function that the Newton steps use: erfsmall for |x| ≤ 0.46875, erfcmid up to
 // 4, erfctail below 10, and exactly ±1 from there on. Exactly odd in x.
 double quanterf(double x);
@@ -23,17 +25,19 @@ double quanttiny(double p);
 
 // The normal quantile √2 · erfinv(2p − 1) of one probability p: a rational initial
 // approximation on u = 2p − 1 refined by exactly two Newton steps with quanterf. p = 0 gives
-// −inf, p = 1 gives inf, p outside [0, 1] and NaN give nan (the caller passes the host's
-// values). A positive p too small for 2p − 1 to differ from −1 goes to quanttiny; every other
-// p depends on u alone.
-double quantval(double p, double inf, double nan);
+// −Inf, p = 1 gives +Inf, p outside [0, 1] and NaN give NaN, the host's own values
+// (mxGetInf, mxGetNaN). A positive p too small for 2p − 1 to differ from −1 goes to
+// quanttiny; every other p depends on u alone.
+double quantval(double p);
 
-// y[k] = quantval(y[k], inf, nan) for k = 0, …, n−1, in place: a block at a time, every
+// y[k] = quantval(p[k]) for k = 0, …, n−1 (y may be p itself): a block at a time, every
 // step in vector lanes, with the same bits as quantval element by element.
-void quanteval(double* y, std::size_t n, double inf, double nan);
+void quanteval(const double* p, double* y, std::size_t n);
 
 // quanteval at the vector width `width` (lanewidth.h; 1: quantval element by element), for
 // the tests that compare the forms.
-void quantevalwith(int width, double* y, std::size_t n, double inf, double nan);
+void quantevalwith(int width, const double* p, double* y, std::size_t n);
+
+}  // namespace numplug
 
 #endif

@@ -2,8 +2,8 @@
 // of A·Aᵀ with its diagonal halved, packed column by column into the matching row of P.
 #include <cstdint>
 
-#include "checks.h"
-#include "gramrows.h"
+#include "host/checks.h"
+#include "plugins/grampack/gramrows.h"
 
 using namespace numplug;
 
@@ -38,12 +38,11 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
     plhs[OUT_P] = mxCreateDoubleMatrix(l, h, mxREAL);
     return;
   }
+  // The kernel's packed rows are made first and the output only once the kernel has
+  // released its working copies, so that at most the packed rows and the output are held
+  // together; the output is their transpose.
   double* packed = scratch<double>(lh);
-  double* copy = scratch<double>(mxGetNumberOfElements(prhs[IN_X]));  // l·m·n
-  double* gram = scratch<double>(m * m);                               // below 2^62
-  gramrows(mxGetPr(prhs[IN_X]), copy, gram, packed, extent(l), extent(m), extent(n));
-  mxFree(gram);
-  mxFree(copy);
+  gramrows(mxGetPr(prhs[IN_X]), packed, extent(l), extent(m), extent(n));
   plhs[OUT_P] = mxCreateDoubleMatrix(l, h, mxREAL);
   transposecopy(packed, mxGetPr(plhs[OUT_P]), extent(h), extent(l));
   mxFree(packed);

@@ -1,6 +1,10 @@
-#include "gramrows.h"
+#include "plugins/grampack/gramrows.h"
 
 #include <cstring>
+
+#include "host/kernelhost.h"  // scratch (mxCalloc, mxFree)
+
+namespace numplug {
 
 void transposecopy(const double* src, double* dst, std::ptrdiff_t rows, std::ptrdiff_t cols) {
   if (rows == 1 || cols == 1) {
@@ -48,14 +52,19 @@ void packlower(const double* G, double* out, std::ptrdiff_t m) {
     for (std::ptrdiff_t i = j; i < m; ++i) out[k++] = G[i + j * m];
 }
 
-void gramrows(const double* x, double* copy, double* G, double* packed, std::ptrdiff_t l,
-              std::ptrdiff_t m, std::ptrdiff_t n) {
+void gramrows(const double* x, double* packed, std::ptrdiff_t l, std::ptrdiff_t m, std::ptrdiff_t n) {
   const std::ptrdiff_t mn = m * n;
   const std::ptrdiff_t h = m * (m + 1) / 2;
+  double* copy = scratch<double>(l * mn);
+  double* G = scratch<double>(m * m);
   transposecopy(x, copy, l, mn);
   for (std::ptrdiff_t i = 0; i < l; ++i) {
     rowgram(copy + i * mn, G, m, n);
     for (std::ptrdiff_t d = 0; d < m; ++d) G[d * (m + 1)] *= 0.5;
     packlower(G, packed + i * h, m);
   }
+  mxFree(G);
+  mxFree(copy);
 }
+
+}  // namespace numplug

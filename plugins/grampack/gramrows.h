@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // src holds a rows-by-cols matrix in column-major order; dst receives it in row-major
 // order, dst[r·cols + c] = src[r + c·rows] (the cols-by-rows transpose, column-major).
 void transposecopy(const double* src, double* dst, std::ptrdiff_t rows, std::ptrdiff_t cols);
@@ -18,10 +20,13 @@ void rowgram(const double* v, double* G, std::ptrdiff_t m, std::ptrdiff_t n);
 void packlower(const double* G, double* out, std::ptrdiff_t m);
 
 // Every row of X (l-by-m·n, column-major) made into its packed Gram row: the rows are
-// first copied into row-major order (copy, l·m·n values), then for each row i the Gram
-// matrix is formed in G (m·m values), its diagonal halved, and its lower triangle packed
-// into packed[i·h … i·h + h − 1], h = m(m+1)/2.
-void gramrows(const double* x, double* copy, double* G, double* packed, std::ptrdiff_t l,
-              std::ptrdiff_t m, std::ptrdiff_t n);
+// first copied into row-major order, then for each row i the Gram matrix is formed, its
+// diagonal halved, and its lower triangle packed into packed[i·h … i·h + h − 1],
+// h = m(m+1)/2. The row-major copy (l·m·n values) and the Gram matrix (m·m) are scratch
+// from the host allocator, released before the return; l·m·n is the element count of X and
+// m·m fits (m is a 32-bit count).
+void gramrows(const double* x, double* packed, std::ptrdiff_t l, std::ptrdiff_t m, std::ptrdiff_t n);
+
+}  // namespace numplug
 
 #endif

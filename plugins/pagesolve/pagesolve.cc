@@ -1,6 +1,6 @@
 // X = pagesolve(A, B): the pages of an n-by-n-by-m stack solved against the pages of B.
-#include "checks.h"
-#include "stacksolve.h"
+#include "host/checks.h"
+#include "plugins/pagesolve/stacksolve.h"
 
 using namespace numplug;
 
@@ -39,11 +39,5 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   // With no pages, or pages of order 0, there is nothing to solve, and the other
   // dimensions may be huge: return before any loop or scratch.
   if (m == 0 || n == 0) return;
-  // The scratch of a page solved alone; the group solver takes that of its groups. n·n and
-  // n·k fit: they are the element counts of a page of A and of B, and m > 0.
-  double* g = scratch<double>(n * n);
-  double* w = scratch<double>(nk);
-  stacksolve(a, b, mxGetPr(plhs[OUT_X]), extent(m), extent(n), extent(k), pages == 1 && m > 1, g, w);
-  mxFree(w);
-  mxFree(g);
+  stacksolve(a, b, mxGetPr(plhs[OUT_X]), extent(m), extent(n), extent(k), pages == 1 && m > 1);
 }

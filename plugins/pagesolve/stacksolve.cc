@@ -1,14 +1,15 @@
-#include "stacksolve.h"
+#include "plugins/pagesolve/stacksolve.h"
 
 #include <cstring>
 #include <utility>
 
-#include "groupsolve.h"
-#include "pivotsolve.h"
+#include "host/kernelhost.h"  // scratch (mxCalloc, mxFree)
+#include "shared/groupsolve.h"
+#include "shared/pivotsolve.h"
+
+namespace numplug {
 
 namespace {
-
-using namespace numplug;
 
 #if NUMPLUG_LANES_VECTOR
 // Pages into vector lanes and back by shuffles: a group's entries are read from the stack as
@@ -403,20 +404,28 @@ struct paged {
 }  // namespace
 
 void stacksolve(const double* a, const double* b, double* x, std::ptrdiff_t m, std::ptrdiff_t n,
-                std::ptrdiff_t k, bool shared, double* g, double* w) {
-  stacksolvewith(0, a, b, x, m, n, k, shared, g, w);
+                std::ptrdiff_t k, bool shared) {
+  stacksolvewith(0, a, b, x, m, n, k, shared);
 }
 
 void stacksolvewith(int width, const double* a, const double* b, double* x, std::ptrdiff_t m,
-                    std::ptrdiff_t n, std::ptrdiff_t k, bool shared, double* g, double* w) {
+                    std::ptrdiff_t n, std::ptrdiff_t k, bool shared) {
   const std::ptrdiff_t bpage = shared ? 0 : n * k;
-  // Without right-hand sides every page goes alone: it is still eliminated, and warns when
-  // singular, as pivotsolvework does.
+  // The scratch of a page solved alone. n·n and n·k fit: they are the element counts of a
+  // page of A and of B.
+  double* g = scratch<double>(n * n);
+  double* w = scratch<double>(n * k);
   if (k == 0) {
+    // Without right-hand sides every page goes alone: it is still eliminated, and warns when
+    // singular, as pivotsolvework does.
     const paged p{a, b, x, 0, bpage, 0, g, w, 0};
     for (std::ptrdiff_t i = 0; i < m; ++i) p.solvepage(i, n);
-    return;
+  } else {
+    const int lanes = lanewidth(width);
+    for (std::ptrdiff_t q = 0; q < k; ++q) groupsolve(lanes, paged{a, b, x, k, bpage, q, g, w, lanes}, m, n);
   }
-  const int lanes = lanewidth(width);
-  for (std::ptrdiff_t q = 0; q < k; ++q) groupsolve(lanes, paged{a, b, x, k, bpage, q, g, w, lanes}, m, n);
+  mxFree(w);
+  mxFree(g);
 }
+
+}  // namespace numplug

@@ -1,6 +1,8 @@
-#include "seriesbasis.h"
+#include "plugins/seriesmatrix/seriesbasis.h"
 
 #include <algorithm>
+
+namespace numplug {
 
 namespace {
 
@@ -40,3 +42,5 @@ void seriesbasis(const double* x, std::ptrdiff_t m, std::ptrdiff_t n, double a, 
     }
   }
 }
+
+}  // namespace numplug

@@ -2,8 +2,8 @@
 // carried from [a, b] onto [-1, 1]; row i is the basis at point i.
 #include <cstdint>
 
-#include "checks.h"
-#include "seriesbasis.h"
+#include "host/checks.h"
+#include "plugins/seriesmatrix/seriesbasis.h"
 
 using namespace numplug;
 

@@ -1,11 +1,12 @@
-#include "serieseval.h"
+#include "plugins/seriessum/serieseval.h"
 
-#include "lanes.h"
-#include "lanewidth.h"
+#include "host/kernelhost.h"  // scratch (mxCalloc, mxFree)
+#include "shared/lanes.h"
+#include "shared/lanewidth.h"
+
+namespace numplug {
 
 namespace {
-
-using numplug::vec;
 
 // One Clenshaw step and the last step of the sum, each in its fixed order: the product,
 // then the difference, then the sum. V is a double or a vector of doubles (one chain per
@@ -68,10 +69,18 @@ struct oneforms {
 
 }  // namespace
 
-void seriesevalwith(int width, const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const double* x,
-                    std::ptrdiff_t M, std::ptrdiff_t d, const int* n, const double* a, const double* b, const int* s,
-                    double* w, double* v) {
+void seriesevalwith(int width, const seriesbatch& series, double* v) {
+  const double *c = series.c, *x = series.x, *a = series.a, *b = series.b;
+  const std::ptrdiff_t P = series.P, K = series.K, M = series.M, d = series.d;
+  const int* n = series.n;
+  // Stride of variable k in the work block: K·n_{d-1}·…·n_{k+1}; below P·K, so in range.
+  int* s = scratch<int>(d);
+  if (d > 0) {
+    s[d - 1] = static_cast<int>(K);
+    for (std::ptrdiff_t k = d - 1; k >= 1; --k) s[k - 1] = s[k] * n[k];
+  }
   const std::ptrdiff_t T = P * K;
+  double* w = scratch<double>(T);
   std::ptrdiff_t i = 0;
   if (d == 1) {
     i = numplug::lanedispatch<oneforms>(width, c, K, x, M, std::ptrdiff_t(n[0]), a[0], b[0], v);
@@ -105,10 +114,10 @@ void seriesevalwith(int width, const double* c, std::ptrdiff_t P, std::ptrdiff_t
     // are the single row of c.
     for (std::ptrdiff_t col = 0; col < K; ++col) v[i + col * M] = groups[col];
   }
+  mxFree(w);
+  mxFree(s);
 }
 
-void serieseval(const double* c, std::ptrdiff_t P, std::ptrdiff_t K, const double* x, std::ptrdiff_t M,
-                std::ptrdiff_t d, const int* n, const double* a, const double* b, const int* s, double* w,
-                double* v) {
-  seriesevalwith(0, c, P, K, x, M, d, n, a, b, s, w, v);
-}
+void serieseval(const seriesbatch& series, double* v) { seriesevalwith(0, series, v); }
+
+}  // namespace numplug

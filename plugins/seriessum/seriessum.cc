@@ -3,8 +3,8 @@
 // points of x (one per row).
 #include <cstdint>
 
-#include "checks.h"
-#include "serieseval.h"
+#include "host/checks.h"
+#include "plugins/seriessum/serieseval.h"
 
 using namespace numplug;
 
@@ -50,17 +50,9 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
 
   plhs[OUT_V] = mxCreateDoubleMatrix(M, K, mxREAL);
   if (work) {
-    // Stride of variable k in the work block: K·n_{d-1}·…·n_{k+1}; below P·K, so in range.
-    int* s = scratch<int>(d);
-    if (d > 0) {
-      s[d - 1] = static_cast<int>(K);
-      for (std::size_t k = d - 1; k >= 1; --k) s[k - 1] = s[k] * nk[k];
-    }
-    double* w = scratch<double>(PK);
-    serieseval(mxGetPr(prhs[IN_C]), extent(P), extent(K), mxGetPr(prhs[IN_X]), extent(M), extent(d), nk,
-               mxGetPr(prhs[IN_A]), mxGetPr(prhs[IN_B]), s, w, mxGetPr(plhs[OUT_V]));
-    mxFree(w);
-    mxFree(s);
+    serieseval(seriesbatch{mxGetPr(prhs[IN_C]), extent(P), extent(K), mxGetPr(prhs[IN_X]), extent(M),
+                           extent(d), nk, mxGetPr(prhs[IN_A]), mxGetPr(prhs[IN_B])},
+               mxGetPr(plhs[OUT_V]));
   }
   mxFree(nk);
 }

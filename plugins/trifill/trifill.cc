@@ -2,8 +2,8 @@
 // symmetric (mode 0, the default), upper triangular (mode 1) or lower triangular (mode 2).
 #include <cstdint>
 
-#include "checks.h"
-#include "unpacktriangle.h"
+#include "host/checks.h"
+#include "plugins/trifill/unpacktriangle.h"
 
 using namespace numplug;
 

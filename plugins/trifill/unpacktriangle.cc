@@ -1,7 +1,9 @@
-#include "unpacktriangle.h"
+#include "plugins/trifill/unpacktriangle.h"
 
 #include <cmath>
 #include <cstdint>
+
+namespace numplug {
 
 namespace {
 
@@ -59,3 +61,5 @@ void unpacktriangle(const double* src, double* dst, std::ptrdiff_t l, int mode) 
     }
   }
 }
+
+}  // namespace numplug

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace numplug {
+
 // The side l of a triangle of count cells: true when count = l(l+1)/2 for some l, which is
 // then stored in *side. Counts whose 8·count + 1 fits in 32 bits take l from the square
 // root of that integer, (√(8·count + 1) − 0.5)·0.5 + 0.5 rounded down, exact for every
@@ -17,5 +19,7 @@ bool triangleside(std::size_t count, std::size_t* side);
 //   mode 1: src[k] at (j, i), the upper triangle filled row by row, the rest 0;
 //   mode 2: src[k] at (i, j), the lower triangle filled column by column, the rest 0.
 void unpacktriangle(const double* src, double* dst, std::ptrdiff_t l, int mode);
+
+}  // namespace numplug
 
 #endif

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "testhost.h"
+#include "testhost/testhost.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "seeded_calls.h"
+#include "tests/record/seeded_calls.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "calls.h"
+#include "tests/calls.h"
 
 namespace record {
 
