@@ -278,8 +278,13 @@ const bool registered = [] {
 #endif
   family("numplug", numplug<0>);
   {
+    // n = 1 too for the kernel and the batch of 10, whose goal takes every n up to 8.
+    benchmark::RegisterBenchmark("batchsolve/numplug", numplug<0>)
+        ->ArgName("n")
+        ->Arg(1)
+        ->Unit(benchmark::kMicrosecond);
     auto* b = benchmark::RegisterBenchmark("batchsolve/numplug_m10", smallbatch);
-    b->ArgName("n")->Unit(benchmark::kMicrosecond);
+    b->ArgName("n")->Unit(benchmark::kMicrosecond)->Arg(1);
     for (int n : sizes)
       if (n <= 8) b->Arg(n);
     benchmark::RegisterBenchmark("batchsolve/numplug_single", single)

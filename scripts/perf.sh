@@ -18,7 +18,8 @@
 # PERF_ROUNDS (default 5) sets the rounds of the benchmarks and of Octave; PERF_ALLOC_ROUNDS
 # (default 3) the rounds of the allocator settings. PERF_BASE may name a benchmark program
 # built from an earlier revision: the goals then also give each element-wise kernel's time
-# over that build's. The goal rows alone: scripts/perf.sh goals.
+# over that build's, and each solver goal for that build, from the same rounds. The goal rows
+# alone: scripts/perf.sh goals.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/setup.sh"

@@ -64,6 +64,17 @@ for n in (2, 3, 4, 5, 6, 8, 12, 16, 24, 32, 40):
         {"ours": bench("PageSolve/kernel/%d" % n), "batchsolve": bench("PageSolve/batchsolve/%d" % n)},
         [("pagesolve, n = %d: within 1.2x of batchsolve" % n, 1.2, "ours", ["batchsolve"])])
 
+# Where an earlier build is given, each goal of the solvers (batchsolve's floor, the batch of
+# 10, boxstep and boxclip) also for that build: its contenders join the set, so that the goal
+# before and after comes from the same rounds.
+if "base" in BINS:
+    for s in SETS:
+        if s["name"].startswith(("batchsolve n", "batch of 10", "box n")):
+            for alias, (binary, name) in list(s["runs"].items()):
+                s["runs"]["base " + alias] = ("base", name)
+            s["goals"] += [(label + ", earlier build", limit, "base " + num, ["base " + d for d in dens])
+                           for label, limit, num, dens in s["goals"]]
+
 # Each element-wise kernel against the earlier build, where one is given.
 if "base" in BINS:
     for name, label in [("BM_gaussprob/0", "gaussprob, mixed"), ("BM_gaussprob/2", "gaussprob, erfcmid"),

@@ -42,24 +42,26 @@ struct bounded {
   std::ptrdiff_t m;
 
   static constexpr int rhs = 1;
-  // In 8-wide lanes the groups of 16 gain only up to order 3 here: building the bounded
-  // rows takes registers that the elimination of a larger group of 16 then lacks.
-  static constexpr int group(int w, int n) { return w == 8 && n <= 3 ? 16 : 8; }
+  static constexpr int side = 1;  // the clipped values, for clipped
+  // In 8-wide lanes, groups of 16 up to order 4: at order 5 the clipped values kept for
+  // boxclip take registers that the elimination of a group of 16 then lacks.
+  static constexpr int group(int w, int n) { return w == 8 && n <= 4 ? 16 : 8; }
 
   // Row r of each lane's system is what boundsystem makes of it: the Jacobian row r for a
   // free component, −1 on the diagonal and 0 elsewhere for one at a bound; the rows are
   // equilibrated on their way into the group as pivotsolvework does, a bound row by its
   // scale 1. Every lane reads its Jacobian row, also where the component sits at a bound
   // and the row is then dropped by the select: the read is within the batch and no value
-  // of it reaches a result. When clipped is given, the clipped values are parked in the
-  // group's rows of out until the solve has succeeded: clipped may be fx itself, which a
-  // group solved again problem by problem must still find unclipped.
+  // of it reaches a result. When clipped is given, the clipped values are kept beside the
+  // solutions until the solve has succeeded: clipped may be fx itself, which a group
+  // solved again problem by problem must still find unclipped.
   template <int W, int G, int N>
-  NUMPLUG_INLINE void fill(double* s, double* v, std::ptrdiff_t norder, std::ptrdiff_t i) const {
+  NUMPLUG_INLINE void fill(double* s, double* v, double* kept, std::ptrdiff_t norder,
+                           std::ptrdiff_t i) const {
     const std::ptrdiff_t n = N > 0 ? N : norder;
     const std::ptrdiff_t m = this->m;
     const std::ptrdiff_t step = m * n;  // from one column of a Jacobian to the next
-    double* const park = clipped ? out : nullptr;
+    double* const park = clipped ? kept : nullptr;
 #pragma GCC unroll 16
     for (std::ptrdiff_t r = 0; r < n; ++r) {
       const std::ptrdiff_t p = i + r * m;
@@ -68,7 +70,7 @@ struct bounded {
       // boundclip lane by lane: lower where f > xl − x fails (NaN included), else upper
       // where f ≥ xu − x, else free.
       const lanes<W, G> phi = pickbetween(f, dl, du, f, pickgreater(f, dl, du, dl));
-      if (park) store(park + p, phi);
+      if (park) store(park + r * G, phi);
       const double* row = jac + p;
       laneequilibrate<W, G, N, 1>(s, v, n, r,
                                   [=](std::ptrdiff_t c) {
@@ -79,12 +81,12 @@ struct bounded {
     }
   }
 
-  void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, const double* v, std::ptrdiff_t g,
-              const bounded& filled, std::ptrdiff_t fi) const {
+  void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t lane, std::ptrdiff_t n, const double* v,
+              const double* kept, std::ptrdiff_t g) const {
     for (std::ptrdiff_t j = 0; j < n; ++j) {
       const std::ptrdiff_t p = i + j * m;
-      const double* d = v + j * g;
-      if (clipped) std::memcpy(clipped + p, filled.out + fi + j * filled.m, count * sizeof(double));
+      const double* d = v + j * g + lane;
+      if (clipped) std::memcpy(clipped + p, kept + j * g + lane, count * sizeof(double));
       if (negate) {
         for (std::ptrdiff_t q = 0; q < count; ++q) out[p + q] = -d[q];
       } else {
@@ -120,17 +122,17 @@ struct bounded {
 
   // Problems i … i+count−1 as a batch of g; the others have every component free with
   // function value 0 (bounds ∓Inf, x = 0) and the identity as Jacobian.
-  static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t g) { return g * n * (n + 5); }
+  static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t g) { return g * n * (n + 4); }
   bounded pad(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g, double* room) const {
     const double inf = mxGetInf();
     double* pj = room;
-    double* pv = room + g * n * n;  // fx, x, xl, xu, then the parking rows, g·n each
+    double* pv = room + g * n * n;  // fx, x, xl, xu, g·n each
     padmatrix(pj, jac, m, i, count, n, g);
     const double* from[] = {fx, x, xl, xu};
     const double fillers[] = {0.0, 0.0, -inf, inf};
     for (int k = 0; k < 4; ++k) padvalues(pv + k * n * g, from[k], m, i, count, n, g, fillers[k]);
     const std::ptrdiff_t gn = g * n;
-    return bounded{pv, pj, pv + gn, pv + 2 * gn, pv + 3 * gn, clipped ? pv : nullptr, pv + 4 * gn, negate, g};
+    return bounded{pv, pj, pv + gn, pv + 2 * gn, pv + 3 * gn, clipped ? pv : nullptr, nullptr, negate, g};
   }
 };
 

@@ -5,22 +5,24 @@
 // m, n) then solves problems 0 … m−1, all of order n, with P's rhs right-hand sides each:
 //
 //   static constexpr int rhs;               right-hand sides per problem
+//   static constexpr int side;              doubles per component and lane that fill may
+//                                           keep beside the solutions for accept
 //   static constexpr int group(int w, int n);
 //                                           problems side by side at w doubles per vector
 //                                           for the order n, fixed at compile time
 //                                           (1 ≤ n ≤ fixedorders(w)); a multiple of w
 //   template <int W, int G, int N>
-//   void fill(double* s, double* v, std::ptrdiff_t n, std::ptrdiff_t i) const;
+//   void fill(double* s, double* v, double* kept, std::ptrdiff_t n, std::ptrdiff_t i) const;
 //                                           the group of problems i … i+G−1 written into
 //                                           s and v, each row equilibrated on its way in
-//                                           (laneequilibrate); N > 0 is the order, fixed
-//   void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, const double* v,
-//               std::ptrdiff_t g, const P& filled, std::ptrdiff_t fi) const;
-//                                           the solutions of problems i … i+count−1, lane q
-//                                           of v (group layout, g lanes) for problem i+q,
-//                                           stored; the group was filled from `filled`'s
-//                                           problems fi … (the problems themselves, or their
-//                                           padded copy, below)
+//                                           (laneequilibrate); N > 0 is the order, fixed;
+//                                           kept: side·n·G doubles, component j of lane q
+//                                           at kept[(k + j·side)·G + q], k < side
+//   void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t lane, std::ptrdiff_t n,
+//               const double* v, const double* kept, std::ptrdiff_t g) const;
+//                                           the solutions of problems i … i+count−1, lane
+//                                           lane+q of v (group layout, g lanes) and of kept
+//                                           for problem i+q, stored
 //   void solveone(std::ptrdiff_t i, std::ptrdiff_t n, double* s, double* v) const;
 //                                           problem i alone, through pivotsolvework, on the
 //                                           scratch s (n·n) and v (n·rhs): warns when singular
@@ -37,11 +39,19 @@
 //                                           others problems whose systems are the identity
 //                                           with right-hand side 0
 //
+// The problems left over after the full groups (m mod group) are solved as one more group
+// where that wins: the last g problems of the batch, when there are g, of which only the
+// leftover lanes are accepted (the others were solved before and are dropped); else the
+// padded copy.
+//
 // Every problem gets the arithmetic of pivotsolvework, operation for operation, whichever
 // form solves it, so the results are the same to the last bit. A group in which some
 // system turns out singular is solved again problem by problem through solveone, which
 // warns for each singular one in problem order. A padded problem is never singular and
-// never reaches a result, so the padding changes neither a bit nor a warning.
+// never reaches a result, so the padding changes neither a bit nor a warning. The dropped
+// lanes of the overlapping last group reach no result either; where one of them fails (its
+// problem singular, or its data already overwritten by its own results), only the leftover
+// problems are solved again one at a time.
 #ifndef NUMPLUG_SHARED_GROUPSOLVE_H
 #define NUMPLUG_SHARED_GROUPSOLVE_H
 
@@ -75,10 +85,10 @@ constexpr runshape runshapeof(int w, int k) {
   return k == 0 ? runshape{w == 8 ? 24 : 16, w, 8} : runshape{0, w == 8 ? 4 : w, 4};
 }
 
-// Leftover problems (m mod group) of orders up to padupto are padded into one group when
-// at least padfrom are left; fewer, or larger ones, are solved one at a time (a padded
-// group of a large order would also take a second copy of its systems).
-constexpr std::ptrdiff_t padfrom = 3;
+// Leftover problems (m mod group) are solved as one more group, even a single one: a group
+// costs less than one problem solved alone, whose scratch comes from the allocator. A
+// padded group of a large order would also take a second copy of its systems: above
+// padupto the problems of a batch smaller than a group are solved one at a time.
 constexpr std::ptrdiff_t padupto = 24;
 
 // For pad: the n·n entries of problems i … i+count−1 of a batch of m (entry t of problem
@@ -103,7 +113,8 @@ inline void padvalues(double* to, const double* from, std::ptrdiff_t m, std::ptr
 
 namespace groupdetail {
 
-// One group solved by a form: problems fi … fi+G−1 of `from`, order n, into v.
+// One group solved by a form: problems fi … fi+G−1 of `from`, order n, into v (and what
+// the fill keeps for accept after the n·rhs·G solutions).
 template <class P>
 using groupform = bool (*)(const P*, std::ptrdiff_t, std::ptrdiff_t, double*, double*);
 
@@ -112,8 +123,9 @@ struct form {
   // The group at W doubles per vector, built for that width (lanetarget).
   template <int W>
   static NUMPLUG_INLINE bool run(const P* from, std::ptrdiff_t fi, std::ptrdiff_t norder, double* s, double* v) {
+    double* const kept = v + norder * P::rhs * G;
     return lanesolvegroup<W, G, N, P::rhs>(s, v, norder, [=](double* sw, double* vw) {
-      from->template fill<W, G, N>(sw, vw, norder, fi);
+      from->template fill<W, G, N>(sw, vw, kept, norder, fi);
     });
   }
 };
@@ -127,17 +139,17 @@ struct formentry {
   bool fixed;
 };
 
-// The batch through groups of one form, the padded group last. The scratch of the call: a
-// group's systems where the order is not fixed, its solutions, one problem's system for
-// solveone and the padded copy, each taken only once needed. n·n fits: m·n·n counts the
-// caller's elements and m > 0.
+// The batch through groups of one form, the leftovers last. The scratch of the call: a
+// group's systems where the order is not fixed, its solutions and what its fill keeps, one
+// problem's system for solveone and the padded copy, each taken only once needed. n·n
+// fits: m·n·n counts the caller's elements and m > 0.
 template <class P>
 void runbatch(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_t n) {
-  constexpr int K = P::rhs;
+  constexpr int K = P::rhs + P::side;
   const std::ptrdiff_t g = f.group, ahead = 4 * g;
   const std::ptrdiff_t full = m / g * g, left = m - full;
-  const bool padded = left >= padfrom && n <= padupto;
-  const bool grouped = full > 0 || padded;
+  const bool last = left > 0 && (full > 0 || n <= padupto);
+  const bool grouped = full > 0 || last;
   // Small enough, the solutions and the padded copy live in this frame: a small batch then
   // takes nothing from the allocator.
   constexpr std::size_t framed = 16 * 16 * K, padframed = 4096;
@@ -147,29 +159,37 @@ void runbatch(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_
   double* v = vframe;
   if (grouped && !f.fixed) s = scratch<double>(n * n, g);
   if (grouped && g * n > 16 * 16) v = scratch<double>(n * K, g);
+  const double* const kept = v + n * P::rhs * g;
   double* one = nullptr;
   auto alone = [&](std::ptrdiff_t i) {
-    if (one == nullptr) one = scratch<double>(n * n + n * K);
+    if (one == nullptr) one = scratch<double>(n * n + n * P::rhs);
     p.solveone(i, n, one, one + n * n);
   };
   std::ptrdiff_t i = 0;
   for (; i < full; i += g) {
     // The n·n entries of a group lie in n·n different places, one per stride m: far more
     // streams than the hardware prefetcher follows, so the entries of a group a few groups
-    // ahead are requested here, while this one is solved.
-    if (i + ahead < m) p.prefetch(i + ahead, n);
+    // ahead are requested here, while this one is solved: one request per stream for
+    // every 8 problems, the doubles of a cache line, so that a group of 16 has both of
+    // its lines asked for.
+    for (std::ptrdiff_t o = 0; o < g && i + ahead + o < m; o += 8) p.prefetch(i + ahead + o, n);
     if (f.solve(&p, i, n, s, v)) {
-      p.accept(i, g, n, v, g, p, i);
+      p.accept(i, g, 0, n, v, kept, g);
     } else {
       for (std::ptrdiff_t q = 0; q < g; ++q) alone(i + q);
     }
   }
-  if (padded) {
+  if (last && full > 0) {
+    if (f.solve(&p, m - g, n, s, v)) {
+      p.accept(i, left, g - left, n, v, kept, g);
+      i = m;
+    }
+  } else if (last) {
     const std::size_t size = P::padsize(n, g);
     double* room = size <= padframed ? padframe : scratch<double>(size);
     const P q = p.pad(i, left, n, g, room);
     if (f.solve(&q, 0, n, s, v)) {
-      p.accept(i, left, n, v, g, q, 0);
+      p.accept(i, left, 0, n, v, kept, g);
       i = m;
     }
     if (room != padframe) mxFree(room);

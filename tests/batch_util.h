@@ -1,8 +1,8 @@
-// Batches in the batch layout for tests and benchmarks: one problem gathered into plain
-// arrays and its solution scattered back, every problem solved that way, and a random batch
+// Batches in the batch layout for the tests: one problem gathered into plain arrays and its
+// solution scattered back, every problem solved that way, and random batches of systems and
 // of box-constrained problems. Problem i of a batch of m systems of order n: b is m-by-n with
 // component j at i + j·m, and a holds m·n·n elements with entry (j, k) at i + j·m + k·m·n.
-// Plain C++ with no test framework, so that bench/ can include it as "../tests/batch_util.h".
+// Plain C++ with no test framework.
 #ifndef NUMPLUG_TESTS_BATCH_UTIL_H
 #define NUMPLUG_TESTS_BATCH_UTIL_H
 

@@ -1,9 +1,7 @@
 // batchsolve through the test host: checks and messages, batch layout, warnings, sizes.
 
-#include "shared/pivotsolve.h"
+#include "tests/oracles.h"
 #include "tests/test_util.h"
-
-using namespace numplug;
 
 namespace {
 
@@ -46,16 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
                   msg(4)}})),
     tu::ByWhat());
 
-// Problems laid out in the batch layout, solved one by one with the solver itself.
-std::vector<double> solveEach(const std::vector<double>& b, const std::vector<double>& a, std::ptrdiff_t m,
-                              std::ptrdiff_t n) {
-  std::vector<double> x(m * n);
-  batch::solveeach(b.data(), a.data(), x.data(), m, n,
-                   [](double* s, double* v, std::ptrdiff_t n) { pivotsolve(s, v, v, n, 1); });
-  th::takeLooseWarnings();
-  return x;
-}
-
 TEST(BatchSolve, SolvesEveryProblemOfTheBatch) {
   for (std::ptrdiff_t n : {1, 2, 3, 5}) {
     const std::ptrdiff_t m = 7;
@@ -69,7 +57,7 @@ TEST(BatchSolve, SolvesEveryProblemOfTheBatch) {
     ASSERT_TRUE(tu::clean(r3));
     ASSERT_TRUE(tu::clean(r2));
     EXPECT_EQ(r3.out[0].dims(), (std::vector<std::size_t>{std::size_t(m), std::size_t(n)}));
-    EXPECT_TRUE(tu::sameBits(r3.out[0].re(), solveEach(b, a, m, n))) << "n=" << n;
+    EXPECT_TRUE(tu::sameBits(r3.out[0].re(), oracle::solveeach(b, a, m, n).out)) << "n=" << n;
     EXPECT_TRUE(tu::sameBits(r2.out[0].re(), r3.out[0].re())) << "n=" << n;
     EXPECT_TRUE(r3.warnings.empty());
   }

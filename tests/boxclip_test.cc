@@ -76,7 +76,7 @@ TEST(BoxClip, ValuesModeIgnoresTheFifthInput) {
   EXPECT_TRUE(tu::clean(plugin().call(1, in)));
 }
 
-TEST(BoxClip, WorkedExamples) {
+TEST(BoxClip, WorkedExamplesGiveTheirValueAndStep) {
   struct { double fx, phi, step; } cases[] = {{0.5, 0.5, -0.25}, {-5, -1, -1}};
   for (auto c : cases) {
     std::vector<Array> in = ins(Array::scalar(0), Array::scalar(-1), Array::scalar(1), Array::scalar(c.fx), Array::scalar(2));

@@ -1,9 +1,8 @@
 // The bound rule and the bounded Newton system on plain arrays, and boxstep through the
 // test host: checks and messages, batch layout, warnings, sizes.
-#include <algorithm>
-
 #include "shared/boundsystem.h"
 #include "shared/pivotsolve.h"
+#include "tests/oracles.h"
 #include "tests/test_util.h"
 
 using namespace numplug;
@@ -137,26 +136,6 @@ std::vector<Array> inputs(const batch::Box& b) {
              Array::matrix(um, un, b.xl), Array::matrix(um, un, b.xu));
 }
 
-// The step of every problem, from systems built here with the clip written as min/max.
-std::vector<double> stepsOf(const batch::Box& b) {
-  const std::ptrdiff_t m = b.m, n = b.n;
-  std::vector<double> d(m * n);
-  for (std::ptrdiff_t i = 0; i < m; ++i) {
-    std::vector<double> msys(n * n, 0.0), v(n);
-    for (std::ptrdiff_t r = 0; r < n; ++r) {
-      const std::ptrdiff_t p = i + r * m;
-      const double lo = b.xl[p] - b.x[p], hi = b.xu[p] - b.x[p];
-      v[r] = std::min(std::max(b.fx[p], lo), hi);
-      if (b.fx[p] <= lo || b.fx[p] >= hi) msys[r + r * n] = -1.0;
-      else
-        for (std::ptrdiff_t c = 0; c < n; ++c) msys[r + c * n] = b.j[i + r * m + c * m * n];
-    }
-    pivotsolve(msys.data(), v.data(), v.data(), n, 1);
-    for (std::ptrdiff_t r = 0; r < n; ++r) d[i + r * m] = v[r];
-  }
-  return d;
-}
-
 TEST(BoxStep, SolvesTheBoundedSystemOfEveryProblem) {
   for (std::ptrdiff_t n : {1, 2, 3, 5}) {
     const batch::Box b(9, n, 20 + n);
@@ -164,7 +143,9 @@ TEST(BoxStep, SolvesTheBoundedSystemOfEveryProblem) {
     const auto r = plugin().call(1, in);
     ASSERT_TRUE(tu::clean(r));
     EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{9, std::size_t(n)}));
-    EXPECT_TRUE(tu::sameBits(r.out[0].re(), stepsOf(b))) << "n=" << n;
+    EXPECT_TRUE(
+        tu::sameBits(r.out[0].re(), oracle::boundeach(b.fx, b.j, b.x, b.xl, b.xu, b.m, b.n, false).out))
+        << "n=" << n;
     EXPECT_TRUE(r.warnings.empty());
     // Any shape with the right element counts is the same batch.
     in[1] = Array::matrix(9, n * n, b.j);
@@ -175,7 +156,7 @@ TEST(BoxStep, SolvesTheBoundedSystemOfEveryProblem) {
   }
 }
 
-TEST(BoxStep, WorkedExamples) {
+TEST(BoxStep, WorkedExamplesGiveTheirStepToTheBit) {
   // n = 1 below the lower bound: M = (-1), phi = -1, d = 1.
   std::vector<Array> one = ins(Array::scalar(-5), Array::scalar(3), Array::scalar(0), Array::scalar(-1), Array::scalar(1));
   auto r = plugin().call(1, one);

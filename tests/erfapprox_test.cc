@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         Range{"erfctail", erfctail, erfcl_, quantmidmax, 26.5, 0.0},
         Range{"erfcxtail", erfcxtail, erfcxl_, quantmidmax, 27.3, 1e-15}));
 
-TEST(ErfApprox, SignedZeroNaNAndOddness) {
+TEST(ErfApprox, ErfSmallIsOddAndKeepsSignedZeroAndNaN) {
   const double nan = tu::nan;
   EXPECT_TRUE(tu::sameBits({erfsmall(0.0), erfsmall(-0.0)}, {0.0, -0.0}));
   EXPECT_TRUE(std::isnan(erfsmall(nan)));

@@ -1,15 +1,15 @@
-// batchsolve's kernel against a plain transcription of the solver, on random batches, to
-// the last bit. The kernel eliminates several problems side by side and falls back to one
-// problem at a time around singular matrices; neither may change a result bit or the
-// number of warnings.
-#include <cmath>
+// batchsolve's kernel, and pivotsolve problem by problem, give the oracle's bits (oracles.h)
+// and one warning per singular problem on random batches of every kind of batch_util.h. The
+// kernel eliminates several problems side by side and falls back to one problem at a time
+// around singular matrices; neither may change a result bit or the number of warnings.
 #include <random>
 #include <string>
 
 #include "plugins/batchsolve/gathersolve.h"
-#include "shared/lanewidth.h"
 #include "shared/pivotsolve.h"
+#include "tests/oracles.h"
 #include "tests/test_util.h"
+#include "tests/widths.h"
 
 using namespace numplug;
 
@@ -17,99 +17,55 @@ namespace {
 
 using batch::Kind;
 using batch::draw;
-using tu::inf;
-using tu::nan;
 
-// The solver, one problem, written as plainly as possible (equilibrate the rows, eliminate
-// with partial pivoting, substitute back, in that order of operations): s is A
-// (column-major, overwritten), b the right-hand side. Returns false for a singular matrix,
-// whose solution is all +Inf.
-bool reference(double* s, double* b, std::ptrdiff_t n) {
-  auto S = [&](std::ptrdiff_t r, std::ptrdiff_t c) -> double& { return s[r + c * n]; };
-  for (std::ptrdiff_t r = 0; r < n; ++r) {
-    double w = 0.0;
-    for (std::ptrdiff_t c = 0; c < n; ++c)
-      if (std::fabs(S(r, c)) > w) w = std::fabs(S(r, c));
-    for (std::ptrdiff_t c = 0; c < n; ++c) S(r, c) = S(r, c) / w;
-    b[r] = b[r] / w;
-  }
-  for (std::ptrdiff_t j = 0; j + 1 < n; ++j) {
-    double w = 0.0;
-    std::ptrdiff_t p = j;
-    for (std::ptrdiff_t r = j; r < n; ++r)
-      if (std::fabs(S(r, j)) > w) {
-        w = std::fabs(S(r, j));
-        p = r;
-      }
-    if (w == 0.0) {
-      for (std::ptrdiff_t r = 0; r < n; ++r) b[r] = inf;
-      return false;
-    }
-    if (p > j) {
-      for (std::ptrdiff_t c = 0; c < n; ++c) std::swap(S(p, c), S(j, c));
-      std::swap(b[p], b[j]);
-    }
-    for (std::ptrdiff_t l = j + 1; l < n; ++l) {
-      const double m = S(l, j) / S(j, j);
-      for (std::ptrdiff_t c = j + 1; c < n; ++c) S(l, c) = S(l, c) - m * S(j, c);
-      b[l] = b[l] - m * b[j];
-    }
-  }
-  for (std::ptrdiff_t i = n - 1; i >= 0; --i) {
-    double acc = b[i];
-    for (std::ptrdiff_t c = i + 1; c < n; ++c) acc = acc - S(i, c) * b[c];
-    b[i] = acc / S(i, i);
-  }
-  return true;
-}
-
-// One test per vector width of the kernel (0: the widest this build and processor have). A
-// width that does not run here is reported as skipped, naming it: the narrower form that
-// would run in its place proves nothing of it.
-class GatherSolve : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    const int w = GetParam();
-    if (w != 0 && !numplug::laneoffered(w))
-      GTEST_SKIP() << "width " << w << " does not run on this build and processor";
+struct Batch {
+  Kind kind;
+  std::ptrdiff_t n, m;
+  std::vector<double> b, a;
+  oracle::Solved want;
+  std::string where() const {
+    return "kind " + std::to_string(int(kind)) + " n=" + std::to_string(n) + " m=" + std::to_string(m);
   }
 };
-INSTANTIATE_TEST_SUITE_P(Width, GatherSolve, ::testing::Values(0, 1, 2, 4, 8),
-                         [](const ::testing::TestParamInfo<int>& i) { return "width" + std::to_string(i.param); });
 
-TEST_P(GatherSolve, SameBitsAndWarningsAsThePlainSolver) {
-  const int width = GetParam();
-  std::mt19937_64 gen(20261222);
-  const std::ptrdiff_t orders[] = {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 33};
-  const std::ptrdiff_t counts[] = {1, 15, 16, 49, 61};
-  for (Kind kind : {Kind::Uniform, Kind::Small, Kind::Special, Kind::Scaled}) {
-    for (std::ptrdiff_t n : orders) {
-      for (std::ptrdiff_t m : counts) {
-        if (m < 1) continue;
-        const std::vector<double> b = draw(kind, m * n, gen), a = draw(kind, m * n * n, gen);
-        std::vector<double> want(m * n);
-        std::size_t singular = 0;
-        batch::solveeach(b.data(), a.data(), want.data(), m, n,
-                         [&](double* s, double* v, std::ptrdiff_t n) { singular += !reference(s, v, n); });
-
-        const std::string where = "kind " + std::to_string(int(kind)) + " n=" + std::to_string(n) +
-                                  " m=" + std::to_string(m);
-        {
-          std::vector<double> x(m * n, -7.0);
-          gathersolvewith(width, b.data(), a.data(), x.data(), m, n);
-          EXPECT_TRUE(tu::sameBits(x, want)) << where << " width " << width;
-          EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where << " width " << width;
-          EXPECT_EQ(th::looseAllocations(), 0u) << where;
+// The batches with their oracle solutions, drawn once for all the tests below.
+const std::vector<Batch>& batches() {
+  static const std::vector<Batch> all = [] {
+    std::vector<Batch> v;
+    std::mt19937_64 gen(20261222);
+    for (Kind kind : {Kind::Uniform, Kind::Small, Kind::Special, Kind::Scaled})
+      for (std::ptrdiff_t n : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 33})
+        for (std::ptrdiff_t m : {1, 15, 16, 49, 61}) {
+          Batch t{kind, n, m, draw(kind, m * n, gen), draw(kind, m * n * n, gen), {}};
+          t.want = oracle::solveeach(t.b, t.a, m, n);
+          v.push_back(std::move(t));
         }
+    return v;
+  }();
+  return all;
+}
 
-        // pivotsolve, problem by problem, agrees with the same transcription.
-        std::vector<double> each(m * n);
-        batch::solveeach(b.data(), a.data(), each.data(), m, n,
-                         [](double* s, double* v, std::ptrdiff_t n) { pivotsolve(s, v, v, n, 1); });
-        EXPECT_TRUE(tu::sameBits(each, want)) << where;
-        EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where;
-      }
-    }
+class GatherSolve : public tu::WidthTest<> {};
+INSTANTIATE_TEST_SUITE_P(Width, GatherSolve, ::testing::ValuesIn(tu::widths), tu::ByWidth());
+INSTANTIATE_TEST_SUITE_P(Widest, GatherSolve, ::testing::Values(tu::widest), tu::ByWidth());
+
+TEST_P(GatherSolve, SameBitsAndWarningsAsTheOracle) {
+  for (const Batch& t : batches()) {
+    std::vector<double> x(t.m * t.n, -7.0);
+    gathersolvewith(width(), t.b.data(), t.a.data(), x.data(), t.m, t.n);
+    EXPECT_TRUE(tu::sameBits(x, t.want.out)) << t.where();
+    EXPECT_EQ(th::takeLooseWarnings().size(), t.want.singular) << t.where();
+    EXPECT_EQ(th::looseAllocations(), 0u) << t.where();
+  }
+}
+
+TEST(PivotSolve, EachProblemGivesTheOraclesBitsAndWarning) {
+  for (const Batch& t : batches()) {
+    std::vector<double> each(t.m * t.n);
+    batch::solveeach(t.b.data(), t.a.data(), each.data(), t.m, t.n,
+                     [](double* s, double* v, std::ptrdiff_t n) { pivotsolve(s, v, v, n, 1); });
+    EXPECT_TRUE(tu::sameBits(each, t.want.out)) << t.where();
+    EXPECT_EQ(th::takeLooseWarnings().size(), t.want.singular) << t.where();
   }
 }
 

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Plugins, GaussArrays,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Ordinary and special probabilities side by side, each in its own element.
-TEST(GaussQuant, MixedRowOfProbabilities) {
+TEST(GaussQuant, MixedRowGivesEachElementItsOwnResult) {
   const Array x = Array::row({0.0, 0.5, 1.0, 2.0, 0.975});
   const auto r = plugin("gaussquant").call(1, {&x});
   ASSERT_TRUE(tu::clean(r));

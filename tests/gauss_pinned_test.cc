@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "plugins/gaussprob/phieval.h"
@@ -77,8 +76,6 @@ constexpr bool tableLibrary = false;
 #endif
 
 TEST(GaussPinned, KernelsGiveTheTranscriptionsBits) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   int differing = 0, total = 0;
   for (const GaussGrid& g : gausspinned) {
     const int n = gausspinnedn;

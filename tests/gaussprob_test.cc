@@ -5,8 +5,9 @@
 #include <cstring>
 #include <random>
 
-#include "shared/erfapprox.h"
 #include "plugins/gaussprob/phieval.h"
+#include "shared/erfapprox.h"
+#include "tests/oracles.h"
 #include "tests/test_util.h"
 
 using namespace numplug;
@@ -84,7 +85,7 @@ TEST(GaussProb, DocumentedResultsToTheBit) {
   for (const Row& r : rows) EXPECT_TRUE(tu::sameBits({phival(r.x)}, {r.p})) << "x = " << r.x;
 }
 
-TEST(GaussProb, SpecialValues) {
+TEST(GaussProb, SpecialValuesAndTheHelpsQuotedValues) {
   EXPECT_TRUE(tu::sameBits({phival(0.0), phival(-0.0)}, {0.5, 0.5}));
   EXPECT_TRUE(tu::sameBits({phival(inf), phival(-inf)}, {1.0, 0.0}));
   EXPECT_TRUE(std::isnan(phival(nan)));
@@ -120,32 +121,16 @@ TEST(GaussProb, AccurateAgainstTheLibraryDownToSaturation) {
   }
 }
 
-// phival chooses between the two signs without branches; the plain form, with the same
-// operations chosen by branches, must give every bit the same, NaN's included.
-double plainphival(double x) {
-  const bool neg = x < 0.0;
-  const double y = neg ? x * -0.7071067811865476 : x * 0.7071067811865476;
-  if (!(y > erfsmallmax)) {
-    const double e = erfsmall(y);
-    return neg ? 0.5 * (1.0 - e) : 0.5 * (1.0 + e);
-  }
-  if (!(y > probmidmax)) {
-    const double w = 0.5 * erfcmid(y);
-    return neg ? w : 1.0 - w;
-  }
-  if (y >= probsatmin) return neg ? 0.0 : 1.0;
-  const double w = 0.5 * erfctail(y);
-  return neg ? w : 1.0 - w;
-}
-
-TEST(GaussProb, SameBitsAsThePlainBranchingForm) {
+// phival, which chooses between the two signs without branches, gives the bits of the oracle
+// (oracles.h), which chooses by branches, on every range and at each boundary.
+TEST(GaussProb, SameBitsAsTheOracle) {
   std::mt19937_64 gen(8);
   std::uniform_real_distribution<double> d(-13.0, 13.0);
   std::vector<double> xs = {0.0, -0.0, inf, -inf, nan, -nan, erfsmallmax, -erfsmallmax, probmidmax,
                             -probmidmax, probsatmin, -probsatmin, 1e-310, -1e-310};
   for (int k = 0; k < 200000; ++k) xs.push_back(d(gen));
   for (double x : xs) {
-    const double got = phival(x), want = plainphival(x);
+    const double got = phival(x), want = oracle::phival(x);
     ASSERT_TRUE(tu::sameBit(got, want)) << "x = " << x;
   }
 }

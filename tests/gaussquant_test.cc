@@ -53,7 +53,7 @@ TEST(GaussQuantErf, EachBoundaryBelongsToTheDocumentedRange) {
   }
 }
 
-TEST(GaussQuant, SpecialValues) {
+TEST(GaussQuant, SpecialValuesGiveTheirLimitsOrNaN) {
   const double m = std::numeric_limits<double>::denorm_min();
   EXPECT_TRUE(tu::sameBits({q(0.0), q(-0.0), q(1.0), q(0.5)}, {-inf, -inf, inf, 0.0}));
   for (double p : {2.0, -1.0, up(1.0), down(-0x1p-54), inf, -inf, nan}) EXPECT_TRUE(std::isnan(q(p))) << p;

@@ -1,5 +1,6 @@
 // grampack through the test host: checks and messages, worked rows, layout, sizes.
 
+#include "tests/oracles.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -108,7 +109,7 @@ const RowCase kRows[] = {
     {"Inf and NaN propagate", 2, 1, {inf, 0.0}, {inf, nan, 0.0}},
 };
 
-TEST(GramPack, WorkedRows) {
+TEST(GramPack, WorkedRowsToTheBit) {
   for (const RowCase& r : kRows) {
     const Array X = Array::row(r.row);
     const auto res = call(1, ins(X.clone(), r.m, r.n));
@@ -116,23 +117,6 @@ TEST(GramPack, WorkedRows) {
     EXPECT_EQ(res.out[0].dims(), (std::vector<std::size_t>{1, r.packed.size()})) << r.what;
     EXPECT_TRUE(tu::sameBits(res.out[0].re(), r.packed)) << r.what;
   }
-}
-
-// P for X (l-by-m·n, column-major) straight from the definition: A(j, t) = X(i, j + t·m),
-// G(r, c) summed over t in order, the diagonal halved, element (r, c) at its packed position
-// c·m − c(c−1)/2 + (r − c).
-std::vector<double> reference(const std::vector<double>& x, std::ptrdiff_t l, std::ptrdiff_t m, std::ptrdiff_t n) {
-  const std::ptrdiff_t h = m * (m + 1) / 2;
-  std::vector<double> p(l * h);
-  for (std::ptrdiff_t i = 0; i < l; ++i)
-    for (std::ptrdiff_t c = 0; c < m; ++c)
-      for (std::ptrdiff_t r = c; r < m; ++r) {
-        double s = 0.0;
-        for (std::ptrdiff_t t = 0; t < n; ++t) s += x[i + (r + t * m) * l] * x[i + (c + t * m) * l];
-        if (r == c) s *= 0.5;
-        p[i + (c * m - c * (c - 1) / 2 + (r - c)) * l] = s;
-      }
-  return p;
 }
 
 TEST(GramPack, EveryRowMatchesTheDefinition) {
@@ -144,11 +128,12 @@ TEST(GramPack, EveryRowMatchesTheDefinition) {
     const auto r = call(1, ins(Array::matrix(k.l, k.m * k.n, x), double(k.m), double(k.n)));
     ASSERT_TRUE(tu::clean(r)) << k.l << " " << k.m << " " << k.n;
     EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{std::size_t(k.l), std::size_t(k.m * (k.m + 1) / 2)}));
-    EXPECT_TRUE(tu::sameBits(r.out[0].re(), reference(x, k.l, k.m, k.n))) << k.l << " " << k.m << " " << k.n;
+    EXPECT_TRUE(tu::sameBits(r.out[0].re(), oracle::grampacked(x, k.l, k.m, k.n)))
+        << k.l << " " << k.m << " " << k.n;
   }
 }
 
-TEST(GramPack, EmptySizes) {
+TEST(GramPack, EmptySizesGiveZerosOfTheirShape) {
   struct { const char* what; std::size_t l, cols; double m, n; std::size_t h; } cases[] = {
       {"n = 0: all zero", 3, 0, 4, 0, 10},
       {"m = 0", 4, 0, 0, 5, 0},

@@ -1,7 +1,6 @@
-// The element-wise kernels in vector lanes against the plain scalar forms they replace,
-// kept here verbatim as oracles: gaussprob, gaussquant, boxsmooth and seriessum's one-variable
-// path must give the same bits (signs of zero included) at every vector width, on dense
-// grids of every range, every range boundary and a few ulps around it, special values,
+// The element-wise kernels at every vector width give their oracle's bits (oracles.h, signs
+// of zero included): gaussprob, gaussquant, boxsmooth and seriessum's one-variable path, on
+// dense grids of every range, every range boundary and a few ulps around it, special values,
 // lengths that are not a multiple of the lane width or of the kernels' blocks, and starts
 // that are not aligned. A NaN matches any NaN: where two NaNs meet in one operation, which
 // payload survives depends on the operand order the compiler picks for a commutative
@@ -13,12 +12,13 @@
 #include <random>
 #include <vector>
 
-#include "shared/lanewidth.h"
+#include "plugins/boxsmooth/smoothbox.h"
 #include "plugins/gaussprob/phieval.h"
 #include "plugins/gaussquant/quanteval.h"
 #include "plugins/seriessum/serieseval.h"
-#include "plugins/boxsmooth/smoothbox.h"
+#include "tests/oracles.h"
 #include "tests/test_util.h"
+#include "tests/widths.h"
 
 using namespace numplug;
 
@@ -29,222 +29,6 @@ const double qnan = std::numeric_limits<double>::quiet_NaN();
 const double dmin = std::numeric_limits<double>::min();
 const double dmax = std::numeric_limits<double>::max();
 const double dtrue_min = std::numeric_limits<double>::denorm_min();
-
-// ---- The oracles: each kernel one element at a time, in scalar arithmetic ----------------
-
-namespace oracle {
-
-double ratio(const double* num, const double* den, int d, double t) {
-  double n = num[d];
-  double m = 1.0;
-  for (int i = d; i-- > 0;) {
-    n = n * t + num[i];
-    m = m * t + den[i];
-  }
-  return n / m;
-}
-const double smallnum[] = {3209.37758913847, 377.485237685302, 113.8641541510502, 3.161123743870566,
-                           0.1857777061846032};
-const double smallden[] = {2844.236833439171, 1282.616526077372, 244.0246379344442, 23.60129095234412};
-const double midnum[] = {1230.339354797997, 2051.078377826072, 1712.047612634071, 881.9522212417692,
-                         298.6351381974001, 66.11919063714163, 8.883149794388377, 0.5641884969886701,
-                         2.1531153547440383e-08};
-const double midden[] = {1230.339354803749, 3439.367674143722, 4362.619090143248, 3290.79923573346,
-                         1621.38957456669, 537.1811018620099, 117.6939508913125, 15.74492611070983};
-const double tailnum[] = {0.0006587491615298378, 0.01608378514874228, 0.1257817261112292,
-                          0.3603448999498044, 0.3053266349612324, 0.0163153871373021};
-const double tailden[] = {0.002335204976268692, 0.06051834131244132, 0.5279051029514285, 1.87295284992346,
-                          2.568520192289822};
-const double rsqrtpi = 0.5641895835477563;
-
-double erfsmall(double x) { return x * ratio(smallnum, smallden, 4, x * x); }
-double erfcmid(double y) { return std::exp(-(y * y)) * ratio(midnum, midden, 8, y); }
-double erfctail(double y) {
-  const double r = 1.0 / (y * y);
-  return std::exp(-(y * y)) * (rsqrtpi - r * ratio(tailnum, tailden, 5, r)) / y;
-}
-double erfcxtail(double y) {
-  const double r = 1.0 / (y * y);
-  return (rsqrtpi - r * ratio(tailnum, tailden, 5, r)) / y;
-}
-
-double phival(double x) {
-  const bool neg = x < 0.0;
-  const double y = neg ? x * -0.7071067811865476 : x * 0.7071067811865476;
-  if (!(y > 0.46875)) {
-    const double e = erfsmall(y);
-    return neg ? 0.5 * (1.0 - e) : 0.5 * (1.0 + e);
-  }
-  if (!(y > 5.656854249492381)) {
-    const double w = 0.5 * erfcmid(y);
-    return neg ? w : 1.0 - w;
-  }
-  if (y >= 8.3) return neg ? 0.0 : 1.0;
-  const double w = 0.5 * erfctail(y);
-  return neg ? w : 1.0 - w;
-}
-
-double quanterf(double x) {
-  const bool neg = x < 0.0;
-  const double y = neg ? -x : x;
-  if (!(y > 0.46875)) return erfsmall(x);
-  double w;
-  if (!(y > 4.0)) {
-    w = erfcmid(y);
-  } else {
-    if (y >= 10.0) return neg ? -1.0 : 1.0;
-    w = erfctail(y);
-  }
-  return neg ? (w - 0.5) - 0.5 : (0.5 - w) + 0.5;
-}
-
-double quanttiny(double p) {
-  const double lnp = std::log(p);
-  double x = -std::sqrt(-2.0 * lnp);
-  for (int k = 0; k < 5; ++k) {
-    const double t = erfcxtail(x * -0.7071067811865476);
-    const double d = (-0.6931471805599453 - 0.5 * (x * x) + std::log(t)) - lnp;
-    x = x - d * t * 1.2533141373155003;
-  }
-  return x;
-}
-
-double tailstart(double t) {
-  const double g = ((1.641345311 * t + 3.429567803) * t + -1.624906493) * t + -1.970840454;
-  const double h = (1.6370678 * t + 3.5438892) * t + 1.0;
-  return g / h;
-}
-
-double quantval(double p, double inf, double nan) {
-  const double u = p * 2.0 + (-1.0);
-  const double a = std::fabs(u);
-  if (!(a < 1.0)) {
-    if (a == 1.0) {
-      if (u > 0.0) return inf;
-      if (p > 0.0) return quanttiny(p);
-      return p == 0.0 ? -inf : nan;
-    }
-    return nan;
-  }
-  double x;
-  if (u > 0.7) {
-    x = tailstart(std::sqrt(-std::log((1.0 - u) * 0.5)));
-  } else if (u < -0.7) {
-    x = -tailstart(std::sqrt(-std::log((1.0 + u) * 0.5)));
-  } else {
-    const double s = u * u;
-    x = u * (((-0.140543331 * s + 0.914624893) * s + -1.645349621) * s + 0.886226899) /
-        ((((0.012229801 * s + -0.329097515) * s + 1.442710462) * s + -2.118377725) * s + 1.0);
-  }
-  for (int k = 0; k < 2; ++k) {
-    const double g = 1.128379167095513 * std::exp(-(x * x));
-    const double e = quanterf(x);
-    x = x - (e - u) / g;
-  }
-  return x * 1.414213562373095;
-}
-
-struct scaled {
-  double big, r, q, s;
-  bool vbig;
-};
-scaled scale(double u, double v) {
-  scaled z;
-  if (std::fabs(v) >= std::fabs(u)) {
-    z.big = v;
-    z.r = u / v;
-    z.vbig = true;
-  } else {
-    z.big = u;
-    z.r = v / u;
-    z.vbig = false;
-  }
-  z.q = z.r * z.r;
-  z.s = std::sqrt(1.0 + z.q);
-  return z;
-}
-double adding(const scaled& z) { return ((1.0 + z.s) + z.r) * z.big; }
-double cancelling(const scaled& z) {
-  const double t = 1.0 - z.s;
-  const double c = (t * t + z.q) / z.s * 0.5;
-  return (z.r - c) * z.big;
-}
-void factors(const scaled& z, bool plus, double* du, double* dv) {
-  const double sigma = z.big < 0.0 ? -z.s : z.s;
-  const double fbig = plus ? 1.0 + 1.0 / sigma : 1.0 - 1.0 / sigma;
-  const double fsmall = plus ? 1.0 + z.r / sigma : 1.0 - z.r / sigma;
-  if (z.vbig) {
-    *du = fsmall;
-    *dv = fbig;
-  } else {
-    *du = fbig;
-    *dv = fsmall;
-  }
-}
-double fbplus(double u, double v, double* du, double* dv) {
-  const scaled z = scale(u, v);
-  if (du != nullptr) factors(z, true, du, dv);
-  return z.big <= 0.0 ? cancelling(z) : adding(z);
-}
-double fbminus(double u, double v, double* du, double* dv) {
-  const scaled z = scale(u, v);
-  if (du != nullptr) factors(z, false, du, dv);
-  return z.big < 0.0 ? adding(z) : cancelling(z);
-}
-void smoothbox(const double* x, const double* xl, const double* xu, const double* fx, std::size_t count,
-               bool xlone, bool xuone, int nout, double* phi, double* dphi, double* dbound) {
-  const bool derivs = nout >= 2;
-  const bool both = nout >= 3;
-  for (std::size_t p = 0; p < count; ++p) {
-    const double f = fx[p];
-    const double a = xl[xlone ? 0 : p];
-    const double b = xu[xuone ? 0 : p];
-    const bool haslower = !std::isinf(a);
-    const bool hasupper = !std::isinf(b);
-    double gf = 1.0, gd = 0.0;
-    double t = f;
-    if (haslower) {
-      const double d = a - x[p];
-      t = derivs ? fbplus(f, d, &gf, &gd) : fbplus(f, d, nullptr, nullptr);
-    }
-    double dt = 1.0, de = 0.0;
-    double v = t;
-    if (hasupper) {
-      const double e = b - x[p];
-      v = derivs ? fbminus(t, e, &dt, &de) : fbminus(t, e, nullptr, nullptr);
-    }
-    phi[p] = v;
-    if (!derivs) continue;
-    if (!haslower) {
-      dphi[p] = dt;
-      if (both) dbound[p] = de;
-    } else {
-      dphi[p] = dt * gf;
-      if (both) dbound[p] = dt * gd + de;
-    }
-  }
-}
-
-// seriessum with one variable: for every point, the Clenshaw sum of each column of c.
-void seriesone(const double* c, std::ptrdiff_t N, std::ptrdiff_t K, const double* x, std::ptrdiff_t M, double a,
-               double b, double* v) {
-  for (std::ptrdiff_t i = 0; i < M; ++i) {
-    const double z = ((2.0 * x[i] - a) - b) / (b - a);
-    const double t = 2.0 * z;
-    for (std::ptrdiff_t col = 0; col < K; ++col) {
-      const double* e = c + col * N;
-      double b1 = 0.0, b2 = 0.0;
-      for (std::ptrdiff_t j = N - 1; j >= 1; --j) {
-        const double bj = ((t * b1) - b2) + e[j];
-        b2 = b1;
-        b1 = bj;
-      }
-      v[i + col * M] = ((z * b1) - b2) + e[0];
-    }
-  }
-}
-
-}  // namespace oracle
 
 // ---- Inputs ----------------------------------------------------------------------------------
 
@@ -291,16 +75,8 @@ void shuffle(std::vector<double>& v, std::uint64_t seed) {
   std::shuffle(v.begin(), v.end(), gen);
 }
 
-// One test per width of the lane forms. A width that does not run here is reported as
-// skipped, naming it: the narrower form that would run in its place proves nothing of it.
-class LaneKernels : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    if (!numplug::laneoffered(GetParam())) GTEST_SKIP() << "width " << GetParam() << " does not run on this build and processor";
-  }
-};
-INSTANTIATE_TEST_SUITE_P(Width, LaneKernels, ::testing::Values(1, 2, 4, 8),
-                         [](const ::testing::TestParamInfo<int>& i) { return "width" + std::to_string(i.param); });
+class LaneKernels : public tu::WidthTest<> {};
+INSTANTIATE_TEST_SUITE_P(Width, LaneKernels, ::testing::ValuesIn(tu::widths), tu::ByWidth());
 
 // Compares the kernel's output at width w with the oracle's, element by element and bit for
 // bit, over the whole input and over pieces of many lengths at unaligned starts.
@@ -352,7 +128,7 @@ double xfory(double b) {
   return x;
 }
 
-TEST_P(LaneKernels, GaussProbSameBitsAsTheScalarForm) {
+TEST_P(LaneKernels, GaussProbGivesTheOraclesBits) {
   std::vector<double> in = specials();
   for (double b : {0.46875, 5.656854249492381, 8.3}) {
     around(in, xfory(b), 6);
@@ -366,7 +142,7 @@ TEST_P(LaneKernels, GaussProbSameBitsAsTheScalarForm) {
   grid(in, -40.0, 40.0, 2001);    // everything, saturated ends included
   loggrid(in, 1e-320, 0.5, 2001);  // tiny arguments, subnormal ones included
   shuffle(in, 1);
-  comparewidth(GetParam(), in, phievalwith, oracle::phival);
+  comparewidth(width(), in, phievalwith, oracle::phival);
 }
 
 // ---- gaussquant ------------------------------------------------------------------------------
@@ -374,7 +150,7 @@ TEST_P(LaneKernels, GaussProbSameBitsAsTheScalarForm) {
 void quantwith(int w, const double* p, double* y, std::size_t n) { quantevalwith(w, p, y, n); }
 double quantoracle(double p) { return oracle::quantval(p, inf, qnan); }
 
-TEST_P(LaneKernels, GaussQuantSameBitsAsTheScalarForm) {
+TEST_P(LaneKernels, GaussQuantGivesTheOraclesBits) {
   std::vector<double> in = specials();
   // The start's boundaries |u| = 0.7 (p = 0.15 and 0.85), both ends of [0, 1], the
   // smallest p that 2p − 1 resolves, and the p whose quantile starts its Newton steps at the
@@ -392,12 +168,12 @@ TEST_P(LaneKernels, GaussQuantSameBitsAsTheScalarForm) {
     if (in[k] > 0.0 && in[k] < 0.15) in.push_back(1.0 - in[k]);  // upper tail
   grid(in, -0.5, 1.5, 2001);             // outside [0, 1] as well
   shuffle(in, 2);
-  comparewidth(GetParam(), in, quantwith, quantoracle);
+  comparewidth(width(), in, quantwith, quantoracle);
 }
 
 // ---- boxsmooth -------------------------------------------------------------------------------
 
-TEST_P(LaneKernels, BoxSmoothSameBitsAsTheScalarForm) {
+TEST_P(LaneKernels, BoxSmoothGivesTheOraclesBits) {
   // Each quantity drawn from a mixture: ordinary values of either sign over many scales,
   // and with some probability a special value or one of a few values that make zero pairs
   // (x = xl or x = xu with fx = 0) and ties of magnitude (|fx| = |xl − x|).
@@ -435,7 +211,7 @@ TEST_P(LaneKernels, BoxSmoothSameBitsAsTheScalarForm) {
         std::vector<double> want[3] = {std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
         oracle::smoothbox(x.data(), l.data(), u.data(), fx.data(), n, form.xlone, form.xuone, nout,
                           want[0].data(), want[1].data(), want[2].data());
-        const int w = GetParam();
+        const int w = width();
         for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(3)})
             for (std::size_t len : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(7), n - from}) {
               std::vector<double> got[3] = {std::vector<double>(len + 1, 7.0), std::vector<double>(len + 1, 7.0),
@@ -465,7 +241,7 @@ TEST_P(LaneKernels, BoxSmoothSameBitsAsTheScalarForm) {
 
 // ---- seriessum, one variable --------------------------------------------------------------
 
-TEST_P(LaneKernels, SeriesSumOneVariableSameBitsAsTheScalarForm) {
+TEST_P(LaneKernels, SeriesSumOneVariableGivesTheOraclesBits) {
   // Points inside and outside the interval, its ends, and special coordinates; every count
   // of points up to a few blocks of the widest form, several coefficient counts and series,
   // and intervals with a > b and a = b.
@@ -485,19 +261,17 @@ TEST_P(LaneKernels, SeriesSumOneVariableSameBitsAsTheScalarForm) {
         for (double& e : c) e = d(gen);
         for (std::ptrdiff_t M = 0; M <= 40; ++M)
           for (std::ptrdiff_t from : {0, 1, 3}) {
-            std::vector<double> want(M * K);
-            oracle::seriesone(c.data(), N, K, xs.data() + from, M, iv.a, iv.b, want.data());
+            const std::vector<double> want =
+                oracle::seriessum(c, K, xs.data() + from, M, {int(N)}, {iv.a}, {iv.b});
             const int n[1] = {int(N)};
-            {
-              const int width = GetParam();
-              std::vector<double> got(M * K + 1, 7.0);
-              seriesevalwith(width, seriesbatch{c.data(), N, K, xs.data() + from, M, 1, n, &iv.a, &iv.b},
-                             got.data());
-              for (std::ptrdiff_t k = 0; k < M * K; ++k)
-                ASSERT_TRUE(tu::sameBit(got[k], want[k])) << "width " << width << ", N " << N << ", K " << K << ", M "
-                                                       << M << ", entry " << k << ": " << got[k] << " != " << want[k];
-              ASSERT_EQ(got[M * K], 7.0) << "written past the end";
-            }
+            std::vector<double> got(M * K + 1, 7.0);
+            seriesevalwith(width(), seriesbatch{c.data(), N, K, xs.data() + from, M, 1, n, &iv.a, &iv.b},
+                           got.data());
+            for (std::ptrdiff_t k = 0; k < M * K; ++k)
+              ASSERT_TRUE(tu::sameBit(got[k], want[k]))
+                  << "width " << width() << ", N " << N << ", K " << K << ", M " << M << ", entry " << k
+                  << ": " << got[k] << " != " << want[k];
+            ASSERT_EQ(got[M * K], 7.0) << "written past the end";
           }
       }
 }

@@ -1,21 +1,21 @@
-// The lane solvers of batchsolve, boxstep and boxclip against an oracle that solves one
-// problem at a time in scalar arithmetic: every result bit and the number of
-// singular-matrix warnings must agree, at every vector width, on batches built to reach
-// every branch (ties in pivot magnitude, singular matrices, zero rows, NaN, ±Inf,
-// subnormals, huge and tiny scales, crossed and infinite bounds), for orders 1 to 40 and
-// batch sizes around the group size.
+// The lane solvers of batchsolve, boxstep and boxclip give the oracle's bits (oracles.h: one
+// problem at a time in scalar arithmetic) and one warning per singular problem, at every
+// vector width, on batches built to reach every branch (ties in pivot magnitude, singular
+// matrices, zero rows, NaN, ±Inf, subnormals, huge and tiny scales, crossed and infinite
+// bounds), for orders 1 to 40 and batch sizes around the group size.
 #include <cmath>
 #include <limits>
 #include <random>
 #include <string>
 #include <tuple>
 
+#include "plugins/batchsolve/gathersolve.h"
+#include "plugins/boxclip/clipnewton.h"
 #include "plugins/boxstep/boundstep.h"
 #include "shared/boundsystem.h"
-#include "plugins/boxclip/clipnewton.h"
-#include "plugins/batchsolve/gathersolve.h"
-#include "shared/lanewidth.h"
+#include "tests/oracles.h"
 #include "tests/test_util.h"
+#include "tests/widths.h"
 
 using namespace numplug;
 
@@ -24,105 +24,6 @@ namespace {
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double tiny = std::numeric_limits<double>::denorm_min();
-
-// ---- The oracle: one problem at a time, in scalar arithmetic ----------------------------
-
-// The scaled pivoting solve of one system in place: s is A (n·n, column-major), b the
-// right-hand side. Returns false for a singular matrix, whose solution is all +Inf.
-bool oraclesolve(double* s, double* b, std::ptrdiff_t n) {
-  for (std::ptrdiff_t r = 0; r < n; ++r) {
-    double w = 0.0;
-    for (std::ptrdiff_t c = 0; c < n; ++c) {
-      const double v = std::fabs(s[r + c * n]);
-      if (v > w) w = v;
-    }
-    for (std::ptrdiff_t c = 0; c < n; ++c) s[r + c * n] = s[r + c * n] / w;
-    b[r] = b[r] / w;
-  }
-  for (std::ptrdiff_t j = 0; j + 1 < n; ++j) {
-    double w = 0.0;
-    std::ptrdiff_t p = j;
-    for (std::ptrdiff_t r = j; r < n; ++r) {
-      const double v = std::fabs(s[r + j * n]);
-      if (v > w) {
-        w = v;
-        p = r;
-      }
-    }
-    if (w == 0.0) {
-      for (std::ptrdiff_t t = 0; t < n; ++t) b[t] = inf;
-      return false;
-    }
-    if (p > j) {
-      for (std::ptrdiff_t c = 0; c < n; ++c) std::swap(s[p + c * n], s[j + c * n]);
-      std::swap(b[p], b[j]);
-    }
-    const double pivot = s[j + j * n];
-    for (std::ptrdiff_t l = j + 1; l < n; ++l) {
-      const double m = s[l + j * n] / pivot;
-      for (std::ptrdiff_t c = j + 1; c < n; ++c) s[l + c * n] = s[l + c * n] - m * s[j + c * n];
-      b[l] = b[l] - m * b[j];
-    }
-  }
-  for (std::ptrdiff_t i = n - 1; i >= 0; --i) {
-    double acc = b[i];
-    for (std::ptrdiff_t c = i + 1; c < n; ++c) acc = acc - s[i + c * n] * b[c];
-    b[i] = acc / s[i + i * n];
-  }
-  return true;
-}
-
-struct Solved {
-  std::vector<double> out, clipped;
-  std::size_t singular = 0;
-};
-
-// batchsolve's kernel one problem at a time: gather problem i, solve, scatter.
-Solved oraclegather(const std::vector<double>& b, const std::vector<double>& a, std::ptrdiff_t m,
-                    std::ptrdiff_t n) {
-  Solved r;
-  r.out.resize(m * n);
-  std::vector<double> s(n * n), v(n);
-  for (std::ptrdiff_t i = 0; i < m; ++i) {
-    for (std::ptrdiff_t t = 0; t < n * n; ++t) s[t] = a[i + t * m];
-    for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = b[i + j * m];
-    r.singular += !oraclesolve(s.data(), v.data(), n);
-    for (std::ptrdiff_t j = 0; j < n; ++j) r.out[i + j * m] = v[j];
-  }
-  return r;
-}
-
-// boxstep's and boxclip's kernel one problem at a time: clip, build, solve, scatter (negated
-// for boxclip, which also keeps the clipped values).
-Solved oraclebound(const std::vector<double>& fx, const std::vector<double>& jac, const std::vector<double>& x,
-                   const std::vector<double>& xl, const std::vector<double>& xu, std::ptrdiff_t m, std::ptrdiff_t n,
-                   bool negate) {
-  Solved r;
-  r.out.resize(m * n);
-  r.clipped = fx;
-  std::vector<double> s(n * n), v(n);
-  for (std::ptrdiff_t i = 0; i < m; ++i) {
-    for (double& e : s) e = 0.0;
-    for (std::ptrdiff_t j = 0; j < n; ++j) {
-      const std::ptrdiff_t p = i + j * m;
-      const double dl = xl[p] - x[p], du = xu[p] - x[p], f = fx[p];
-      if (!(f > dl)) {
-        v[j] = dl;
-        s[j + j * n] = -1.0;
-      } else if (f >= du) {
-        v[j] = du;
-        s[j + j * n] = -1.0;
-      } else {
-        v[j] = f;
-        for (std::ptrdiff_t k = 0; k < n; ++k) s[j + k * n] = jac[p + k * m * n];
-      }
-      r.clipped[p] = v[j];
-    }
-    r.singular += !oraclesolve(s.data(), v.data(), n);
-    for (std::ptrdiff_t j = 0; j < n; ++j) r.out[i + j * m] = negate ? -v[j] : v[j];
-  }
-  return r;
-}
 
 // ---- Hostile batches ----
 
@@ -186,49 +87,39 @@ std::vector<double> values(Kind kind, std::size_t count, std::mt19937_64& gen) {
   return v;
 }
 
-// The widths as asked. Width 0, the widest there is, runs one of them: the LaneSolve tests
-// below take it, as the plug-ins do, and so does gathersolve_test.cc.
-const int widths[] = {1, 2, 4, 8};
-
 // Batch sizes around the groups (16, 8 or 4 problems): less than one group, exact groups,
 // and groups with problems left over.
 const std::ptrdiff_t counts[] = {1, 7, 8, 9, 15, 16, 17, 37};
 
-// One test per order, 1 to 40, each with its own seed, and per width, so that the test runs
-// (and the memcheck shards) share them out. A width this build or processor does not run is
-// reported as skipped, naming it: the narrower form that would run in its place proves
-// nothing of it.
-class LaneOracle : public ::testing::TestWithParam<std::tuple<int, int>> {
+std::string where(Kind kind, std::ptrdiff_t n, std::ptrdiff_t m) {
+  return name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m);
+}
+
+// One test per width and order (1 to 40, each order with its own seed), so that the test
+// runs and the memcheck shards share them out.
+class LaneSolveOrder : public tu::WidthTest<std::tuple<int, int>> {
  protected:
-  void SetUp() override {
-    const int w = std::get<1>(GetParam());
-    if (!numplug::laneoffered(w))
-      GTEST_SKIP() << "width " << w << " does not run on this build and processor";
-  }
+  std::ptrdiff_t order() const { return std::get<1>(GetParam()); }
 };
-INSTANTIATE_TEST_SUITE_P(Order, LaneOracle, ::testing::Combine(::testing::Range(1, 41), ::testing::ValuesIn(widths)),
+INSTANTIATE_TEST_SUITE_P(Width, LaneSolveOrder,
+                         ::testing::Combine(::testing::ValuesIn(tu::widths), ::testing::Range(1, 41)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
-                           return "n" + std::to_string(std::get<0>(i.param)) + "_width" +
+                           return tu::widthname(std::get<0>(i.param)) + "_n" +
                                   std::to_string(std::get<1>(i.param));
                          });
 
-TEST_P(LaneOracle, BatchsolveKernelMatchesTheOracle) {
-  const std::ptrdiff_t n = std::get<0>(GetParam());
-  const int width = std::get<1>(GetParam());
+TEST_P(LaneSolveOrder, BatchsolveKernelGivesTheOraclesBitsAndWarnings) {
+  const std::ptrdiff_t n = order();
   std::mt19937_64 gen(20261224 + n);
   for (Kind kind : kinds) {
     for (std::ptrdiff_t m : counts) {
       const std::vector<double> b = values(kind, m * n, gen), a = matrices(kind, m, n, gen);
-      const Solved want = oraclegather(b, a, m, n);
-      {
-        std::vector<double> x(m * n, -7.0);
-        gathersolvewith(width, b.data(), a.data(), x.data(), m, n);
-        const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
-                                  " width=" + std::to_string(width);
-        ASSERT_TRUE(tu::sameBits(x, want.out)) << where;
-        ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
-        ASSERT_EQ(th::looseAllocations(), 0u) << where;
-      }
+      const oracle::Solved want = oracle::solveeach(b, a, m, n);
+      std::vector<double> x(m * n, -7.0);
+      gathersolvewith(width(), b.data(), a.data(), x.data(), m, n);
+      ASSERT_TRUE(tu::sameBits(x, want.out)) << where(kind, n, m);
+      ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where(kind, n, m);
+      ASSERT_EQ(th::looseAllocations(), 0u) << where(kind, n, m);
     }
   }
 }
@@ -263,29 +154,25 @@ Boxes boxes(std::size_t count, std::mt19937_64& gen) {
   return b;
 }
 
-TEST_P(LaneOracle, BoundSolveMatchesTheOracle) {
-  const std::ptrdiff_t n = std::get<0>(GetParam());
-  const int width = std::get<1>(GetParam());
+TEST_P(LaneSolveOrder, BoundSolveGivesTheOraclesBitsAndWarnings) {
+  const std::ptrdiff_t n = order();
   std::mt19937_64 gen(20261225 + 1000 * n);
   for (Kind kind : kinds) {
     for (std::ptrdiff_t m : counts) {
       const Boxes bx = boxes(m * n, gen);
       const std::vector<double> jac = matrices(kind, m, n, gen);
       for (bool negate : {false, true}) {
-        const Solved want = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, negate);
-        {
-          std::vector<double> out(m * n, -7.0), phi = bx.fx;
-          // boxclip's form clips fx in place; boxstep's leaves it alone.
-          const boundbatch batch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n};
-          if (negate) boundnewton(width, batch, phi.data(), out.data());
-          else boundsolve(width, batch, out.data());
-          const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
-                                    " width=" + std::to_string(width) + (negate ? " clip" : " step");
-          ASSERT_TRUE(tu::sameBits(out, want.out)) << where;
-          ASSERT_TRUE(tu::sameBits(phi, negate ? want.clipped : bx.fx)) << where;
-          ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
-          ASSERT_EQ(th::looseAllocations(), 0u) << where;
-        }
+        const oracle::Solved want = oracle::boundeach(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, negate);
+        std::vector<double> out(m * n, -7.0), phi = bx.fx;
+        // boxclip's form clips fx in place; boxstep's leaves it alone.
+        const boundbatch batch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n};
+        if (negate) boundnewton(width(), batch, phi.data(), out.data());
+        else boundsolve(width(), batch, out.data());
+        const std::string at = where(kind, n, m) + (negate ? " clip" : " step");
+        ASSERT_TRUE(tu::sameBits(out, want.out)) << at;
+        ASSERT_TRUE(tu::sameBits(phi, negate ? want.clipped : bx.fx)) << at;
+        ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << at;
+        ASSERT_EQ(th::looseAllocations(), 0u) << at;
       }
     }
   }
@@ -294,30 +181,30 @@ TEST_P(LaneOracle, BoundSolveMatchesTheOracle) {
 // Every batch size from 1 to 40, at orders around the forms' boundaries (fixed orders,
 // run-time orders, group sizes 16, 8 and 4): full groups, padded leftovers and leftovers
 // solved one at a time all give the oracle's bits and warnings.
-TEST(LaneSolve, EveryBatchSizeMatchesTheOracle) {
+class LaneSolveBatchSize : public tu::WidthTest<> {};
+INSTANTIATE_TEST_SUITE_P(Width, LaneSolveBatchSize, ::testing::ValuesIn(tu::widths), tu::ByWidth());
+
+TEST_P(LaneSolveBatchSize, EveryBatchSizeGivesTheOraclesBitsAndWarnings) {
   std::mt19937_64 gen(20261226);
   for (std::ptrdiff_t n : {1, 2, 3, 4, 5, 6, 8, 9, 16, 17, 24, 25}) {
     for (std::ptrdiff_t m = 1; m <= 40; ++m) {
       for (Kind kind : {Kind::Ties, Kind::Special, Kind::Planted}) {
         const std::vector<double> b = values(kind, m * n, gen), a = matrices(kind, m, n, gen);
-        const Solved want = oraclegather(b, a, m, n);
+        const oracle::Solved want = oracle::solveeach(b, a, m, n);
         const Boxes bx = boxes(m * n, gen);
-        const Solved clip = oraclebound(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, true);
-        for (int width : widths) {
-          const std::string where = name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m) +
-                                    " width=" + std::to_string(width);
-          std::vector<double> x(m * n, -7.0);
-          gathersolvewith(width, b.data(), a.data(), x.data(), m, n);
-          ASSERT_TRUE(tu::sameBits(x, want.out)) << where;
-          ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
-          std::vector<double> out(m * n, -7.0), phi = bx.fx;
-          boundnewton(width, boundbatch{phi.data(), a.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n},
-                      phi.data(), out.data());
-          ASSERT_TRUE(tu::sameBits(out, clip.out)) << where << " clip";
-          ASSERT_TRUE(tu::sameBits(phi, clip.clipped)) << where << " clip";
-          ASSERT_EQ(th::takeLooseWarnings().size(), clip.singular) << where << " clip";
-          ASSERT_EQ(th::looseAllocations(), 0u) << where;
-        }
+        const oracle::Solved clip = oracle::boundeach(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, true);
+        const std::string at = where(kind, n, m);
+        std::vector<double> x(m * n, -7.0);
+        gathersolvewith(width(), b.data(), a.data(), x.data(), m, n);
+        ASSERT_TRUE(tu::sameBits(x, want.out)) << at;
+        ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << at;
+        std::vector<double> out(m * n, -7.0), phi = bx.fx;
+        boundnewton(width(), boundbatch{phi.data(), a.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n},
+                    phi.data(), out.data());
+        ASSERT_TRUE(tu::sameBits(out, clip.out)) << at << " clip";
+        ASSERT_TRUE(tu::sameBits(phi, clip.clipped)) << at << " clip";
+        ASSERT_EQ(th::takeLooseWarnings().size(), clip.singular) << at << " clip";
+        ASSERT_EQ(th::looseAllocations(), 0u) << at;
       }
     }
   }
@@ -337,30 +224,30 @@ TEST(LaneSolve, SingleLargeSystemMatchesTheOracle) {
   for (const Case& c : cases) {
     const std::ptrdiff_t n = c.n;
     const std::vector<double> b = values(c.kind, n, gen), a = matrices(c.kind, 1, n, gen);
-    const Solved want = oraclegather(b, a, 1, n);
+    const oracle::Solved want = oracle::solveeach(b, a, 1, n);
     std::vector<double> x(n, -7.0);
     gathersolve(b.data(), a.data(), x.data(), 1, n);
-    const std::string where = name(c.kind) + " n=" + std::to_string(n);
-    ASSERT_TRUE(tu::sameBits(x, want.out)) << where;
-    ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where;
-    ASSERT_EQ(th::looseAllocations(), 0u) << where;
+    ASSERT_TRUE(tu::sameBits(x, want.out)) << where(c.kind, n, 1);
+    ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where(c.kind, n, 1);
+    ASSERT_EQ(th::looseAllocations(), 0u) << where(c.kind, n, 1);
   }
 }
 
-// The kernels' own entry points, as the plug-ins call them, agree with the loop above.
-TEST(LaneSolve, BoundstepAndClipnewtonAreTheBoundSolve) {
+// The kernels' own entry points, as the plug-ins call them (at the widest width offered),
+// give the oracle's bits and warnings.
+TEST(LaneSolve, BoundstepAndClipnewtonGiveTheOraclesBits) {
   std::mt19937_64 gen(7);
   const std::ptrdiff_t m = 29, n = 5;
   const Boxes bx = boxes(m * n, gen);
   const std::vector<double> jac = matrices(Kind::Ties, m, n, gen);
 
-  const Solved step = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, false);
+  const oracle::Solved step = oracle::boundeach(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, false);
   std::vector<double> d(m * n);
   boundstep(boundbatch{bx.fx.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n}, d.data());
   EXPECT_TRUE(tu::sameBits(d, step.out));
   EXPECT_EQ(th::takeLooseWarnings().size(), step.singular);
 
-  const Solved clip = oraclebound(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, true);
+  const oracle::Solved clip = oracle::boundeach(bx.fx, jac, bx.x, bx.xl, bx.xu, m, n, true);
   std::vector<double> phi = bx.fx, s(m * n);
   clipnewton(boundbatch{phi.data(), jac.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n}, phi.data(),
              s.data());
@@ -379,7 +266,7 @@ TEST(LaneSolve, PluginsWarnOncePerSingularProblem) {
   const char* message = "Backslash: Matrix is singular to working precision.";
   for (std::ptrdiff_t n : {3, 7, 12, 20}) {
     const std::vector<double> b = values(Kind::Ties, m * n, gen), a = matrices(Kind::Planted, m, n, gen);
-    const Solved want = oraclegather(b, a, m, n);
+    const oracle::Solved want = oracle::solveeach(b, a, m, n);
     ASSERT_GT(want.singular, 1u) << n;
     static const th::Plugin batchsolve("batchsolve");
     const th::Array B = th::Array::matrix(m, n, b), A = th::Array::real({std::size_t(m), std::size_t(n), std::size_t(n)}, a);
@@ -392,14 +279,14 @@ TEST(LaneSolve, PluginsWarnOncePerSingularProblem) {
     const th::Array FX = th::Array::matrix(m, n, bx.fx), J = th::Array::matrix(m, n * n, a),
                     X = th::Array::matrix(m, n, bx.x), XL = th::Array::matrix(m, n, bx.xl),
                     XU = th::Array::matrix(m, n, bx.xu);
-    const Solved step = oraclebound(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, false);
+    const oracle::Solved step = oracle::boundeach(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, false);
     static const th::Plugin boxstep("boxstep");
     const th::CallResult rs = boxstep.call(1, {&FX, &J, &X, &XL, &XU});
     ASSERT_TRUE(tu::clean(rs)) << n;
     EXPECT_TRUE(tu::sameBits(rs.out[0].re(), step.out)) << n;
     EXPECT_EQ(rs.warnings, std::vector<std::string>(step.singular, message)) << n;
 
-    const Solved clip = oraclebound(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, true);
+    const oracle::Solved clip = oracle::boundeach(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, true);
     static const th::Plugin boxclip("boxclip");
     const th::CallResult rc = boxclip.call(2, {&X, &XL, &XU, &FX, &J});
     ASSERT_TRUE(tu::clean(rc)) << n;

@@ -1,11 +1,13 @@
-// pagesolve: its checks, and every solution against batchsolve's on the permuted stack, to the
-// last bit and warning for warning, on stacks that reach every branch of the solver.
+// pagesolve: its checks, and every solution the oracle's on the permuted stack, to the last bit
+// and warning for warning, on stacks that reach every branch of the solver; through the host,
+// the same as batchsolve's.
 #include <cmath>
 #include <random>
 
-#include "plugins/batchsolve/gathersolve.h"
 #include "plugins/pagesolve/stacksolve.h"
+#include "tests/oracles.h"
 #include "tests/test_util.h"
+#include "tests/widths.h"
 
 using namespace numplug;
 
@@ -91,7 +93,13 @@ std::vector<double> batchmatrices(const std::vector<double>& a, std::ptrdiff_t m
   return p;
 }
 
-TEST(StackSolve, SameBitsAsBatchSolveOnThePermutedStack) {
+// Every page's solution is the oracle's (oracles.h) on the stack permuted into batchsolve's
+// layout, one right-hand side at a time, with one warning per singular page whatever k is.
+class StackSolve : public tu::WidthTest<> {};
+INSTANTIATE_TEST_SUITE_P(Width, StackSolve, ::testing::ValuesIn(tu::widths), tu::ByWidth());
+INSTANTIATE_TEST_SUITE_P(Widest, StackSolve, ::testing::Values(tu::widest), tu::ByWidth());
+
+TEST_P(StackSolve, SameBitsAndWarningsAsTheOracleOnThePermutedStack) {
   std::mt19937_64 gen(20261225);
   // One page, two, a group and one left over, and groups with a padded last group; above
   // order 12 (where one page costs most) only two groups and a padded one.
@@ -104,18 +112,13 @@ TEST(StackSolve, SameBitsAsBatchSolveOnThePermutedStack) {
           const std::vector<double> a = stackof(kind, m, n, gen);
           const std::vector<double> b = draw(kind, (shared ? 1 : m) * n * k, gen);
           const std::vector<double> pa = batchmatrices(a, m, n);
-          // batchsolve's solutions, one right-hand side at a time; its warnings for the
-          // first are the singular pages.
           std::vector<double> want(m * n * k);
           std::size_t singular = 0;
           for (std::ptrdiff_t q = 0; q < k; ++q) {
-            const std::vector<double> bq = batchrhs(b, m, n, k, q, shared);
-            std::vector<double> xq(m * n);
-            gathersolve(bq.data(), pa.data(), xq.data(), m, n);
-            const std::size_t warned = th::takeLooseWarnings().size();
-            if (q == 0) singular = warned;
+            const oracle::Solved xq = oracle::solveeach(batchrhs(b, m, n, k, q, shared), pa, m, n);
+            singular = xq.singular;
             for (std::ptrdiff_t i = 0; i < m; ++i)
-              for (std::ptrdiff_t j = 0; j < n; ++j) want[j + q * n + i * n * k] = xq[i + j * m];
+              for (std::ptrdiff_t j = 0; j < n; ++j) want[j + q * n + i * n * k] = xq.out[i + j * m];
           }
           const std::string where = "kind " + std::to_string(int(kind)) + " n=" + std::to_string(n) +
                                     " k=" + std::to_string(k) + " m=" + std::to_string(m) +
@@ -123,14 +126,12 @@ TEST(StackSolve, SameBitsAsBatchSolveOnThePermutedStack) {
           if (n > 1 && m > 3) {
             EXPECT_GE(singular, 2u) << where;
           }
-          for (int width : {0, 1, 2, 4, 8}) {
-            std::vector<double> x(m * n * k, -7.0);
-            stacksolvewith(width, a.data(), b.data(), x.data(), m, n, k, shared);
-            EXPECT_TRUE(tu::sameBits(x, want)) << where << " width " << width;
-            // One warning per singular page, whatever k is.
-            EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where << " width " << width;
-            EXPECT_EQ(th::looseAllocations(), 0u) << where;
-          }
+          std::vector<double> x(m * n * k, -7.0);
+          stacksolvewith(width(), a.data(), b.data(), x.data(), m, n, k, shared);
+          EXPECT_TRUE(tu::sameBits(x, want)) << where;
+          // One warning per singular page, whatever k is.
+          EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where;
+          EXPECT_EQ(th::looseAllocations(), 0u) << where;
         }
       }
     }

@@ -1,8 +1,9 @@
-// seriesmatrix through the test host: checks and messages, worked values, the
-// recurrence against a row-at-a-time transcription, IEEE edge values and sizes.
+// seriesmatrix through the test host: checks and messages, worked values, the recurrence
+// against the oracle's row-at-a-time one, IEEE edge values and sizes.
 #include <cmath>
 
 #include "plugins/seriesmatrix/seriesbasis.h"
+#include "tests/oracles.h"
 #include "tests/test_util.h"
 
 using namespace numplug;
@@ -75,23 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                   msg(10)}})),
     tu::ByWhat());
 
-// The recurrence T_{j+1} = 2z·T_j − T_{j−1}, one row at a time, straight from its definition.
-std::vector<double> rowByRow(const std::vector<double>& x, std::ptrdiff_t m, std::ptrdiff_t n, double a, double b) {
-  std::vector<double> B(m * n);
-  for (std::ptrdiff_t i = 0; i < m; ++i) {
-    B[i] = 1.0;
-    if (n == 1) continue;
-    const double mid = (a + b) * 0.5;
-    const double width = b - a;
-    const double z = (x[i] - mid) * (2.0 / width);
-    B[i + m] = z;
-    const double t = 2.0 * z;
-    for (std::ptrdiff_t j = 1; j <= n - 2; ++j) B[i + (j + 1) * m] = (t * B[i + j * m]) - B[i + (j - 1) * m];
-  }
-  return B;
-}
-
-TEST(SeriesMatrix, WorkedExamples) {
+TEST(SeriesMatrix, WorkedExamplesGiveTheirBasisToTheBit) {
   // a = 0, b = 2: mid 1, width 2, the point 0.5 maps to -0.5.
   auto r = call(4, 0, 2, Array::scalar(0.5));
   ASSERT_TRUE(tu::clean(r));
@@ -130,7 +115,8 @@ TEST(SeriesMatrix, MatchesTheRowRecurrenceToTheBit) {
       const std::vector<double> x = tu::uniform(m, seed, -0.4, 3.3);
       const auto r = call(double(n), -0.3, 2.9, Array::matrix(m, 1, x));
       ASSERT_TRUE(tu::clean(r));
-      EXPECT_TRUE(tu::sameBits(r.out[0].re(), rowByRow(x, m, n, -0.3, 2.9))) << "m=" << m << " n=" << n << " seed=" << seed;
+      EXPECT_TRUE(tu::sameBits(r.out[0].re(), oracle::seriesbasis(x, m, n, -0.3, 2.9)))
+          << "m=" << m << " n=" << n << " seed=" << seed;
     }
 }
 
@@ -146,7 +132,7 @@ TEST(SeriesMatrix, OnlyTheFirstColumnOfPointsIsRead) {
   EXPECT_TRUE(tu::sameBits(row.out[0].re(), {1, 0.5, -0.5}));
 }
 
-TEST(SeriesMatrix, IeeeEdgeValues) {
+TEST(SeriesMatrix, EdgeValuesFollowIeeeArithmetic) {
   // a = b: the point equal to a gives 0·Inf; any other gives ±Inf, then +Inf, then NaN.
   auto r = call(5, 1, 1, Array::matrix(3, 1, {1, 2, 0}));
   ASSERT_TRUE(tu::clean(r));

@@ -1,9 +1,10 @@
 // seriessum through the test host: checks, messages and the error operation they use, the
-// worked values, the coefficient layout against stage-by-stage reductions, edge values
-// and sizes.
+// worked values, the coefficient layout against the oracle's stage-by-stage reduction, edge
+// values and sizes.
 #include <cmath>
 
 #include "plugins/seriessum/serieseval.h"
+#include "tests/oracles.h"
 #include "tests/test_util.h"
 
 using namespace numplug;
@@ -116,41 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                   msg(14), false}})),
     tu::ByWhat());
 
-// A Clenshaw sum, from the highest coefficient down, in the plug-in's order of operations.
-double clenshaw(const double* e, std::ptrdiff_t n, double z) {
-  const double t = 2.0 * z;
-  double b1 = 0.0, b2 = 0.0;
-  for (std::ptrdiff_t j = n - 1; j >= 1; --j) {
-    const double bj = ((t * b1) - b2) + e[j];
-    b2 = b1;
-    b1 = bj;
-  }
-  return ((z * b1) - b2) + e[0];
-}
-
-// The same reduction written from the coefficient layout, with a fresh array per stage:
-// stage k sums over j_k for every (j_{k+1}, …, series) in column-major order.
-std::vector<double> stageByStage(const std::vector<double>& c, std::ptrdiff_t K, const std::vector<double>& x,
-                                 std::ptrdiff_t M, const std::vector<int>& n, const std::vector<double>& a,
-                                 const std::vector<double>& b) {
-  const std::ptrdiff_t d = static_cast<std::ptrdiff_t>(n.size());
-  std::ptrdiff_t P = 1;
-  for (int nk : n) P *= nk;
-  std::vector<double> v(M * K);
-  for (std::ptrdiff_t i = 0; i < M; ++i) {
-    std::vector<double> cur = c;  // P·K values, j_0 fastest, series slowest
-    for (std::ptrdiff_t k = 0; k < d; ++k) {
-      const double z = ((2.0 * x[i + k * M] - a[k]) - b[k]) / (b[k] - a[k]);
-      std::vector<double> next(cur.size() / n[k]);
-      for (std::size_t g = 0; g < next.size(); ++g) next[g] = clenshaw(&cur[g * n[k]], n[k], z);
-      cur.swap(next);
-    }
-    for (std::ptrdiff_t col = 0; col < K; ++col) v[i + col * M] = cur[col];
-  }
-  return v;
-}
-
-TEST(SeriesSum, WorkedExamples) {
+TEST(SeriesSum, WorkedExamplesGiveTheirSumToTheBit) {
   // d = 1 on [-1, 1]: 1 + 2·0.5 + 3·T_2(0.5) = 0.5.
   auto r = call(Array::matrix(3, 1, {1, 2, 3}), Array::scalar(0.5), Array::scalar(3), Array::scalar(-1), Array::scalar(1));
   ASSERT_TRUE(tu::clean(r));
@@ -183,7 +150,8 @@ TEST(SeriesSum, MatchesStageByStageReductionToTheBit) {
     const auto r = call(Array::matrix(P, c.K, coef), Array::matrix(c.M, d, x), na, aa, ba);
     ASSERT_TRUE(tu::clean(r));
     EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{std::size_t(c.M), std::size_t(c.K)}));
-    EXPECT_TRUE(tu::sameBits(r.out[0].re(), stageByStage(coef, c.K, x, c.M, c.n, a, b))) << "case seeded " << seed - 4;
+    EXPECT_TRUE(tu::sameBits(r.out[0].re(), oracle::seriessum(coef, c.K, x.data(), c.M, c.n, a, b)))
+        << "case seeded " << seed - 4;
   }
 }
 
@@ -219,7 +187,7 @@ TEST(SeriesSum, ACountOfOneContributesOnlyItsConstantTerm) {
   EXPECT_TRUE(tu::sameBits(both.out[0].re(), second.out[0].re()));
 }
 
-TEST(SeriesSum, TruncatedCounts) {
+TEST(SeriesSum, CountsAreTruncatedTowardZero) {
   const auto c = tu::uniform(6, 3);
   const Array x = Array::row({0.2, 0.6});
   const auto r27 = call(Array::matrix(6, 1, c), x, Array::row({2.7, 3.2}), Array::row({0, 0}), Array::row({1, 1}));
@@ -228,7 +196,7 @@ TEST(SeriesSum, TruncatedCounts) {
   EXPECT_TRUE(tu::sameBits(r27.out[0].re(), r2.out[0].re()));
 }
 
-TEST(SeriesSum, IeeeEdgeValues) {
+TEST(SeriesSum, EdgeValuesFollowIeeeArithmetic) {
   const Array c = Array::matrix(6, 1, {1, 2, 3, 4, 5, 6});
   const Array n = Array::row({2, 3});
   // a_k = b_k: every entry NaN, also for a variable with one coefficient.
@@ -249,7 +217,7 @@ TEST(SeriesSum, IeeeEdgeValues) {
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {-2}));
 }
 
-TEST(SeriesSum, EmptyAndDegenerateSizes) {
+TEST(SeriesSum, EmptyAndDegenerateSizesGiveTheirShape) {
   // M = 0 and K = 0 give empty results of the right shape; nothing is evaluated.
   auto r = call(Array::matrix(6, 3), Array::matrix(0, 2), Array::row({2, 3}), Array::row({0, 0}), Array::row({1, 1}));
   ASSERT_TRUE(tu::clean(r));

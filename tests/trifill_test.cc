@@ -2,8 +2,9 @@
 // the side of the triangle for every element count, and the round trip with grampack.
 #include <limits>
 
-#include "tests/test_util.h"
 #include "plugins/trifill/unpacktriangle.h"
+#include "tests/oracles.h"
+#include "tests/test_util.h"
 
 using namespace numplug;
 
@@ -67,7 +68,7 @@ std::vector<double> byRows(std::size_t l, std::vector<double> rows) {
   return w;
 }
 
-TEST(TriFill, WorkedModes) {
+TEST(TriFill, WorkedModesGiveTheirMatrix) {
   struct { std::vector<double> v; double mode; std::size_t l; std::vector<double> rows; } cases[] = {
       {{7}, 0, 1, {7}},
       {{7}, 1, 1, {7}},
@@ -89,7 +90,7 @@ TEST(TriFill, WorkedModes) {
   }
 }
 
-TEST(TriFill, ModeValues) {
+TEST(TriFill, EachModeValueSelectsItsTriangle) {
   // What each second input selects; 1, 2 or 0, read from the first element only.
   const std::vector<double> v = {1, 2, 3};
   const std::vector<double> upper = byRows(2, {1, 2, 0, 3}), lower = byRows(2, {1, 0, 2, 3}),
@@ -112,7 +113,7 @@ TEST(TriFill, ModeValues) {
   EXPECT_TRUE(tu::sameBits(none.out[0].re(), sym));
 }
 
-TEST(TriFill, AnyShapeOfV) {
+TEST(TriFill, AnyShapeOfVIsReadByPosition) {
   const auto m = call(1, ins(Array::matrix(2, 3, {1, 2, 3, 4, 5, 6})));
   const auto c = call(1, ins(Array::matrix(6, 1, {1, 2, 3, 4, 5, 6})));
   ASSERT_TRUE(tu::clean(m));
@@ -123,20 +124,13 @@ TEST(TriFill, AnyShapeOfV) {
 
 TEST(TriFill, LargerTrianglesAgainstThePackedPositions) {
   // Cell (i, j), i >= j, holds element j·l − j(j−1)/2 + (i − j) of V; modes 1 and 2 are
-  // each other's transposes and hold zeros off their triangle.
+  // each other's transposes and hold zeros off their triangle (the oracle's unpacked).
   const std::ptrdiff_t l = 37, n = l * (l + 1) / 2;
   const std::vector<double> v = tu::uniform(n, 9);
-  std::vector<double> sym(l * l), lower(l * l, 0.0), upper(l * l, 0.0);
-  for (std::ptrdiff_t j = 0; j < l; ++j)
-    for (std::ptrdiff_t i = j; i < l; ++i) {
-      const double e = v[j * l - j * (j - 1) / 2 + (i - j)];
-      sym[i + j * l] = sym[j + i * l] = lower[i + j * l] = upper[j + i * l] = e;
-    }
-  const std::vector<double>* want[] = {&sym, &upper, &lower};
   for (int mode = 0; mode < 3; ++mode) {
     const auto r = call(1, ins(Array::row(v), Array::scalar(mode)));
     ASSERT_TRUE(tu::clean(r));
-    EXPECT_TRUE(tu::sameBits(r.out[0].re(), *want[mode])) << "mode " << mode;
+    EXPECT_TRUE(tu::sameBits(r.out[0].re(), oracle::unpacked(v, l, mode))) << "mode " << mode;
   }
 }
 
@@ -208,28 +202,24 @@ TEST(TriFillSide, EveryTriangularCount) {
   EXPECT_FALSE(triangleside(std::numeric_limits<std::size_t>::max(), &side));
 }
 
-// A row of grampack's result expanded by trifill is the Gram matrix with halved diagonal.
+// A row of grampack's result expanded by trifill is the Gram matrix with halved diagonal: the
+// oracle's packed row, unpacked symmetrically.
 TEST(TriFill, ExpandsGramPackRows) {
   const th::Plugin& grampack = tu::plugin("grampack");
-  const std::ptrdiff_t l = 4, m = 5, n = 3;
+  const std::ptrdiff_t l = 4, m = 5, n = 3, h = m * (m + 1) / 2;
   const std::vector<double> x = tu::uniform(l * m * n, 21);
+  const std::vector<double> packed = oracle::grampacked(x, l, m, n);
   const Array X = Array::matrix(l, m * n, x), M = Array::scalar(m), N = Array::scalar(n);
   const auto p = grampack.call(1, {&X, &M, &N});
   ASSERT_TRUE(tu::clean(p));
   const std::vector<double> pv = p.out[0].re();
   for (std::ptrdiff_t i = 0; i < l; ++i) {
-    std::vector<double> row;
-    for (std::ptrdiff_t k = 0; k < m * (m + 1) / 2; ++k) row.push_back(pv[i + k * l]);
+    std::vector<double> row, want;
+    for (std::ptrdiff_t k = 0; k < h; ++k) row.push_back(pv[i + k * l]);
+    for (std::ptrdiff_t k = 0; k < h; ++k) want.push_back(packed[i + k * l]);
     const auto w = call(1, ins(Array::row(row)));
     ASSERT_TRUE(tu::clean(w));
-    std::vector<double> g(m * m);
-    for (std::ptrdiff_t r = 0; r < m; ++r)
-      for (std::ptrdiff_t c = 0; c < m; ++c) {
-        double s = 0.0;
-        for (std::ptrdiff_t t = 0; t < n; ++t) s += x[i + (r + t * m) * l] * x[i + (c + t * m) * l];
-        g[r + c * m] = r == c ? s * 0.5 : s;
-      }
-    EXPECT_TRUE(tu::sameBits(w.out[0].re(), g)) << "row " << i;
+    EXPECT_TRUE(tu::sameBits(w.out[0].re(), oracle::unpacked(want, m, 0))) << "row " << i;
   }
 }
 

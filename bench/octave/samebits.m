@@ -2,7 +2,11 @@ function samebits
 %SAMEBITS  Every output of the element-wise plug-ins against NAME_old, the same plug-in built
 %   from an earlier revision, bit for bit, on hostile data: special values, lengths 1 to 40
 %   and around the vector and block sizes, infinite and NaN bounds (a NaN counts as the same
-%   as a NaN). Prints the number of comparisons and of those that differ:
+%   as a NaN). Then batchsolve, boxstep and boxclip the same way, their warnings included
+%   (the text of every warning, in order): batches of every m from 1 to 40 at orders around
+%   the group sizes, with singular, zero-row, NaN and infinite problems among regular ones,
+%   and single systems (m = 1) up to n = 2000. Prints the number of comparisons and of
+%   those that differ:
 %     scripts/samebits.sh [REV]
   rand('seed', 3); randn('seed', 4);
   special = [0, -0, NaN, -NaN, Inf, -Inf, realmin, -realmin, realmin / 2^20, 1e308, -1e308, eps, 1 - eps, 1, 0.5, -1, 2];
@@ -33,7 +37,66 @@ function samebits
       bad += cmp(seriessum(c, y, 7, -1, 2), seriessum_old(c, y, 7, -1, 2)); n++;
     end
   end
+  [b, c] = samesolves();
+  bad += b; n += c;
   printf('%d comparisons, %d differ\n', n, bad);
+end
+function [bad, n] = samesolves
+  bad = 0; n = 0;
+  backtrace = warning('query', 'backtrace');
+  warning('off', 'backtrace');  % the warnings' text alone, not where they were called from
+  for order = [1:9, 12, 16, 17, 20, 24, 25, 32, 33]
+    for m = 1:40
+      [B, A, fx, x, xl, xu] = hostilebatch(m, order);
+      [d, c] = solvepair('batchsolve', {B, A}, 1); bad += d; n += c;
+      [d, c] = solvepair('boxstep', {fx, A, x, xl, xu}, 1); bad += d; n += c;
+      [d, c] = solvepair('boxclip', {x, xl, xu, fx, A}, 2); bad += d; n += c;
+    end
+  end
+  for order = [40, 100, 300, 1000, 2000]
+    [B, A, fx, x, xl, xu] = hostilebatch(1, order);
+    A = A + order * eye(order)(:)';  % regular, so that the whole elimination runs
+    [d, c] = solvepair('batchsolve', {B, A}, 1); bad += d; n += c;
+    [d, c] = solvepair('boxstep', {fx, A, x, xl, xu}, 1); bad += d; n += c;
+    [d, c] = solvepair('boxclip', {x, xl, xu, fx, A}, 2); bad += d; n += c;
+  end
+  warning(backtrace.state, 'backtrace');
+end
+% m problems of order n in batch layout; every fifth problem (from a random start) made
+% hostile: a zero first column (singular), a zero row, a NaN or an Inf entry, a tie of
+% pivot candidates. Bounds as in boxstep's use, some infinite, some NaN, some crossed.
+function [B, A, fx, x, xl, xu] = hostilebatch(m, n)
+  B = randn(m, n); A = reshape(rand(m, n, n) * 2 - 1, m, n * n);
+  x = randn(m, n); xl = x - rand(m, n); xu = x + rand(m, n);
+  xl(rand(m, n) < 0.1) = -Inf; xu(rand(m, n) < 0.1) = Inf;
+  xl(rand(m, n) < 0.03) = NaN; t = rand(m, n) < 0.03; xu(t) = xl(t) - 1;
+  fx = randn(m, n) * 2; fx(rand(m, n) < 0.03) = NaN;
+  A3 = reshape(A, m, n, n);
+  for i = randi(5):5:m
+    switch mod(i, 5)
+      case 0
+        A3(i, :, 1) = 0;
+      case 1
+        A3(i, randi(n), :) = 0;
+      case 2
+        A3(i, randi(n), randi(n)) = NaN;
+      case 3
+        A3(i, randi(n), randi(n)) = Inf;
+      case 4
+        A3(i, :, 1) = 1;
+    end
+  end
+  A = reshape(A3, m, n * n);
+end
+% The call with the new and the old plug-in: every output and the warnings' text.
+function [bad, n] = solvepair(name, args, nout)
+  out1 = cell(1, nout); out2 = cell(1, nout);
+  w1 = evalc('[out1{:}] = feval(name, args{:});');
+  w2 = evalc('[out2{:}] = feval([name, ''_old''], args{:});');
+  bad = ~strcmp(w1, w2); n = 1;
+  for k = 1:nout
+    bad += cmp(out1{k}, out2{k}); n++;
+  end
 end
 function d = cmp(a, b)
   d = ~(isequal(size(a), size(b)) && isequal(isnan(a), isnan(b)) && ...

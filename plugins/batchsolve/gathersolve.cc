@@ -17,6 +17,7 @@ struct gathered {
   std::ptrdiff_t m;
 
   static constexpr int rhs = 1;
+  static constexpr int side = 0;
   // In 8-wide lanes, groups of 16 (two vectors per entry, two independent chains of
   // operations) up to order 5, where the group still fits the registers well enough to
   // gain from it; else 8.
@@ -25,7 +26,7 @@ struct gathered {
   // Each matrix entry is read from the batch and divided by its row's scale on its way
   // into the group, each right-hand side likewise.
   template <int W, int G, int N>
-  NUMPLUG_INLINE void fill(double* s, double* v, std::ptrdiff_t norder, std::ptrdiff_t i) const {
+  NUMPLUG_INLINE void fill(double* s, double* v, double*, std::ptrdiff_t norder, std::ptrdiff_t i) const {
     const std::ptrdiff_t n = N > 0 ? N : norder;
     const std::ptrdiff_t step = m * n;  // from one column of A_i to the next
     const double* const a = this->a;
@@ -40,9 +41,10 @@ struct gathered {
     }
   }
 
-  void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, const double* v, std::ptrdiff_t g,
-              const gathered&, std::ptrdiff_t) const {
-    for (std::ptrdiff_t j = 0; j < n; ++j) std::memcpy(x + i + j * m, v + j * g, count * sizeof(double));
+  void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t lane, std::ptrdiff_t n, const double* v,
+              const double*, std::ptrdiff_t g) const {
+    for (std::ptrdiff_t j = 0; j < n; ++j)
+      std::memcpy(x + i + j * m, v + j * g + lane, count * sizeof(double));
   }
 
   void solveone(std::ptrdiff_t i, std::ptrdiff_t n, double* g, double* v) const {

@@ -251,6 +251,7 @@ struct paged {
   int width;             // the lane width the groups run at (lanewidth)
 
   static constexpr int rhs = 1;
+  static constexpr int side = 0;
   static constexpr int group(int w, int n) { return w == 8 && n <= 5 ? 16 : 8; }
 
   // The G pages of a group follow each other in the stack, G·n·n contiguous doubles. They
@@ -259,7 +260,7 @@ struct paged {
   // laneequilibrate rewriting each entry after reading it. With the order fixed and
   // vectors to hand, W pages at a time go through the shuffles above.
   template <int W, int G, int N>
-  NUMPLUG_INLINE void fill(double* s, double* v, std::ptrdiff_t norder, std::ptrdiff_t i) const {
+  NUMPLUG_INLINE void fill(double* s, double* v, double*, std::ptrdiff_t norder, std::ptrdiff_t i) const {
     const std::ptrdiff_t n = N > 0 ? N : norder;
     const std::ptrdiff_t nn = n * n;
     const double* const page = a + i * nn;
@@ -309,17 +310,18 @@ struct paged {
     }
   }
 
-  // Lane l of row r of v (gl lanes) is entry r of the solution of page i + l. With vectors,
+  // Lane lane + l of row r of v (gl lanes) is entry r of the solution of page i + l. With vectors,
   // two pages at a time: their entries r and r + 1 read as two pairs of lanes, crossed
   // over, and written as a pair into each page. (Read one lane at a time, shortly after the
   // group solver wrote v with wide vectors, each read waits on those writes.) The order
   // fixed where it is small, so that the loop over the rows unrolls.
-  void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, const double* v, std::ptrdiff_t gl,
-              const paged&, std::ptrdiff_t) const {
+  void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t lane, std::ptrdiff_t n, const double* vg,
+              const double*, std::ptrdiff_t gl) const {
     double* const xq = x + i * n * k + q * n;
+    const double* const v = vg + lane;
     std::ptrdiff_t l = 0;
 #if NUMPLUG_LANES_AVX512
-    if (width == 8 && k == 1 && count == gl && n >= 2 && n <= 4) {
+    if (width == 8 && k == 1 && lane == 0 && count == gl && n >= 2 && n <= 4) {
       lanetarget<8>::run<scatterform>(xq, v, gl, n);
       return;
     }
@@ -375,14 +377,15 @@ struct paged {
     if (nk > 0) std::memcpy(x + i * nk, w, nk * sizeof(double));
   }
 
-  // The pages are read in order; the lines of the 16 pages from page i on (a group, or
-  // two) are asked for all the same, with their right-hand sides and solutions.
+  // The pages are read in order; the lines of the 8 pages from page i on are asked for all
+  // the same, with their right-hand sides and solutions (a hint past the end of an array
+  // reads nothing).
   NUMPLUG_INLINE void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const {
     const std::ptrdiff_t nn = n * n;
-    for (std::ptrdiff_t t = 0; t < 16 * nn; t += 8) numplug::prefetch(a + i * nn + t);
+    for (std::ptrdiff_t t = 0; t < 8 * nn; t += 8) numplug::prefetch(a + i * nn + t);
     if (bpage > 0)
-      for (std::ptrdiff_t t = 0; t < 16 * bpage; t += 8) numplug::prefetch(b + i * bpage + t);
-    for (std::ptrdiff_t t = 0; t < 16 * n * k; t += 8) numplug::prefetch(x + i * n * k + t);
+      for (std::ptrdiff_t t = 0; t < 8 * bpage; t += 8) numplug::prefetch(b + i * bpage + t);
+    for (std::ptrdiff_t t = 0; t < 8 * n * k; t += 8) numplug::prefetch(x + i * n * k + t);
   }
 
   static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t gl) { return gl * n * (n + 1); }

@@ -20,7 +20,7 @@ th::CallResult quick(const char* name, int nlhs, std::vector<const Array*> in) {
 }
 
 // batchsolve: 2^40 systems of order 0 give the 2^40-by-0 result without solving any.
-TEST(Regress, BatchsolveManyEmptySystems) {
+TEST(ManyEmptyProblems, BatchsolveReturnsAtOnce) {
   const Array B = Array::matrix(std::size_t(1) << 40, 0), A = Array::matrix(0, 0);
   const auto r = quick("batchsolve", 1, {&B, &A});
   ASSERT_TRUE(tu::clean(r));
@@ -29,7 +29,7 @@ TEST(Regress, BatchsolveManyEmptySystems) {
 
 // boxstep, and boxclip with the step requested: 2^31 problems of dimension 0 give their
 // empty results without building any system.
-TEST(Regress, BoxStepsOfManyEmptyProblems) {
+TEST(ManyEmptyProblems, BoxstepAndBoxclipReturnAtOnce) {
   const Array fx = Array::matrix(std::size_t(1) << 31, 0), e = Array::matrix(0, 1);
   const auto d = quick("boxstep", 1, {&fx, &e, &e, &e, &e});
   ASSERT_TRUE(tu::clean(d));
