@@ -133,8 +133,12 @@ build_aarch64() {
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DNUMPLUG_GTEST_SOURCE=/usr/src/googletest
 }
 # Under emulation the hostile-call tests make a tenth of their calls: what they check is the
-# argument handling, which the other targets run in full.
-test_aarch64() { NUMPLUG_HOSTILE_CALLS=2000 tests "$root/build-aarch64" -L testhost; }
+# argument handling, which the other targets run in full. The single large systems stop at
+# order 1000 there (order 2000 alone takes minutes emulated; 1000 crosses as many kinds of
+# panel boundary), and the larger ones are reported skipped.
+test_aarch64() {
+  NUMPLUG_HOSTILE_CALLS=2000 NUMPLUG_LARGEST_ORDER=1000 tests "$root/build-aarch64" -L testhost
+}
 
 tree_windows=build-mingw what_windows="build-mingw (Windows x86-64 test host, under wine)"
 build_windows() {

@@ -4,6 +4,9 @@
 // matrices, zero rows, NaN, ±Inf, subnormals, huge and tiny scales, crossed and infinite
 // bounds), for orders 1 to 40 and batch sizes around the group size.
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -211,18 +214,26 @@ TEST_P(LaneSolveBatchSize, EveryBatchSizeGivesTheOraclesBitsAndWarnings) {
 }
 
 // One large system (m = 1): the blocked elimination of pivotsolvework gives the oracle's
-// bits and warning, across panel boundaries, with singular columns early and late.
-TEST(LaneSolve, SingleLargeSystemMatchesTheOracle) {
-  std::mt19937_64 gen(20261227);
-  struct Case {
-    std::ptrdiff_t n;
-    Kind kind;
-  };
-  const Case cases[] = {{31, Kind::Uniform}, {33, Kind::Ties},    {64, Kind::Special}, {65, Kind::Planted},
-                        {100, Kind::Scaled}, {257, Kind::Ties},   {300, Kind::Planted}, {500, Kind::Subnormal},
-                        {1000, Kind::Uniform}, {2000, Kind::Uniform}};
-  for (const Case& c : cases) {
+// bits and warning, across panel boundaries, with singular columns early and late. The
+// environment's NUMPLUG_LARGEST_ORDER, when set, leaves out the orders above it (order 2000
+// alone takes minutes under an emulator); a test with an order left out reports itself
+// skipped, naming the orders.
+struct LargeCase {
+  std::ptrdiff_t n;
+  Kind kind;
+};
+
+void solvelarge(std::uint64_t seed, std::initializer_list<LargeCase> cases) {
+  const char* limit = std::getenv("NUMPLUG_LARGEST_ORDER");
+  const std::ptrdiff_t largest = limit != nullptr ? std::atoll(limit) : PTRDIFF_MAX;
+  std::mt19937_64 gen(seed);
+  std::string left;
+  for (const LargeCase& c : cases) {
     const std::ptrdiff_t n = c.n;
+    if (n > largest) {
+      left += " " + std::to_string(n);
+      continue;
+    }
     const std::vector<double> b = values(c.kind, n, gen), a = matrices(c.kind, 1, n, gen);
     const oracle::Solved want = oracle::solveeach(b, a, 1, n);
     std::vector<double> x(n, -7.0);
@@ -231,7 +242,22 @@ TEST(LaneSolve, SingleLargeSystemMatchesTheOracle) {
     ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << where(c.kind, n, 1);
     ASSERT_EQ(th::looseAllocations(), 0u) << where(c.kind, n, 1);
   }
+  if (!left.empty()) GTEST_SKIP() << "left out above NUMPLUG_LARGEST_ORDER=" << largest << ":" << left;
 }
+
+TEST(LaneSolve, SingleLargeSystemMatchesTheOracle) {
+  solvelarge(20261227, {{31, Kind::Uniform},
+                        {33, Kind::Ties},
+                        {64, Kind::Special},
+                        {65, Kind::Planted},
+                        {100, Kind::Scaled},
+                        {257, Kind::Ties},
+                        {300, Kind::Planted},
+                        {500, Kind::Subnormal},
+                        {1000, Kind::Uniform}});
+}
+
+TEST(LaneSolve, LargestSingleSystemMatchesTheOracle) { solvelarge(20261228, {{2000, Kind::Uniform}}); }
 
 // The kernels' own entry points, as the plug-ins call them (at the widest width offered),
 // give the oracle's bits and warnings.
