@@ -54,6 +54,13 @@ function(numplug_add_plugins root)
         DEPENDS "${f}" VERBATIM)
       list(APPEND copies "${NUMPLUG_OCTAVE_DIR}/${fname}")
     endforeach()
+    # octave/numplug.m: `help numplug` there lists the functions (cmake/contents.cmake).
+    add_custom_command(OUTPUT "${NUMPLUG_OCTAVE_DIR}/numplug.m"
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${root} -DOUT=${NUMPLUG_OCTAVE_DIR}/numplug.m
+        -P "${root}/cmake/contents.cmake"
+      DEPENDS ${mfiles} ${NUMPLUG_TOOLBOX} "${root}/cmake/contents.cmake" "${root}/VERSION"
+        "${root}/package/DESCRIPTION.in" "${root}/plugins/LIST" VERBATIM)
+    list(APPEND copies "${NUMPLUG_OCTAVE_DIR}/numplug.m")
     add_custom_target(numplug_mfiles ALL DEPENDS ${copies})
   endif()
 endfunction()

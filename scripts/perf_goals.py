@@ -58,6 +58,12 @@ for n in (2, 3, 4, 5, 6, 8, 10, 12, 16, 20):
         [("boxstep, n = %d: within 1.3x of batchsolve" % n, 1.3, "boxstep", ["batchsolve"]),
          ("boxclip, n = %d: within 1.3x of batchsolve" % n, 1.3, "boxclip", ["batchsolve"])])
 
+# pagesolve: within 1.2x of batchsolve's solve of the same systems already in batch layout.
+for n in (2, 3, 4, 5, 6, 8, 12, 16, 24, 32, 40):
+    add("pagesolve n = %d" % n,
+        {"ours": bench("PageSolve/kernel/%d" % n), "batchsolve": bench("PageSolve/batchsolve/%d" % n)},
+        [("pagesolve, n = %d: within 1.2x of batchsolve" % n, 1.2, "ours", ["batchsolve"])])
+
 # Where an earlier build is given, each goal of the solvers (batchsolve's floor, the batch of
 # 10, boxstep and boxclip) also for that build: its contenders join the set, so that the goal
 # before and after comes from the same rounds.

@@ -1,6 +1,7 @@
 #include "plugins/pagesolve/stacksolve.h"
 
 #include <cstring>
+#include <utility>
 
 #include "host/kernelhost.h"  // scratch (mxCalloc, mxFree)
 #include "shared/groupsolve.h"
@@ -9,6 +10,232 @@
 namespace numplug {
 
 namespace {
+
+#if NUMPLUG_LANES_VECTOR
+// Pages into vector lanes and back by shuffles: a group's entries are read from the stack as
+// whole vectors and sorted into lanes in registers, and the solutions likewise sorted back
+// into pages, instead of going through memory one lane at a time (which measured up to
+// twice batchsolve's time at the smallest orders, where the solve itself is short). Every
+// shuffle takes its lanes from two vectors by a pattern fixed at compile time; vectors go by
+// reference, as a compiler may refuse a wide vector passed by value into a function built
+// for another target.
+
+// acc = the lanes M::lane(0), …, M::lane(W − 1) of the pair (a, b): below W from a, else
+// from b.
+template <int W, class M, std::size_t... P>
+NUMPLUG_INLINE void shuffleinto(vec<W>& acc, const vec<W>& a, const vec<W>& b, std::index_sequence<P...>) {
+  acc = __builtin_shufflevector(a, b, M::lane(int(P))...);
+}
+
+// Rows of C < W doubles, W of them one after the other (W·C doubles, read as the C vectors
+// in): lane l of output c is entry c of row l, which stands at position l·C + c, in vector
+// (l·C + c) / W. Output c is assembled from its sources in order: the first two, then one
+// more vector per step (a step with nothing to take is the identity, which the compiler
+// drops).
+template <int W, int C, int c, int j>
+struct gatherstep {
+  static constexpr int at(int l) { return l * C + c; }
+  static constexpr int lane(int l) {
+    return j == 1 ? (at(l) / W == 0 ? at(l) % W : at(l) / W == 1 ? W + at(l) % W : 0)
+                  : (at(l) / W == j ? W + at(l) % W : l);
+  }
+};
+template <int W, int C, int c, std::size_t... J>
+NUMPLUG_INLINE void gatherone(vec<W>& out, const vec<W>* in, std::index_sequence<J...>) {
+  out = in[0];
+  (shuffleinto<W, gatherstep<W, C, c, int(J) + 1>>(out, J == 0 ? in[0] : out, in[J + 1],
+                                                   std::make_index_sequence<W>{}),
+   ...);
+}
+template <int W, int C, std::size_t... c>
+NUMPLUG_INLINE void gathershort(vec<W>* out, const vec<W>* in, std::index_sequence<c...>) {
+  (gatherone<W, C, int(c)>(out[c], in, std::make_index_sequence<C - 1>{}), ...);
+}
+
+// The W-by-W block r transposed in place: lane p of r[l] to lane l of r[p]. Each stage
+// swaps the off-diagonal h-by-h blocks of every 2h-by-2h block.
+template <int W, int H>
+struct swaplow {
+  static constexpr int lane(int p) { return p & H ? W + p - H : p; }
+};
+template <int W, int H>
+struct swaphigh {
+  static constexpr int lane(int p) { return p & H ? W + p : p + H; }
+};
+template <int W, int H = 1>
+NUMPLUG_INLINE void transposesquare(vec<W>* r) {
+  if constexpr (H < W) {
+    for (int i = 0; i < W; ++i) {
+      if (i & H) continue;
+      const vec<W> lo = r[i], hi = r[i + H];
+      shuffleinto<W, swaplow<W, H>>(r[i], lo, hi, std::make_index_sequence<W>{});
+      shuffleinto<W, swaphigh<W, H>>(r[i + H], lo, hi, std::make_index_sequence<W>{});
+    }
+    transposesquare<W, 2 * H>(r);
+  }
+}
+
+#if NUMPLUG_LANES_AVX512
+// At 8 lanes, a shuffle that takes any lanes of two vectors measured several times the cost
+// of one that interleaves within 16-byte pairs of lanes or moves whole pairs, so the 8-by-8
+// transpose is built of those alone: lanes interleaved in pairs, then halves and pairs of
+// lanes moved. That leaves the entries 2 and 4 (and 3 and 5) in each other's place, which
+// the last loop puts right.
+template <int W, int... M>
+struct fixedmask {
+  static constexpr int lane(int p) {
+    constexpr int m[] = {M...};
+    return m[p];
+  }
+};
+template <int D, class Lo, class Hi>
+NUMPLUG_INLINE void pairstage(vec<8>* r) {
+  for (int i = 0; i < 8; ++i) {
+    if (i & D) continue;
+    const vec<8> a = r[i], b = r[i + D];
+    shuffleinto<8, Lo>(r[i], a, b, std::make_index_sequence<8>{});
+    shuffleinto<8, Hi>(r[i + D], a, b, std::make_index_sequence<8>{});
+  }
+}
+typedef fixedmask<8, 0, 8, 2, 10, 4, 12, 6, 14> interleavelow;
+typedef fixedmask<8, 1, 9, 3, 11, 5, 13, 7, 15> interleavehigh;
+typedef fixedmask<8, 0, 1, 2, 3, 8, 9, 10, 11> halveslow;
+typedef fixedmask<8, 4, 5, 6, 7, 12, 13, 14, 15> halveshigh;
+typedef fixedmask<8, 0, 1, 4, 5, 8, 9, 12, 13> pairseven;
+typedef fixedmask<8, 2, 3, 6, 7, 10, 11, 14, 15> pairsodd;
+template <>
+NUMPLUG_INLINE void transposesquare<8, 1>(vec<8>* r) {
+  pairstage<1, interleavelow, interleavehigh>(r);
+  pairstage<2, halveslow, halveshigh>(r);
+  pairstage<4, pairseven, pairsodd>(r);
+  for (int t = 2; t < 4; ++t) {
+    const vec<8> keep = r[t];
+    r[t] = r[t + 2];
+    r[t + 2] = keep;
+  }
+}
+// Eight rows of 4 in four vectors (two rows each), with the same kinds of shuffles: halves
+// moved, so that h[0] holds rows 0 and 2 and h[1] rows 1 and 3 (h[2], h[3] rows 4 … 7), then
+// lanes interleaved in pairs and pairs of lanes moved.
+template <>
+NUMPLUG_INLINE void gathershort<8, 4>(vec<8>* out, const vec<8>* in, std::index_sequence<0, 1, 2, 3>) {
+  vec<8> h[4];
+  for (int j = 0; j < 4; j += 2) {
+    shuffleinto<8, halveslow>(h[j], in[j], in[j + 1], std::make_index_sequence<8>{});
+    shuffleinto<8, halveshigh>(h[j + 1], in[j], in[j + 1], std::make_index_sequence<8>{});
+  }
+  vec<8> t[4];
+  for (int j = 0; j < 4; j += 2) {
+    shuffleinto<8, interleavelow>(t[j], h[j], h[j + 1], std::make_index_sequence<8>{});
+    shuffleinto<8, interleavehigh>(t[j + 1], h[j], h[j + 1], std::make_index_sequence<8>{});
+  }
+  // t[0]: entries 0 and 2 of rows 0 … 3, t[2] of rows 4 … 7; t[1], t[3] entries 1 and 3.
+  for (int j = 0; j < 2; ++j) {
+    shuffleinto<8, pairseven>(out[j], t[j], t[j + 2], std::make_index_sequence<8>{});
+    shuffleinto<8, pairsodd>(out[j + 2], t[j], t[j + 2], std::make_index_sequence<8>{});
+  }
+}
+
+// The way back, for solutions of C = 2, 3 or 4 entries of 8 pages in the 8-lane rows in[c]
+// (lane l of in[c] is entry c of page l): the 8·C doubles of the pages, one page after the
+// other, as the C vectors out. C = 2 and 3 take each output from its sources in order
+// (lane p of out[j] is entry (8j + p) mod C of page ⌊(8j + p)/C⌋); C = 4 undoes the steps of
+// gathershort.
+template <int C, int j, int c>
+struct scatterstep {
+  static constexpr int lane(int p) {
+    return c == 1 ? ((8 * j + p) % C == 0 ? (8 * j + p) / C : (8 * j + p) % C == 1 ? 8 + (8 * j + p) / C : 0)
+                  : ((8 * j + p) % C == c ? 8 + (8 * j + p) / C : p);
+  }
+};
+template <int C, int j, std::size_t... c>
+NUMPLUG_INLINE void scatterone(vec<8>& out, const vec<8>* in, std::index_sequence<c...>) {
+  (shuffleinto<8, scatterstep<C, j, int(c) + 1>>(out, c == 0 ? in[0] : out, in[c + 1], std::make_index_sequence<8>{}),
+   ...);
+}
+template <int C, std::size_t... j>
+NUMPLUG_INLINE void scattershort(vec<8>* out, const vec<8>* in, std::index_sequence<j...>) {
+  if constexpr (C == 4) {
+    vec<8> t[4], h[4];
+    for (int e = 0; e < 4; e += 2) {
+      shuffleinto<8, interleavelow>(t[e], in[e], in[e + 1], std::make_index_sequence<8>{});
+      shuffleinto<8, interleavehigh>(t[e + 1], in[e], in[e + 1], std::make_index_sequence<8>{});
+    }
+    // t[0]: entries 0 and 1 of pages 0, 2, 4, 6, t[1] of pages 1, 3, 5, 7; t[2], t[3] the
+    // entries 2 and 3.
+    for (int e = 0; e < 2; ++e) {
+      shuffleinto<8, halveslow>(h[2 * e], t[e], t[e + 2], std::make_index_sequence<8>{});
+      shuffleinto<8, halveshigh>(h[2 * e + 1], t[e], t[e + 2], std::make_index_sequence<8>{});
+    }
+    // h[0]: pages 0 and 2, h[2]: 1 and 3, h[1]: 4 and 6, h[3]: 5 and 7, each as its entries
+    // 0 and 1, then 2 and 3.
+    for (int g = 0; g < 2; ++g) {
+      shuffleinto<8, pairseven>(out[2 * g], h[g], h[g + 2], std::make_index_sequence<8>{});
+      shuffleinto<8, pairsodd>(out[2 * g + 1], h[g], h[g + 2], std::make_index_sequence<8>{});
+    }
+  } else {
+    (scatterone<C, int(j)>(out[j], in, std::make_index_sequence<C - 1>{}), ...);
+  }
+}
+
+// accept's 8-lane form, for a whole group of pages of order 2, 3 or 4 with one right-hand
+// side each (their solutions then follow each other in x).
+struct scatterform {
+  template <int W>
+  static NUMPLUG_INLINE void run(double* xq, const double* v, std::ptrdiff_t gl, std::ptrdiff_t n) {
+    if constexpr (W == 8) {
+      switch (n) {
+        case 2: pages<2>(xq, v, gl); break;
+        case 3: pages<3>(xq, v, gl); break;
+        default: pages<4>(xq, v, gl); break;
+      }
+    }
+  }
+  template <int C>
+  static NUMPLUG_INLINE void pages(double* xq, const double* v, std::ptrdiff_t gl) {
+    for (std::ptrdiff_t l = 0; l < gl; l += 8) {
+      vec<8> in[C], out[C];
+      for (int c = 0; c < C; ++c) in[c] = loadvec<8>(v + c * gl + l);
+      scattershort<C>(out, in, std::make_index_sequence<C>{});
+      for (int j = 0; j < C; ++j) storevec<8>(xq + l * C + 8 * j, out[j]);
+    }
+  }
+};
+#endif
+
+// The entries c = 0 … C−1 of the W rows p, p + stride, …, p + (W−1)·stride into the lanes
+// of out[c·ostride] (lane l from row l). Only those entries are read.
+template <int W, int C>
+NUMPLUG_INLINE void gatherrows(vec<W>* out, int ostride, const double* p, std::ptrdiff_t stride) {
+  if constexpr (C >= W) {
+    // Square blocks of W entries per row, the last one ending at the row's end (it may
+    // overlap the one before, whose lanes it writes again alike).
+    for (int e0 = 0; e0 < C; e0 += W) {
+      const int e = e0 + W <= C ? e0 : C - W;
+      vec<W> r[W];
+      for (int l = 0; l < W; ++l) r[l] = loadvec<W>(p + l * stride + e);
+      transposesquare<W>(r);
+      for (int t = 0; t < W; ++t) out[(e + t) * ostride] = r[t];
+    }
+  } else if constexpr (C == 1) {
+    vec<W> t = loadvec<W>(p);
+    if (stride != 1)
+      for (int l = 0; l < W; ++l) t[l] = p[l * stride];
+    out[0] = t;
+  } else {
+    vec<W> t[C] = {};
+    if (stride == C) {
+      vec<W> in[C];
+      for (int j = 0; j < C; ++j) in[j] = loadvec<W>(p + j * W);
+      gathershort<W, C>(t, in, std::make_index_sequence<C>{});
+    } else {
+      for (int c = 0; c < C; ++c)
+        for (int l = 0; l < W; ++l) t[c][l] = p[l * stride + c];
+    }
+    for (int c = 0; c < C; ++c) out[c * ostride] = t[c];
+  }
+}
+#endif
 
 // pagesolve's problems for the group solver, one right-hand side q at a time: problem i is
 // A_i·x = column q of B_i.
@@ -21,52 +248,119 @@ struct paged {
   std::ptrdiff_t q;      // the right-hand side of this pass
   double* g;             // n·n and
   double* w;             // n·k of scratch for a page solved alone
+  int width;             // the lane width the groups run at (lanewidth)
 
   static constexpr int rhs = 1;
   static constexpr int side = 0;
   static constexpr int group(int w, int n) { return w == 8 && n <= 5 ? 16 : 8; }
 
   // The G pages of a group follow each other in the stack, G·n·n contiguous doubles. They
-  // are first transposed into the group (entry e of page l to s[e·G + l]), and each
-  // right-hand side likewise into v; the rows are then equilibrated in place with
-  // whole-vector reads, laneequilibrate rewriting each entry after reading it. (Assembling
-  // each vector from G scalar reads instead would make every vector read wait on the
-  // scalar writes before it.) Small pages are read one after the other, larger ones entry
-  // by entry across the group, which measured faster for each.
+  // are transposed into the group (entry e of page l to s[e·G + l]), and each right-hand
+  // side likewise into v; the rows are then equilibrated in place with whole-vector reads,
+  // laneequilibrate rewriting each entry after reading it. With the order fixed and
+  // vectors to hand, W pages at a time go through the shuffles above.
   template <int W, int G, int N>
   NUMPLUG_INLINE void fill(double* s, double* v, double*, std::ptrdiff_t norder, std::ptrdiff_t i) const {
     const std::ptrdiff_t n = N > 0 ? N : norder;
     const std::ptrdiff_t nn = n * n;
     const double* const page = a + i * nn;
     const double* const bq = b + i * bpage + q * n;
-    if (n <= 5) {
-      for (std::ptrdiff_t l = 0; l < G; ++l) {
-        const double* const pl = page + l * nn;
-#pragma GCC unroll 16
-        for (std::ptrdiff_t e = 0; e < nn; ++e) s[e * G + l] = pl[e];
+    if constexpr (N > 0 && W > 1 && NUMPLUG_LANES_VECTOR) {
+#if NUMPLUG_LANES_VECTOR
+      // The group's entries and right-hand sides held as values, W pages per pass, and
+      // handed to laneequilibrate from there.
+      constexpr int V = G / W;
+      lanes<W, G> entry[N * N], right[N];
+      for (int l = 0; l < V; ++l) {
+        gatherrows<W, N * N>(&entry[0].e[l], V, page + l * W * nn, nn);
+        if (bpage == 0) {
+          for (int r = 0; r < N; ++r) right[r].e[l] = bq[r] - vec<W>{};
+        } else {
+          gatherrows<W, N>(&right[0].e[l], V, bq + l * W * bpage, bpage);
+        }
       }
+      for (int r = 0; r < N; ++r)
+        laneequilibrate<W, G, N, 1>(s, v, n, r, [&](std::ptrdiff_t c) { return entry[r + c * N]; },
+                                    [&](int) { return right[r]; });
+#endif
     } else {
-      for (std::ptrdiff_t e = 0; e < nn; ++e)
+      // Small pages are read one after the other, larger ones entry by entry across the
+      // group, which measured faster for each.
+      if (n <= 5) {
+        for (std::ptrdiff_t l = 0; l < G; ++l) {
+          const double* const pl = page + l * nn;
 #pragma GCC unroll 16
-        for (std::ptrdiff_t l = 0; l < G; ++l) s[e * G + l] = page[l * nn + e];
-    }
-    for (std::ptrdiff_t l = 0; l < G; ++l)
+          for (std::ptrdiff_t e = 0; e < nn; ++e) s[e * G + l] = pl[e];
+        }
+      } else {
+        for (std::ptrdiff_t e = 0; e < nn; ++e)
 #pragma GCC unroll 16
-      for (std::ptrdiff_t r = 0; r < n; ++r) v[r * G + l] = bq[l * bpage + r];
+          for (std::ptrdiff_t l = 0; l < G; ++l) s[e * G + l] = page[l * nn + e];
+      }
+      for (std::ptrdiff_t l = 0; l < G; ++l)
 #pragma GCC unroll 16
-    for (std::ptrdiff_t r = 0; r < n; ++r) {
-      const lanes<W, G> rhs = load<W, G>(v + r * G);
-      laneequilibrate<W, G, N, 1>(s, v, n, r, [=](std::ptrdiff_t c) { return load<W, G>(s + (r + c * n) * G); },
-                                  [=](int) { return rhs; });
+        for (std::ptrdiff_t r = 0; r < n; ++r) v[r * G + l] = bq[l * bpage + r];
+#pragma GCC unroll 16
+      for (std::ptrdiff_t r = 0; r < n; ++r) {
+        const lanes<W, G> rhs = load<W, G>(v + r * G);
+        laneequilibrate<W, G, N, 1>(s, v, n, r,
+                                    [=](std::ptrdiff_t c) { return load<W, G>(s + (r + c * n) * G); },
+                                    [=](int) { return rhs; });
+      }
     }
   }
 
-  void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t lane, std::ptrdiff_t n, const double* v,
+  // Lane lane + l of row r of v (gl lanes) is entry r of the solution of page i + l. With vectors,
+  // two pages at a time: their entries r and r + 1 read as two pairs of lanes, crossed
+  // over, and written as a pair into each page. (Read one lane at a time, shortly after the
+  // group solver wrote v with wide vectors, each read waits on those writes.) The order
+  // fixed where it is small, so that the loop over the rows unrolls.
+  void accept(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t lane, std::ptrdiff_t n, const double* vg,
               const double*, std::ptrdiff_t gl) const {
-    const std::ptrdiff_t nk = n * k;
-    for (std::ptrdiff_t l = 0; l < count; ++l)
-      for (std::ptrdiff_t r = 0; r < n; ++r) x[(i + l) * nk + q * n + r] = v[r * gl + lane + l];
+    double* const xq = x + i * n * k + q * n;
+    const double* const v = vg + lane;
+    std::ptrdiff_t l = 0;
+#if NUMPLUG_LANES_AVX512
+    if (width == 8 && k == 1 && lane == 0 && count == gl && n >= 2 && n <= 4) {
+      lanetarget<8>::run<scatterform>(xq, v, gl, n);
+      return;
+    }
+#endif
+#if NUMPLUG_LANES_VECTOR
+    switch (n) {
+      case 2: l = acceptpairs<2>(xq, count, v, gl); break;
+      case 3: l = acceptpairs<3>(xq, count, v, gl); break;
+      case 4: l = acceptpairs<4>(xq, count, v, gl); break;
+      default: l = acceptpairs<0>(xq, count, v, gl, n); break;
+    }
+#endif
+    for (; l < count; ++l)
+      for (std::ptrdiff_t r = 0; r < n; ++r) xq[l * n * k + r] = v[r * gl + l];
   }
+#if NUMPLUG_LANES_VECTOR
+  // The pages 0 … 2·⌊count/2⌋ − 1 of the group stored; returns how many.
+  template <int N>
+  NUMPLUG_INLINE std::ptrdiff_t acceptpairs(double* xq, std::ptrdiff_t count, const double* v, std::ptrdiff_t gl,
+                                            std::ptrdiff_t norder = N) const {
+    const std::ptrdiff_t n = N > 0 ? N : norder, nk = n * k;
+    std::ptrdiff_t l = 0;
+    for (; l + 2 <= count; l += 2) {
+      double* const p0 = xq + l * nk;
+      double* const p1 = p0 + nk;
+      std::ptrdiff_t r = 0;
+      for (; r + 2 <= n; r += 2) {
+        const vec<2> u = loadvec<2>(v + r * gl + l), w = loadvec<2>(v + (r + 1) * gl + l);
+        storevec<2>(p0 + r, __builtin_shufflevector(u, w, 0, 2));
+        storevec<2>(p1 + r, __builtin_shufflevector(u, w, 1, 3));
+      }
+      if (r < n) {
+        p0[r] = v[r * gl + l];
+        p1[r] = v[r * gl + l + 1];
+      }
+    }
+    return l;
+  }
+#endif
 
   // Page i with all k right-hand sides, in the first pass; the later passes hand back the
   // same pages (which pages go alone depends on the matrices and the count alone), already
@@ -83,8 +377,16 @@ struct paged {
     if (nk > 0) std::memcpy(x + i * nk, w, nk * sizeof(double));
   }
 
-  // The pages are read in order, which the hardware prefetcher follows.
-  void prefetch(std::ptrdiff_t, std::ptrdiff_t) const {}
+  // The pages are read in order; the lines of the 8 pages from page i on are asked for all
+  // the same, with their right-hand sides and solutions (a hint past the end of an array
+  // reads nothing).
+  NUMPLUG_INLINE void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const {
+    const std::ptrdiff_t nn = n * n;
+    for (std::ptrdiff_t t = 0; t < 8 * nn; t += 8) numplug::prefetch(a + i * nn + t);
+    if (bpage > 0)
+      for (std::ptrdiff_t t = 0; t < 8 * bpage; t += 8) numplug::prefetch(b + i * bpage + t);
+    for (std::ptrdiff_t t = 0; t < 8 * n * k; t += 8) numplug::prefetch(x + i * n * k + t);
+  }
 
   static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t gl) { return gl * n * (n + 1); }
   // Pages i … i+count−1 with their right-hand sides q as a stack of gl pages, the rest
@@ -98,7 +400,7 @@ struct paged {
       for (std::ptrdiff_t e = 0; e < nn; ++e) pa[l * nn + e] = e % (n + 1) == 0 ? 1.0 : 0.0;
     for (std::ptrdiff_t l = 0; l < gl; ++l)
       for (std::ptrdiff_t r = 0; r < n; ++r) pb[l * n + r] = l < count ? b[(i + l) * bpage + q * n + r] : 0.0;
-    return paged{pa, pb, nullptr, 1, n, 0, nullptr, nullptr};
+    return paged{pa, pb, nullptr, 1, n, 0, nullptr, nullptr, width};
   }
 };
 
@@ -119,10 +421,11 @@ void stacksolvewith(int width, const double* a, const double* b, double* x, std:
   if (k == 0) {
     // Without right-hand sides every page goes alone: it is still eliminated, and warns when
     // singular, as pivotsolvework does.
-    const paged p{a, b, x, 0, bpage, 0, g, w};
+    const paged p{a, b, x, 0, bpage, 0, g, w, 0};
     for (std::ptrdiff_t i = 0; i < m; ++i) p.solvepage(i, n);
   } else {
-    for (std::ptrdiff_t q = 0; q < k; ++q) groupsolve(width, paged{a, b, x, k, bpage, q, g, w}, m, n);
+    const int lanes = lanewidth(width);
+    for (std::ptrdiff_t q = 0; q < k; ++q) groupsolve(lanes, paged{a, b, x, k, bpage, q, g, w, lanes}, m, n);
   }
   mxFree(w);
   mxFree(g);

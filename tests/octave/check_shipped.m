@@ -14,25 +14,7 @@ function check_shipped(root, folder, contents)
     assert(strtrim(strsplit(get_help_text(name), "\n"){1}), h1_line(fullfile(root, 'toolbox', [name '.m'])));
   end
 
-  % help numplug: the title line, the version, one line "NAME - summary" per function.
-  text = evalc('help numplug');
-  assert(! isempty(strfind(text, contents)), 'help numplug shows no %s:\n%s', contents, text);
-  version = strtrim(fileread(fullfile(root, 'VERSION')));
-  assert(! isempty(regexp(text, ['\n *Version ' regexptranslate('escape', version) ' \S+\n'], 'once')), text);
-  files = [strcat(fullfile(root, 'plugins', names, names), '.m'), ...
-           strcat(fullfile(root, 'toolbox', functions), '.m')];
-  listed = [names, functions];
-  for k = 1:numel(listed)
-    summary = strtrim(regexprep(h1_line(files{k}), '^\S+', ''));
-    line = ['\n *' listed{k} ' +- ' regexptranslate('escape', summary) '\n'];
-    assert(! isempty(regexp(text, line, 'once')), 'help numplug: no line "%s - %s"', listed{k}, summary);
-  end
-  % The two groups under their headings, plug-ins first.
-  headings = regexp(text, '\n *(Compiled plug-ins|M-file functions)\n', 'tokens');
-  assert(cellfun(@(t) t{1}, headings, 'UniformOutput', false), {'Compiled plug-ins', 'M-file functions'});
-  assert(isempty(strfind(text, 'is a script')), 'help numplug introduces a script:\n%s', text);
-  listed_lines = regexp(text, '\n *[a-z]\w* +- ', 'match');
-  assert(numel(listed_lines) == numel(listed), 'help numplug lists other functions:\n%s', text);
+  check_contents(root, contents);
 
   % The examples: the same files as examples/, each running without error from where users
   % find them.

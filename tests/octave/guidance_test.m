@@ -230,6 +230,11 @@ function guidance_test()
   end
   assert(x(3, :), want(3, :));
   assert(unique(seen(end - 9:end, [4 5]), 'rows'), [0 0; 1 1]);
+
+  % help numplug, with the build's folder of plug-ins added to the path as it is: the list
+  % comes from the numplug.m there (the folder is not named numplug, so its name finds no
+  % Contents.m).
+  check_contents(root, fullfile(fileparts(which('batchsolve')), 'numplug.m'));
 end
 
 function p = fbreference(x, xl, xu, f)
