@@ -61,7 +61,11 @@ void numplug(benchmark::State& st) {
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
-  bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n), W == 0 ? "ours" : W == 1 ? "scalar" : W == 2 ? "sse2" : "avx");
+  bu::record(st, double(p.m), "batchsolve", bu::order("n", p.n),
+             W == 0   ? "ours"
+             : W == 1 ? "scalar"
+             : W == 2 ? "sse2"
+                      : "avx");
 }
 
 // A batch of 10 problems, the first 10 of the order's batch (b and A taken in batch layout
@@ -154,12 +158,16 @@ inline __attribute__((always_inline)) void divide(const double* num, const doubl
     std::memcpy(out + k, &a, sizeof a);
   }
 }
-void divide2(const double* num, const double* den, double* out, std::size_t count) { divide<div2>(num, den, out, count); }
+void divide2(const double* num, const double* den, double* out, std::size_t count) {
+  divide<div2>(num, den, out, count);
+}
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx"))) void divide4(const double* num, const double* den, double* out, std::size_t count) {
+__attribute__((target("avx"))) void divide4(const double* num, const double* den, double* out,
+                                            std::size_t count) {
   divide<div4>(num, den, out, count);
 }
-__attribute__((target("avx512f"))) void divide8(const double* num, const double* den, double* out, std::size_t count) {
+__attribute__((target("avx512f"))) void divide8(const double* num, const double* den, double* out,
+                                                std::size_t count) {
   divide<div8>(num, den, out, count);
 }
 #endif
@@ -167,7 +175,8 @@ __attribute__((target("avx512f"))) void divide8(const double* num, const double*
 void divisionfloor(benchmark::State& st) {
   const std::ptrdiff_t n = st.range(0), m = problems(n);
   const std::size_t total = static_cast<std::size_t>(m) * static_cast<std::size_t>((3 * n * n + 3 * n) / 2);
-  const std::vector<double> num = bu::uniform(divblock, 3000 + n, 1.0, 2.0), den = bu::uniform(divblock, 4000 + n, 1.0, 2.0);
+  const std::vector<double> num = bu::uniform(divblock, 3000 + n, 1.0, 2.0),
+                            den = bu::uniform(divblock, 4000 + n, 1.0, 2.0);
   std::vector<double> out(divblock);
   void (*divide)(const double*, const double*, double*, std::size_t) = divide2;
   const char* label = "2-wide divisions";
@@ -288,7 +297,11 @@ const bool registered = [] {
     for (int n : sizes)
       if (n <= 8) b->Arg(n);
     benchmark::RegisterBenchmark("batchsolve/numplug_single", single)
-        ->ArgName("n")->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+        ->ArgName("n")
+        ->Arg(500)
+        ->Arg(1000)
+        ->Arg(2000)
+        ->Unit(benchmark::kMillisecond);
   }
   family("per_problem", perproblem);
   family("numplug_scalar", numplug<1>);

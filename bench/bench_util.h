@@ -20,8 +20,7 @@
 namespace bu {
 
 // count doubles drawn uniformly from [lo, hi), the same for every run with the same seed.
-inline std::vector<double> uniform(std::size_t count, std::uint64_t seed, double lo = -1.0,
-                                   double hi = 1.0) {
+inline std::vector<double> uniform(std::size_t count, std::uint64_t seed, double lo = -1.0, double hi = 1.0) {
   std::mt19937_64 gen(seed);
   std::uniform_real_distribution<double> d(lo, hi);
   std::vector<double> v(count);
@@ -39,14 +38,17 @@ inline void record(benchmark::State& st, double items, const char* group, const 
                    const char* role, const std::string& note = "") {
   const double total = items * static_cast<double>(st.iterations());
   st.SetItemsProcessed(static_cast<std::int64_t>(total));
-  st.counters["per_item"] = benchmark::Counter(total, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  st.counters["per_item"] =
+      benchmark::Counter(total, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   std::string label = std::string(group) + "|" + kase + "|" + role;
   if (!note.empty()) label += "|" + note;
   st.SetLabel(label);
 }
 
 // The case text "n = 4" (or "m = 3, n = 4"): the one way the benchmarks spell an order.
-inline std::string order(const char* name, std::int64_t v) { return std::string(name) + " = " + std::to_string(v); }
+inline std::string order(const char* name, std::int64_t v) {
+  return std::string(name) + " = " + std::to_string(v);
+}
 
 namespace detail {
 // Plain loops of independent operations, compiled three times: for AVX-512 (8 lanes) and
@@ -61,7 +63,8 @@ typedef double u2 __attribute__((vector_size(16), aligned(8), may_alias));
 typedef double u4 __attribute__((vector_size(32), aligned(8), may_alias));
 typedef double u8 __attribute__((vector_size(64), aligned(8), may_alias));
 
-__attribute__((target("avx512f"))) inline void divide8(const double* a, const double* b, double* q, std::size_t n) {
+__attribute__((target("avx512f"))) inline void divide8(const double* a, const double* b, double* q,
+                                                       std::size_t n) {
   std::size_t k = 0;
   for (; k + 8 <= n; k += 8)
     *reinterpret_cast<u8*>(q + k) = *reinterpret_cast<const u8*>(a + k) / *reinterpret_cast<const u8*>(b + k);
@@ -76,7 +79,8 @@ __attribute__((target("avx512f"))) inline void root8(const double* a, double* r,
   for (; k < n; ++k) r[k] = __builtin_sqrt(a[k]);
 }
 
-__attribute__((target("avx"))) inline void divide4(const double* a, const double* b, double* q, std::size_t n) {
+__attribute__((target("avx"))) inline void divide4(const double* a, const double* b, double* q,
+                                                   std::size_t n) {
   std::size_t k = 0;
   for (; k + 4 <= n; k += 4)
     *reinterpret_cast<u4*>(q + k) = *reinterpret_cast<const u4*>(a + k) / *reinterpret_cast<const u4*>(b + k);
@@ -116,22 +120,16 @@ inline bool avx512() {
 
 // q[k] = a[k] / b[k] for k < n, as wide as the processor allows.
 inline void divisions(const double* a, const double* b, double* q, std::size_t n) {
-  if (detail::avx512())
-    detail::divide8(a, b, q, n);
-  else if (detail::avx())
-    detail::divide4(a, b, q, n);
-  else
-    detail::divide2(a, b, q, n);
+  if (detail::avx512()) detail::divide8(a, b, q, n);
+  else if (detail::avx()) detail::divide4(a, b, q, n);
+  else detail::divide2(a, b, q, n);
 }
 
 // r[k] = √a[k] for k < n, as wide as the processor allows.
 inline void squareroots(const double* a, double* r, std::size_t n) {
-  if (detail::avx512())
-    detail::root8(a, r, n);
-  else if (detail::avx())
-    detail::root4(a, r, n);
-  else
-    detail::root2(a, r, n);
+  if (detail::avx512()) detail::root8(a, r, n);
+  else if (detail::avx()) detail::root4(a, r, n);
+  else detail::root2(a, r, n);
 }
 
 // Division and square-root floors: `count` independent operations, as wide as the
@@ -196,7 +194,8 @@ struct Calls {
 // into its `nout` results: a copy of those nout doubles into the result (memcpy), and one
 // pass over the other nread without arithmetic on doubles (an integer xor, which the
 // compiler vectorises freely).
-inline void copyfloor(const double* read, std::size_t nread, const double* src, double* out, std::size_t nout) {
+inline void copyfloor(const double* read, std::size_t nread, const double* src, double* out,
+                      std::size_t nout) {
   const std::uint64_t* w = reinterpret_cast<const std::uint64_t*>(read);
   std::uint64_t acc = 0;
   for (std::size_t k = 0; k < nread; ++k) acc ^= w[k];

@@ -32,7 +32,8 @@ std::ptrdiff_t problems(std::ptrdiff_t n) { return n >= 10 ? 20000 : 100000; }
 struct Batch {
   std::ptrdiff_t m, n;
   std::vector<double> fx, j, x, xl, xu;
-  Batch(std::ptrdiff_t m_, std::ptrdiff_t n_) : m(m_), n(n_), fx(m * n), j(m * n * n), x(m * n), xl(m * n), xu(m * n) {
+  Batch(std::ptrdiff_t m_, std::ptrdiff_t n_)
+      : m(m_), n(n_), fx(m * n), j(m * n * n), x(m * n), xl(m * n), xu(m * n) {
     std::mt19937_64 gen(42);
     std::uniform_real_distribution<double> d(-1, 1);
     for (std::ptrdiff_t p = 0; p < m * n; ++p) {

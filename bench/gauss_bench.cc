@@ -34,7 +34,8 @@ struct Interval {
 
 // gaussprob, in x: everything (both saturated ends included), then by y = |x|/sqrt(2):
 // erfsmall (y <= 0.46875), erfcmid (y <= 4*sqrt(2)), erfctail (y < 8.3).
-constexpr Interval probcases[] = {{-12.0, 12.0, false}, {0.0, 0.66, true}, {0.67, 8.0, true}, {8.01, 11.73, true}};
+constexpr Interval probcases[] = {
+    {-12.0, 12.0, false}, {0.0, 0.66, true}, {0.67, 8.0, true}, {8.01, 11.73, true}};
 // gaussquant, in p: everything, then by u = 2p - 1: central |u| <= 0.7, tails beyond.
 constexpr Interval quantcases[] = {{0.0, 1.0, false}, {0.15, 0.5, true}, {1e-12, 0.15, true}};
 const char* const probnames[] = {"mixed", "erfsmall", "erfcmid", "erfctail"};
@@ -145,8 +146,9 @@ void BM_copyfloor(benchmark::State& st) {
 
 #if defined(NUMPLUG_PEER_BOOST)
 // Boost.Math's normal distribution on the same data; errors become values, as ours are.
-using quiet = boost::math::policies::policy<boost::math::policies::domain_error<boost::math::policies::ignore_error>,
-                                            boost::math::policies::overflow_error<boost::math::policies::ignore_error>>;
+using quiet =
+    boost::math::policies::policy<boost::math::policies::domain_error<boost::math::policies::ignore_error>,
+                                  boost::math::policies::overflow_error<boost::math::policies::ignore_error>>;
 
 void BM_boost_cdf(benchmark::State& st) {
   const std::vector<double> x = draw(probcases[st.range(0)], false, 10 + st.range(0));

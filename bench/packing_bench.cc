@@ -102,7 +102,8 @@ void BM_dsyrkrows(benchmark::State& st) {
       dsyrk_("L", "N", &im, &in, &one, a.data(), &im, &zero, g.data(), &im);
       std::ptrdiff_t k = 0;
       for (std::ptrdiff_t c = 0; c < m; ++c)
-        for (std::ptrdiff_t r = c; r < m; ++r, ++k) p[i + k * kRows] = r == c ? 0.5 * g[r + c * m] : g[r + c * m];
+        for (std::ptrdiff_t r = c; r < m; ++r, ++k)
+          p[i + k * kRows] = r == c ? 0.5 * g[r + c * m] : g[r + c * m];
     }
     benchmark::DoNotOptimize(p.data());
     benchmark::ClobberMemory();

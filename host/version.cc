@@ -11,5 +11,7 @@
 
 #if defined(NUMPLUG_STRINGS_SECTION)
 extern "C" __attribute__((section(NUMPLUG_STRINGS_SECTION), used, visibility("hidden")))
-const char numplug_string_table[] = "100=MATLAB R11 native\0" "101=not inlined";
+const char numplug_string_table[] =
+    "100=MATLAB R11 native\0"
+    "101=not inlined";
 #endif

@@ -72,12 +72,13 @@ struct bounded {
       const lanes<W, G> phi = pickbetween(f, dl, du, f, pickgreater(f, dl, du, dl));
       if (park) store(park + r * G, phi);
       const double* row = jac + p;
-      laneequilibrate<W, G, N, 1>(s, v, n, r,
-                                  [=](std::ptrdiff_t c) {
-                                    const lanes<W, G> bound = splat<W, G>(c == r ? -1.0 : 0.0);
-                                    return pickbetween(f, dl, du, load<W, G>(row + c * step), bound);
-                                  },
-                                  [=](int) { return phi; });
+      laneequilibrate<W, G, N, 1>(
+          s, v, n, r,
+          [=](std::ptrdiff_t c) {
+            const lanes<W, G> bound = splat<W, G>(c == r ? -1.0 : 0.0);
+            return pickbetween(f, dl, du, load<W, G>(row + c * step), bound);
+          },
+          [=](int) { return phi; });
     }
   }
 
@@ -123,7 +124,8 @@ struct bounded {
   // Problems i … i+count−1 as a batch of g; the others have every component free with
   // function value 0 (bounds ∓Inf, x = 0) and the identity as Jacobian.
   static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t g) { return g * n * (n + 4); }
-  bounded pad(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g, double* room) const {
+  bounded pad(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
+              double* room) const {
     const double inf = mxGetInf();
     double* pj = room;
     double* pv = room + g * n * n;  // fx, x, xl, xu, g·n each

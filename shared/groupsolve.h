@@ -94,8 +94,8 @@ constexpr std::ptrdiff_t padupto = 24;
 // For pad: the n·n entries of problems i … i+count−1 of a batch of m (entry t of problem
 // i at from[i + t·m]) copied into a batch of g (to[t·g + q]), the identity matrix in the
 // lanes after them.
-inline void padmatrix(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i, std::ptrdiff_t count,
-                      std::ptrdiff_t n, std::ptrdiff_t g) {
+inline void padmatrix(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i,
+                      std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g) {
   for (std::ptrdiff_t t = 0; t < n * n; ++t) {
     std::memcpy(to + t * g, from + i + t * m, count * sizeof(double));
     const double e = t % (n + 1) == 0 ? 1.0 : 0.0;
@@ -103,8 +103,8 @@ inline void padmatrix(double* to, const double* from, std::ptrdiff_t m, std::ptr
   }
 }
 // Likewise n values per problem, `filler` in the lanes after them.
-inline void padvalues(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i, std::ptrdiff_t count,
-                      std::ptrdiff_t n, std::ptrdiff_t g, double filler) {
+inline void padvalues(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i,
+                      std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g, double filler) {
   for (std::ptrdiff_t j = 0; j < n; ++j) {
     std::memcpy(to + j * g, from + i + j * m, count * sizeof(double));
     for (std::ptrdiff_t q = count; q < g; ++q) to[j * g + q] = filler;
@@ -122,7 +122,8 @@ template <class P, int G, int N>
 struct form {
   // The group at W doubles per vector, built for that width (lanetarget).
   template <int W>
-  static NUMPLUG_INLINE bool run(const P* from, std::ptrdiff_t fi, std::ptrdiff_t norder, double* s, double* v) {
+  static NUMPLUG_INLINE bool run(const P* from, std::ptrdiff_t fi, std::ptrdiff_t norder, double* s,
+                                 double* v) {
     double* const kept = v + norder * P::rhs * G;
     return lanesolvegroup<W, G, N, P::rhs>(s, v, norder, [=](double* sw, double* vw) {
       from->template fill<W, G, N>(sw, vw, kept, norder, fi);
@@ -210,14 +211,15 @@ struct formtable {
   template <int N>
   static constexpr formentry<P> fixed() {
     constexpr int G = P::group(W, N);
-    return {&lanetarget<W>::template run<form<P, G, N>, const P*, std::ptrdiff_t, std::ptrdiff_t, double*, double*>,
+    return {&lanetarget<W>::template run<form<P, G, N>, const P*, std::ptrdiff_t, std::ptrdiff_t, double*,
+                                         double*>,
             G, true};
   }
   template <int R>
   static constexpr formentry<P> runtime() {
     constexpr runshape r = runshapeof(W, R);
     return {&lanetarget<r.width>::template run<form<P, r.group, 0>, const P*, std::ptrdiff_t, std::ptrdiff_t,
-                                                 double*, double*>,
+                                               double*, double*>,
             r.group, false};
   }
   template <std::size_t... I, std::size_t... J>

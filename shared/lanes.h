@@ -205,7 +205,7 @@ NUMPLUG_INLINE lanes<W, G> larger(const lanes<W, G>& a, lanes<W, G> b) {
 // where a > b: x, else y.
 template <int W, int G>
 NUMPLUG_INLINE lanes<W, G> pickgreater(const lanes<W, G>& a, const lanes<W, G>& b, const lanes<W, G>& x,
-                                    lanes<W, G> y) {
+                                       lanes<W, G> y) {
   for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = a.e[k] > b.e[k] ? x.e[k] : y.e[k];
   return y;
 }
@@ -213,14 +213,15 @@ NUMPLUG_INLINE lanes<W, G> pickgreater(const lanes<W, G>& a, const lanes<W, G>& 
 // not at least, as the comparisons themselves do).
 template <int W, int G>
 NUMPLUG_INLINE lanes<W, G> pickbetween(const lanes<W, G>& a, const lanes<W, G>& lo, const lanes<W, G>& hi,
-                                    const lanes<W, G>& x, lanes<W, G> y) {
-  for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = (a.e[k] > lo.e[k]) & ((a.e[k] >= hi.e[k]) == 0) ? x.e[k] : y.e[k];
+                                       const lanes<W, G>& x, lanes<W, G> y) {
+  for (int k = 0; k < lanes<W, G>::K; ++k)
+    y.e[k] = (a.e[k] > lo.e[k]) & ((a.e[k] >= hi.e[k]) == 0) ? x.e[k] : y.e[k];
   return y;
 }
 // where a == b: x, else y.
 template <int W, int G>
 NUMPLUG_INLINE lanes<W, G> pickequal(const lanes<W, G>& a, const lanes<W, G>& b, const lanes<W, G>& x,
-                                  lanes<W, G> y) {
+                                     lanes<W, G> y) {
   for (int k = 0; k < lanes<W, G>::K; ++k) y.e[k] = a.e[k] == b.e[k] ? x.e[k] : y.e[k];
   return y;
 }

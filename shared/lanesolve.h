@@ -73,7 +73,7 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
 #pragma GCC unroll 16
   for (std::ptrdiff_t j = 0; j + 1 < n; ++j) {
     lanes<W, G> w = splat<W, G>(0.0), p = splat<W, G>(double(j));
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (std::ptrdiff_t r = j; r < n; ++r) {
       const lanes<W, G> a = magnitude(load<W, G>(at(r, j)));
       p = pickgreater(a, w, splat<W, G>(double(r)), p);
@@ -89,8 +89,9 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
         double* row = cell(j, c);
         lanes<W, G> e = load<W, G>(row);
         store(keep + (c - j) * G, e);
-  #pragma GCC unroll 16
-        for (std::ptrdiff_t r = j + 1; r < n; ++r) e = pickequal(p, splat<W, G>(double(r)), load<W, G>(cell(r, c)), e);
+#pragma GCC unroll 16
+        for (std::ptrdiff_t r = j + 1; r < n; ++r)
+          e = pickequal(p, splat<W, G>(double(r)), load<W, G>(cell(r, c)), e);
         store(row, e);
       }
     } else {
@@ -116,7 +117,7 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
     }
 
     const lanes<W, G> pivot = load<W, G>(at(j, j));
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (std::ptrdiff_t l = j + 1; l < n; ++l) {
       // Entry c of row l after the exchange, held at `here` before it (c ≥ n: its
       // right-hand sides).
@@ -126,7 +127,8 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
       };
       const lanes<W, G> mult = entry(j, at(l, j)) / pivot;
 #pragma GCC unroll 16
-      for (std::ptrdiff_t c = j + 1; c < n; ++c) store(at(l, c), entry(c, at(l, c)) - mult * load<W, G>(at(j, c)));
+      for (std::ptrdiff_t c = j + 1; c < n; ++c)
+        store(at(l, c), entry(c, at(l, c)) - mult * load<W, G>(at(j, c)));
       for (int k = 0; k < K; ++k) store(rhs(l, k), entry(n + k, rhs(l, k)) - mult * load<W, G>(rhs(j, k)));
     }
   }
@@ -136,7 +138,7 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
 #pragma GCC unroll 16
     for (std::ptrdiff_t i = n - 1; i >= 0; --i) {
       lanes<W, G> acc = load<W, G>(x + i * G);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
       for (std::ptrdiff_t c = i + 1; c < n; ++c) acc = acc - load<W, G>(at(i, c)) * load<W, G>(x + c * G);
       store(x + i * G, acc / load<W, G>(at(i, i)));
     }

@@ -8,8 +8,7 @@
 
 namespace numplug {
 
-double* pivotsolve(const double* a, const double* bsrc, double* bdst, std::ptrdiff_t n,
-                   std::ptrdiff_t k) {
+double* pivotsolve(const double* a, const double* bsrc, double* bdst, std::ptrdiff_t n, std::ptrdiff_t k) {
   const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
   double* s = numplug::scratch<double>(nn);
   if (nn != 0) std::memcpy(s, a, nn * sizeof(double));
@@ -43,13 +42,15 @@ struct stepsform {
   template <int W>
   static NUMPLUG_INLINE void run(const double* s, double* col, std::ptrdiff_t n, std::ptrdiff_t j0,
                                  std::ptrdiff_t j1) {
-    for (std::ptrdiff_t t = j0; t < j1; ++t) axpyform::run<W>(col + t + 1, s + t + 1 + t * n, n - t - 1, col[t]);
+    for (std::ptrdiff_t t = j0; t < j1; ++t)
+      axpyform::run<W>(col + t + 1, s + t + 1 + t * n, n - t - 1, col[t]);
   }
 };
 
 // stepsform at the widest width for long columns; short ones take the plain loop, which
 // costs less than choosing a width.
-inline void steps(int width, const double* s, double* col, std::ptrdiff_t n, std::ptrdiff_t j0, std::ptrdiff_t j1) {
+inline void steps(int width, const double* s, double* col, std::ptrdiff_t n, std::ptrdiff_t j0,
+                  std::ptrdiff_t j1) {
   if (n < 64) {
     stepsform::run<1>(s, col, n, j0, j1);
   } else {

@@ -19,8 +19,7 @@ namespace numplug {
 // show up as Inf or NaN in the solution.
 //
 // The working copy of A comes from the host allocator and is released on every way out.
-double* pivotsolve(const double* a, const double* bsrc, double* bdst, std::ptrdiff_t n,
-                   std::ptrdiff_t k);
+double* pivotsolve(const double* a, const double* bsrc, double* bdst, std::ptrdiff_t n, std::ptrdiff_t k);
 
 // The same solve on a working copy that the caller owns: s holds A (n·n doubles,
 // column-major) and is overwritten by the elimination; b holds the k right-hand sides and

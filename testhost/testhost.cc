@@ -30,11 +30,21 @@ namespace {
 
 std::size_t elementSize(Class c) {
   switch (c) {
-    case Class::Double: case Class::Int64: case Class::UInt64: case Class::Cell:
-    case Class::Struct: case Class::Function: return 8;
-    case Class::Single: case Class::Int32: case Class::UInt32: return 4;
-    case Class::Char: case Class::Int16: case Class::UInt16: return 2;
-    case Class::Logical: case Class::Int8: case Class::UInt8: return 1;
+    case Class::Double:
+    case Class::Int64:
+    case Class::UInt64:
+    case Class::Cell:
+    case Class::Struct:
+    case Class::Function: return 8;
+    case Class::Single:
+    case Class::Int32:
+    case Class::UInt32: return 4;
+    case Class::Char:
+    case Class::Int16:
+    case Class::UInt16: return 2;
+    case Class::Logical:
+    case Class::Int8:
+    case Class::UInt8: return 1;
   }
   return 8;
 }
@@ -254,19 +264,24 @@ CallResult Plugin::call(int nlhs, const std::vector<const Array*>& in) const {
   r.warnings = std::move(ctx.warnings);
   r.faults = std::move(ctx.faults);
   for (int i = allowed; i < nslots; ++i)
-    if (plhs[i] != &sentinel) r.faults.push_back("slot " + std::to_string(i + 1) + " written past the outputs the call may fill");
+    if (plhs[i] != &sentinel)
+      r.faults.push_back("slot " + std::to_string(i + 1) + " written past the outputs the call may fill");
   for (int i = 0; i < nrhs; ++i)
-    if (!sameContents(before[i].get(), in[i]->get())) r.faults.push_back("input " + std::to_string(i + 1) + " was changed");
+    if (!sameContents(before[i].get(), in[i]->get()))
+      r.faults.push_back("input " + std::to_string(i + 1) + " was changed");
 
   if (r.ok) {
-    if (!ctx.scratch.empty()) r.faults.push_back(std::to_string(ctx.scratch.size()) + " scratch block(s) left allocated");
+    if (!ctx.scratch.empty())
+      r.faults.push_back(std::to_string(ctx.scratch.size()) + " scratch block(s) left allocated");
     if (plhs[0] == nullptr) r.faults.push_back("first output slot left empty");
     for (int i = 0; i < allowed; ++i) {
       if (plhs[i] == nullptr) continue;
-      if (!ctx.made.erase(plhs[i])) r.faults.push_back("slot " + std::to_string(i + 1) + " holds an array the call did not make");
+      if (!ctx.made.erase(plhs[i]))
+        r.faults.push_back("slot " + std::to_string(i + 1) + " holds an array the call did not make");
       r.out.emplace_back(plhs[i]);
     }
-    if (!ctx.made.empty()) r.faults.push_back(std::to_string(ctx.made.size()) + " array(s) made but not returned");
+    if (!ctx.made.empty())
+      r.faults.push_back(std::to_string(ctx.made.size()) + " array(s) made but not returned");
   }
   // The host reclaims what an ended call still held (and, after a normal return, what it
   // leaked, once reported).

@@ -18,8 +18,23 @@ struct mxArray_tag;
 
 namespace th {
 
-enum class Class { Double, Single, Char, Logical, Int8, UInt8, Int16, UInt16, Int32, UInt32,
-                   Int64, UInt64, Cell, Struct, Function };
+enum class Class {
+  Double,
+  Single,
+  Char,
+  Logical,
+  Int8,
+  UInt8,
+  Int16,
+  UInt16,
+  Int32,
+  UInt32,
+  Int64,
+  UInt64,
+  Cell,
+  Struct,
+  Function
+};
 
 // An owned host array.
 class Array {
@@ -60,11 +75,11 @@ class Array {
 };
 
 struct CallResult {
-  bool ok = false;              // the call returned normally
-  std::string error;            // the message of the error that ended it
-  bool errorViaMx = false;      // the error came through mxErrMsgTxt
+  bool ok = false;          // the call returned normally
+  std::string error;        // the message of the error that ended it
+  bool errorViaMx = false;  // the error came through mxErrMsgTxt
   std::vector<std::string> warnings;
-  std::vector<Array> out;       // the filled slots, in order (max(nlhs, 1) of them)
+  std::vector<Array> out;           // the filled slots, in order (max(nlhs, 1) of them)
   std::vector<std::string> faults;  // contract violations; empty for a clean call
 };
 

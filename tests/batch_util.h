@@ -16,8 +16,8 @@
 namespace batch {
 
 // Problem i: its matrix into s (n·n, column-major) and its right-hand side into v (n).
-inline void gather(std::ptrdiff_t i, std::ptrdiff_t m, std::ptrdiff_t n, const double* b, const double* a, double* s,
-                   double* v) {
+inline void gather(std::ptrdiff_t i, std::ptrdiff_t m, std::ptrdiff_t n, const double* b, const double* a,
+                   double* s, double* v) {
   for (std::ptrdiff_t t = 0; t < n * n; ++t) s[t] = a[i + t * m];
   for (std::ptrdiff_t j = 0; j < n; ++j) v[j] = b[i + j * m];
 }
@@ -54,8 +54,8 @@ struct Box {
   std::ptrdiff_t m, n;
   std::vector<double> fx, j, x, xl, xu;
   Box(std::ptrdiff_t m_, std::ptrdiff_t n_, std::uint32_t seed)
-      : m(m_), n(n_), fx(uniform(m * n, seed, -2, 2)), j(uniform(m * n * n, seed + 1)), x(uniform(m * n, seed + 2)),
-        xl(m * n), xu(m * n) {
+      : m(m_), n(n_), fx(uniform(m * n, seed, -2, 2)), j(uniform(m * n * n, seed + 1)),
+        x(uniform(m * n, seed + 2)), xl(m * n), xu(m * n) {
     const std::vector<double> lo = uniform(m * n, seed + 3, 0, 1.5), hi = uniform(m * n, seed + 4, 0, 1.5);
     for (std::ptrdiff_t p = 0; p < m * n; ++p) {
       xl[p] = x[p] - lo[p];
@@ -68,10 +68,10 @@ struct Box {
 
 // Kinds of batch for the solver tests: each one reaches a different branch of the solver.
 enum class Kind {
-  Uniform,   // general data: row exchanges on most pivot steps
-  Small,     // entries from {-2, ..., 2}: ties, zero pivots, singular matrices, 0/0
-  Special,   // uniform with zeros, NaN, ±Inf and ±0 sprinkled in
-  Scaled,    // rows scaled from 1e-300 to 1e300: equilibration decides the pivots
+  Uniform,  // general data: row exchanges on most pivot steps
+  Small,    // entries from {-2, ..., 2}: ties, zero pivots, singular matrices, 0/0
+  Special,  // uniform with zeros, NaN, ±Inf and ±0 sprinkled in
+  Scaled,   // rows scaled from 1e-300 to 1e300: equilibration decides the pivots
 };
 
 // count entries of that kind.

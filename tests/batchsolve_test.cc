@@ -17,31 +17,41 @@ const th::Plugin& plugin() { return tu::plugin("batchsolve"); }
 // msg(k): message k of plugins/batchsolve/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
     BatchSolve, Errors,
-    ::testing::ValuesIn(tu::errorsOf("batchsolve", {
-        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
-        ErrorCase{"one input", 1, [] { return ins(Array::scalar(1)); }, msg(1)},
-        ErrorCase{"three inputs", 1,
-                  [] { auto v = ins(Array::scalar(1), Array::scalar(1)); v.push_back(Array::scalar(1)); return v; },
-                  msg(1)},
-        ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1), Array::scalar(1)); },
-                  msg(2)},
-        ErrorCase{"count before class", 2, [] { return ins(Array::of(th::Class::Char, {1, 1})); },
-                  msg(1)},
-        ErrorCase{"char B", 1, [] { return ins(Array::of(th::Class::Char, {1, 1}), Array::scalar(1)); },
-                  msg(3)},
-        ErrorCase{"single A", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Single, {1, 1})); },
-                  msg(3)},
-        ErrorCase{"sparse A", 1, [] { return ins(Array::scalar(1), Array::scalar(1).sparse()); },
-                  msg(3)},
-        ErrorCase{"logical B", 1, [] { return ins(Array::of(th::Class::Logical, {2, 2}), Array::scalar(1)); },
-                  msg(3)},
-        ErrorCase{"one element short", 1, [] { return ins(Array::matrix(3, 2), Array::real({3, 7})); },
-                  msg(4)},
-        ErrorCase{"one element over", 1, [] { return ins(Array::matrix(3, 2), Array::real({3, 2, 2, 1, 2})); },
-                  msg(4)},
-        // 1·65536·65536 wraps to 0 in 32 bits; taken exactly it matches no empty A.
-        ErrorCase{"oversized product", 1, [] { return ins(Array::matrix(1, 65536), Array::matrix(0, 0)); },
-                  msg(4)}})),
+    ::testing::ValuesIn(tu::errorsOf(
+        "batchsolve",
+        {ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
+         ErrorCase{"one input", 1, [] { return ins(Array::scalar(1)); }, msg(1)},
+         ErrorCase{"three inputs", 1,
+                   [] {
+                     auto v = ins(Array::scalar(1), Array::scalar(1));
+                     v.push_back(Array::scalar(1));
+                     return v;
+                   },
+                   msg(1)},
+         ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1), Array::scalar(1)); }, msg(2)},
+         ErrorCase{"count before class", 2,
+                   [] {
+                     return ins(Array::of(th::Class::Char, {1, 1}));
+                   },
+                   msg(1)},
+         ErrorCase{"char B", 1, [] { return ins(Array::of(th::Class::Char, {1, 1}), Array::scalar(1)); },
+                   msg(3)},
+         ErrorCase{"single A", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Single, {1, 1})); },
+                   msg(3)},
+         ErrorCase{"sparse A", 1, [] { return ins(Array::scalar(1), Array::scalar(1).sparse()); }, msg(3)},
+         ErrorCase{"logical B", 1,
+                   [] { return ins(Array::of(th::Class::Logical, {2, 2}), Array::scalar(1)); }, msg(3)},
+         ErrorCase{
+             "one element short", 1,
+             [] {
+               return ins(Array::matrix(3, 2), Array::real({3, 7}));
+             },
+             msg(4)},
+         ErrorCase{"one element over", 1,
+                   [] { return ins(Array::matrix(3, 2), Array::real({3, 2, 2, 1, 2})); }, msg(4)},
+         // 1·65536·65536 wraps to 0 in 32 bits; taken exactly it matches no empty A.
+         ErrorCase{"oversized product", 1, [] { return ins(Array::matrix(1, 65536), Array::matrix(0, 0)); },
+                   msg(4)}})),
     tu::ByWhat());
 
 TEST(BatchSolve, SolvesEveryProblemOfTheBatch) {

@@ -17,8 +17,8 @@ const th::Plugin& plugin() { return tu::plugin("boxclip"); }
 
 // A valid step-mode call for m = 2, n = 2 with one argument replaced.
 std::vector<Array> valid(int replace = -1, Array with = Array()) {
-  std::vector<Array> v = ins(Array::matrix(2, 2), Array::matrix(2, 2), Array::matrix(2, 2), Array::matrix(2, 2),
-                             Array::real({2, 2, 2}));
+  std::vector<Array> v = ins(Array::matrix(2, 2), Array::matrix(2, 2), Array::matrix(2, 2),
+                             Array::matrix(2, 2), Array::real({2, 2, 2}));
   if (replace >= 0) v[replace] = std::move(with);
   return v;
 }
@@ -77,9 +77,12 @@ TEST(BoxClip, ValuesModeIgnoresTheFifthInput) {
 }
 
 TEST(BoxClip, WorkedExamplesGiveTheirValueAndStep) {
-  struct { double fx, phi, step; } cases[] = {{0.5, 0.5, -0.25}, {-5, -1, -1}};
+  struct {
+    double fx, phi, step;
+  } cases[] = {{0.5, 0.5, -0.25}, {-5, -1, -1}};
   for (auto c : cases) {
-    std::vector<Array> in = ins(Array::scalar(0), Array::scalar(-1), Array::scalar(1), Array::scalar(c.fx), Array::scalar(2));
+    std::vector<Array> in =
+        ins(Array::scalar(0), Array::scalar(-1), Array::scalar(1), Array::scalar(c.fx), Array::scalar(2));
     const auto r = plugin().call(2, in);
     ASSERT_TRUE(tu::clean(r));
     EXPECT_EQ(r.out[0].at(0), c.phi);
@@ -114,8 +117,9 @@ TEST(BoxClip, StepIsMinusBoxStepAndValuesMatchBothModes) {
     const std::ptrdiff_t m = 11;
     const std::size_t um = m, un = n;
     const batch::Box b(m, n, 50 + n);
-    const Array X = Array::matrix(um, un, b.x), XL = Array::matrix(um, un, b.xl), XU = Array::matrix(um, un, b.xu),
-                F = Array::matrix(um, un, b.fx), J = Array::real({um, un, un}, b.j);
+    const Array X = Array::matrix(um, un, b.x), XL = Array::matrix(um, un, b.xl),
+                XU = Array::matrix(um, un, b.xu), F = Array::matrix(um, un, b.fx),
+                J = Array::real({um, un, un}, b.j);
     const auto s = plugin().call(2, {&X, &XL, &XU, &F, &J});
     const auto v = plugin().call(1, {&X, &XL, &XU, &F});
     const auto d = boxstep.call(1, {&F, &J, &X, &XL, &XU});

@@ -52,8 +52,8 @@ TEST_P(PairFunctions, ValuesAndFactorsMatchTheFormula) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scaled, PairFunctions,
-    ::testing::Values(Pair{0.5, -1}, Pair{3, 4}, Pair{-3, 4}, Pair{4, -3}, Pair{-4, -3},
-                      Pair{2, 2}, Pair{-2, -2}, Pair{2, -2}, Pair{0, 5}, Pair{-5, 0},
+    ::testing::Values(Pair{0.5, -1}, Pair{3, 4}, Pair{-3, 4}, Pair{4, -3}, Pair{-4, -3}, Pair{2, 2},
+                      Pair{-2, -2}, Pair{2, -2}, Pair{0, 5}, Pair{-5, 0},
                       // squares would overflow or underflow; the scaled form never forms them
                       Pair{1e200, 1e200}, Pair{-1e200, 3e199}, Pair{1e-200, -3e-200},
                       // u + v + sqrt(u² + v²) with u + v ≈ -sqrt(u² + v²): cancels when summed
@@ -125,30 +125,42 @@ std::vector<Array> four(int replace = -1, Array with = Array()) {
 // msg(k): message k of plugins/boxsmooth/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
     BoxSmooth, Errors,
-    ::testing::ValuesIn(tu::errorsOf("boxsmooth", {
-        ErrorCase{"three inputs", 1, [] { auto v = four(); v.pop_back(); return v; },
-                  msg(1)},
-        ErrorCase{"five inputs", 1, [] { auto v = four(); v.push_back(Array::scalar(1)); return v; },
-                  msg(1)},
-        ErrorCase{"char x", 1, [] { return four(0, Array::of(th::Class::Char, {2, 2})); },
-                  msg(2)},
-        ErrorCase{"sparse xl", 1, [] { return four(1, Array::matrix(2, 2).sparse()); },
-                  msg(2)},
-        ErrorCase{"single xu", 1, [] { return four(2, Array::of(th::Class::Single, {2, 2})); },
-                  msg(2)},
-        ErrorCase{"logical fx, before the output count", 4,
-                  [] { return four(3, Array::of(th::Class::Logical, {2, 2})); },
-                  msg(2)},
-        ErrorCase{"four outputs", 4, [] { return four(); },
-                  msg(3)},
-        ErrorCase{"two lower bounds", 1, [] { return four(1, Array::matrix(1, 2)); },
-                  msg(4)},
-        ErrorCase{"empty lower bound", 1, [] { return four(1, Array::matrix(0, 0)); },
-                  msg(4)},
-        ErrorCase{"five upper bounds", 1, [] { return four(2, Array::matrix(5, 1)); },
-                  msg(5)},
-        ErrorCase{"fx of one element", 1, [] { return four(3, Array::scalar(1)); },
-                  msg(6)}})),
+    ::testing::ValuesIn(tu::errorsOf(
+        "boxsmooth", {ErrorCase{"three inputs", 1,
+                                [] {
+                                  auto v = four();
+                                  v.pop_back();
+                                  return v;
+                                },
+                                msg(1)},
+                      ErrorCase{"five inputs", 1,
+                                [] {
+                                  auto v = four();
+                                  v.push_back(Array::scalar(1));
+                                  return v;
+                                },
+                                msg(1)},
+                      ErrorCase{"char x", 1,
+                                [] {
+                                  return four(0, Array::of(th::Class::Char, {2, 2}));
+                                },
+                                msg(2)},
+                      ErrorCase{"sparse xl", 1, [] { return four(1, Array::matrix(2, 2).sparse()); }, msg(2)},
+                      ErrorCase{"single xu", 1,
+                                [] {
+                                  return four(2, Array::of(th::Class::Single, {2, 2}));
+                                },
+                                msg(2)},
+                      ErrorCase{"logical fx, before the output count", 4,
+                                [] {
+                                  return four(3, Array::of(th::Class::Logical, {2, 2}));
+                                },
+                                msg(2)},
+                      ErrorCase{"four outputs", 4, [] { return four(); }, msg(3)},
+                      ErrorCase{"two lower bounds", 1, [] { return four(1, Array::matrix(1, 2)); }, msg(4)},
+                      ErrorCase{"empty lower bound", 1, [] { return four(1, Array::matrix(0, 0)); }, msg(4)},
+                      ErrorCase{"five upper bounds", 1, [] { return four(2, Array::matrix(5, 1)); }, msg(5)},
+                      ErrorCase{"fx of one element", 1, [] { return four(3, Array::scalar(1)); }, msg(6)}})),
     tu::ByWhat());
 
 TEST(BoxSmooth, OutputsAreMadeOnRequestInTheShapeOfFx) {

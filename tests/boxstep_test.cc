@@ -39,22 +39,21 @@ TEST_P(BoundClipCases, GiveCaseAndValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rule, BoundClipCases,
-    ::testing::Values(
-        ClipCase{"inside", 0.5, 0, -1, 1, boundfree, 0.5},
-        ClipCase{"below the lower bound", -5, 0, -1, 1, boundlower, -1},
-        ClipCase{"above the upper bound", 3, 0, -1, 1, boundupper, 1},
-        ClipCase{"tie at the lower bound", -1, 0, -1, 1, boundlower, -1},
-        ClipCase{"tie at the upper bound", 1, 0, -1, 1, boundupper, 1},
-        ClipCase{"differences are rounded", 0, 0.3, 0.1, 0.2, boundupper, 0.2 - 0.3},
-        ClipCase{"NaN f is the lower case", nan, 0.25, -1, 1, boundlower, -1.25},
-        ClipCase{"NaN lower bound is the lower case", 0.5, 0, nan, 1, boundlower, nan},
-        ClipCase{"NaN upper bound leaves f free", 0.5, 0, -1, nan, boundfree, 0.5},
-        ClipCase{"-Inf lower bound never active", -1e308, 0, -inf, 1, boundfree, -1e308},
-        ClipCase{"+Inf upper bound never active", 1e308, 0, -1, inf, boundfree, 1e308},
-        ClipCase{"both bounds infinite", -3, 2, -inf, inf, boundfree, -3},
-        ClipCase{"+Inf f reaches an infinite upper bound", inf, 0, -1, inf, boundupper, inf},
-        ClipCase{"crossed bounds, f above xl - x", 2, 0, 1, -1, boundupper, -1},
-        ClipCase{"crossed bounds, f between", 0, 0, 1, -1, boundlower, 1}),
+    ::testing::Values(ClipCase{"inside", 0.5, 0, -1, 1, boundfree, 0.5},
+                      ClipCase{"below the lower bound", -5, 0, -1, 1, boundlower, -1},
+                      ClipCase{"above the upper bound", 3, 0, -1, 1, boundupper, 1},
+                      ClipCase{"tie at the lower bound", -1, 0, -1, 1, boundlower, -1},
+                      ClipCase{"tie at the upper bound", 1, 0, -1, 1, boundupper, 1},
+                      ClipCase{"differences are rounded", 0, 0.3, 0.1, 0.2, boundupper, 0.2 - 0.3},
+                      ClipCase{"NaN f is the lower case", nan, 0.25, -1, 1, boundlower, -1.25},
+                      ClipCase{"NaN lower bound is the lower case", 0.5, 0, nan, 1, boundlower, nan},
+                      ClipCase{"NaN upper bound leaves f free", 0.5, 0, -1, nan, boundfree, 0.5},
+                      ClipCase{"-Inf lower bound never active", -1e308, 0, -inf, 1, boundfree, -1e308},
+                      ClipCase{"+Inf upper bound never active", 1e308, 0, -1, inf, boundfree, 1e308},
+                      ClipCase{"both bounds infinite", -3, 2, -inf, inf, boundfree, -3},
+                      ClipCase{"+Inf f reaches an infinite upper bound", inf, 0, -1, inf, boundupper, inf},
+                      ClipCase{"crossed bounds, f above xl - x", 2, 0, 1, -1, boundupper, -1},
+                      ClipCase{"crossed bounds, f between", 0, 0, 1, -1, boundlower, 1}),
     tu::ByWhat());
 
 // ---- boundsystem --------------------------------------------------------------------------
@@ -64,7 +63,9 @@ TEST(BoundSystem, BoundRowsAreMinusIdentityFreeRowsTheJacobian) {
   // upper bound. The Jacobian rows of components at a bound are NaN: they must not enter M.
   const std::ptrdiff_t m = 2, n = 3;
   std::vector<double> fx(m * n, 0.0), x(m * n, 0.0), xl(m * n, -1.0), xu(m * n, 1.0), j(m * n * n, nan);
-  auto at = [&](std::ptrdiff_t i, std::ptrdiff_t r, std::ptrdiff_t c) -> double& { return j[i + r * m + c * m * n]; };
+  auto at = [&](std::ptrdiff_t i, std::ptrdiff_t r, std::ptrdiff_t c) -> double& {
+    return j[i + r * m + c * m * n];
+  };
   fx[1 + 0 * m] = -4;
   fx[1 + 1 * m] = 0.25;
   fx[1 + 2 * m] = 9;
@@ -82,8 +83,8 @@ TEST(BoundSystem, BoundRowsAreMinusIdentityFreeRowsTheJacobian) {
 
 // A valid call for m = 2, n = 2 with one argument replaced.
 std::vector<Array> valid(int replace = -1, Array with = Array()) {
-  std::vector<Array> v = ins(Array::matrix(2, 2), Array::real({2, 2, 2}), Array::matrix(2, 2), Array::matrix(2, 2),
-                             Array::matrix(2, 2));
+  std::vector<Array> v = ins(Array::matrix(2, 2), Array::real({2, 2, 2}), Array::matrix(2, 2),
+                             Array::matrix(2, 2), Array::matrix(2, 2));
   if (replace >= 0) v[replace] = std::move(with);
   return v;
 }
@@ -158,15 +159,16 @@ TEST(BoxStep, SolvesTheBoundedSystemOfEveryProblem) {
 
 TEST(BoxStep, WorkedExamplesGiveTheirStepToTheBit) {
   // n = 1 below the lower bound: M = (-1), phi = -1, d = 1.
-  std::vector<Array> one = ins(Array::scalar(-5), Array::scalar(3), Array::scalar(0), Array::scalar(-1), Array::scalar(1));
+  std::vector<Array> one =
+      ins(Array::scalar(-5), Array::scalar(3), Array::scalar(0), Array::scalar(-1), Array::scalar(1));
   auto r = plugin().call(1, one);
   ASSERT_TRUE(tu::clean(r));
   EXPECT_EQ(r.out[0].at(0), 1.0);
 
   // Every component at a bound: M = -I and d = -phi, to the bit.
-  std::vector<Array> bound = ins(Array::matrix(1, 3, {-5, 7, -0.5}), Array::matrix(1, 9, std::vector<double>(9, nan)),
-                                 Array::matrix(1, 3, {0.5, 0.5, 0.5}), Array::matrix(1, 3, {-1, -1, 0}),
-                                 Array::matrix(1, 3, {1, 1, 1}));
+  std::vector<Array> bound = ins(
+      Array::matrix(1, 3, {-5, 7, -0.5}), Array::matrix(1, 9, std::vector<double>(9, nan)),
+      Array::matrix(1, 3, {0.5, 0.5, 0.5}), Array::matrix(1, 3, {-1, -1, 0}), Array::matrix(1, 3, {1, 1, 1}));
   r = plugin().call(1, bound);
   ASSERT_TRUE(tu::clean(r));
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {-(-1 - 0.5), -(1 - 0.5), -(0 - 0.5)}));

@@ -109,7 +109,9 @@ inline std::string show(const Arg& a) {
 
 // ---- Random pieces ------------------------------------------------------------------------
 
-inline std::size_t pick(Rng& g, std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(g); }
+inline std::size_t pick(Rng& g, std::size_t n) {
+  return std::uniform_int_distribution<std::size_t>(0, n - 1)(g);
+}
 inline int between(Rng& g, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(g); }
 inline bool chance(Rng& g, double p) { return std::uniform_real_distribution<double>(0, 1)(g) < p; }
 
@@ -122,9 +124,10 @@ inline double value(Rng& g) {
 
 // A size or mode argument's value set to what a careless or hostile caller passes.
 inline double sizeValue(Rng& g) {
-  static const double v[] = {0.5,  2.9,  -0.7, -1.0,         -3.0,         0.0,          -0.0,
-                             nan,  inf,  -inf, 2147483647.0, 2147483648.0, 4294967296.0, 4294967297.0,
-                             1e300, -2147483648.0, -2147483649.0, 65536.0, 46341.0, 1e10};
+  static const double v[] = {0.5,           2.9,           -0.7,         -1.0,         -3.0,
+                             0.0,           -0.0,          nan,          inf,          -inf,
+                             2147483647.0,  2147483648.0,  4294967296.0, 4294967297.0, 1e300,
+                             -2147483648.0, -2147483649.0, 65536.0,      46341.0,      1e10};
   return v[pick(g, std::size(v))];
 }
 
@@ -191,7 +194,8 @@ using iface::Value;
 using iface::Words;
 
 inline std::size_t count(double v, const std::string& what) {
-  if (!(v >= 0) || v != std::floor(v) || v > 9007199254740992.0) throw std::runtime_error(what + " is not a count");
+  if (!(v >= 0) || v != std::floor(v) || v > 9007199254740992.0)
+    throw std::runtime_error(what + " is not a count");
   return std::size_t(v);
 }
 
@@ -369,7 +373,6 @@ inline Arg anyArg(Rng& g) {
   return a;
 }
 
-
 // Changes the call in one way a user could get wrong.
 inline void mutate(Rng& g, const Interface& f, Call& c) {
   const auto target = [&]() -> Arg* { return c.args.empty() ? nullptr : &c.args[pick(g, c.args.size())]; };
@@ -419,7 +422,8 @@ inline void mutate(Rng& g, const Interface& f, Call& c) {
       break;
     case 8:  // empty, with a huge other dimension
       if (Arg* a = target()) {
-        static const std::size_t huge[] = {std::size_t(1) << 31, (std::size_t(1) << 32) + 1, std::size_t(1) << 40};
+        static const std::size_t huge[] = {std::size_t(1) << 31, (std::size_t(1) << 32) + 1,
+                                           std::size_t(1) << 40};
         Dims d = {0, huge[pick(g, 3)]};
         if (chance(g, 0.5)) std::swap(d[0], d[1]);
         if (chance(g, 0.3)) d = {0, huge[pick(g, 3)], 2};

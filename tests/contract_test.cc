@@ -14,7 +14,9 @@ using tu::ins;
 using Dims = std::vector<std::size_t>;
 using Inputs = std::function<std::vector<Array>()>;
 
-std::string rowName(const std::string& plugin, const std::string& what) { return tu::caseName(plugin + " " + what); }
+std::string rowName(const std::string& plugin, const std::string& what) {
+  return tu::caseName(plugin + " " + what);
+}
 
 // ---- No output requested ------------------------------------------------------------------
 
@@ -41,18 +43,33 @@ Array s(double v) { return Array::scalar(v); }
 
 INSTANTIATE_TEST_SUITE_P(
     Plugins, NoOutputRequested,
-    ::testing::Values(
-        NoOutput{"batchsolve", [] { return ins(s(3), s(2)); }, {1.5}},
-        NoOutput{"pagesolve", [] { return ins(s(2), s(3)); }, {1.5}},
-        NoOutput{"boxstep", [] { return ins(s(0.5), s(2), s(0), s(-1), s(1)); }, {0.25}},
-        NoOutput{"boxclip", [] { return ins(s(0), s(-1), s(1), s(-5)); }, {-1}},
-        NoOutput{"boxsmooth", [] { return ins(s(0), s(4), s(9), s(3)); }, {6}},
-        NoOutput{"gaussprob", [] { return ins(Array::row({0, -inf})); }, {0.5, 0}},
-        NoOutput{"gaussquant", [] { return ins(Array::row({0.5, 1})); }, {0, inf}},
-        NoOutput{"seriesmatrix", [] { return ins(s(2), s(-1), s(1), s(0.25)); }, {1, 0.25}},
-        NoOutput{"seriessum", [] { return ins(Array::matrix(3, 1, {1, 2, 3}), s(0.5), s(3), s(-1), s(1)); }, {0.5}},
-        NoOutput{"grampack", [] { return ins(Array::row({3, 4}), s(1), s(2)); }, {12.5}},
-        NoOutput{"trifill", [] { return ins(s(4)); }, {4}}),
+    ::testing::Values(NoOutput{"batchsolve", [] { return ins(s(3), s(2)); }, {1.5}},
+                      NoOutput{"pagesolve", [] { return ins(s(2), s(3)); }, {1.5}},
+                      NoOutput{"boxstep", [] { return ins(s(0.5), s(2), s(0), s(-1), s(1)); }, {0.25}},
+                      NoOutput{"boxclip", [] { return ins(s(0), s(-1), s(1), s(-5)); }, {-1}},
+                      NoOutput{"boxsmooth", [] { return ins(s(0), s(4), s(9), s(3)); }, {6}},
+                      NoOutput{"gaussprob",
+                               [] {
+                                 return ins(Array::row({0, -inf}));
+                               },
+                               {0.5, 0}},
+                      NoOutput{"gaussquant",
+                               [] {
+                                 return ins(Array::row({0.5, 1}));
+                               },
+                               {0, inf}},
+                      NoOutput{"seriesmatrix", [] { return ins(s(2), s(-1), s(1), s(0.25)); }, {1, 0.25}},
+                      NoOutput{"seriessum",
+                               [] {
+                                 return ins(Array::matrix(3, 1, {1, 2, 3}), s(0.5), s(3), s(-1), s(1));
+                               },
+                               {0.5}},
+                      NoOutput{"grampack",
+                               [] {
+                                 return ins(Array::row({3, 4}), s(1), s(2));
+                               },
+                               {12.5}},
+                      NoOutput{"trifill", [] { return ins(s(4)); }, {4}}),
     [](const auto& info) { return info.param.plugin; });
 
 // ---- Empty inputs -------------------------------------------------------------------------
@@ -89,17 +106,19 @@ std::vector<Empty> emptyCases() {
     const std::size_t m = b[0], n = b[1];
     const std::string what = shape(b) + " batch";
     v.push_back({"batchsolve", what, 1, [=] { return ins(Array::matrix(m, n), Array::matrix(0, 0)); }, {b}});
-    v.push_back({"boxstep", what, 1,
+    v.push_back({"boxstep",
+                 what,
+                 1,
                  [=] {
-                   return ins(Array::matrix(m, n), Array::matrix(0, 0), Array::matrix(m, n), Array::matrix(m, n),
-                              Array::matrix(m, n));
+                   return ins(Array::matrix(m, n), Array::matrix(0, 0), Array::matrix(m, n),
+                              Array::matrix(m, n), Array::matrix(m, n));
                  },
                  {b}});
     for (int nlhs : {1, 2})
       v.push_back({"boxclip", what + " " + std::to_string(nlhs) + " outputs", nlhs,
                    [=] {
-                     return ins(Array::matrix(m, n), Array::matrix(m, n), Array::matrix(m, n), Array::matrix(m, n),
-                                Array::matrix(0, 0));
+                     return ins(Array::matrix(m, n), Array::matrix(m, n), Array::matrix(m, n),
+                                Array::matrix(m, n), Array::matrix(0, 0));
                    },
                    std::vector<Dims>(nlhs, b)});
   }
@@ -107,29 +126,56 @@ std::vector<Empty> emptyCases() {
   // right-hand sides; one of the dimensions far beyond any allocation.
   for (Dims x : {Dims{3, 2, 0}, Dims{0, 2, 4}, Dims{3, 0, 2}, Dims{0, huge, huge}, Dims{2, huge, 0}}) {
     const std::size_t n = x[0], k = x[1], m = x[2];
-    v.push_back({"pagesolve", shape(x) + " paged", 1,
-                 [=] { return ins(Array::real({n, n, m}), Array::real({n, k, m})); }, {x}});
+    v.push_back({"pagesolve",
+                 shape(x) + " paged",
+                 1,
+                 [=] {
+                   return ins(Array::real({n, n, m}), Array::real({n, k, m}));
+                 },
+                 {x}});
     if (n == 0 || k == 0)
-      v.push_back({"pagesolve", shape(x) + " shared", 1,
-                   [=] { return ins(Array::real({n, n, m}), Array::real({n, k})); }, {x}});
+      v.push_back({"pagesolve",
+                   shape(x) + " shared",
+                   1,
+                   [=] {
+                     return ins(Array::real({n, n, m}), Array::real({n, k}));
+                   },
+                   {x}});
   }
-  v.push_back({"boxsmooth", "0x3 with one-element lower bound", 3,
-               [] { return ins(Array::matrix(0, 3), Array::scalar(1), Array::matrix(0, 3), Array::matrix(0, 3)); },
-               {{0, 3}, {0, 3}, {0, 3}}});
+  v.push_back(
+      {"boxsmooth",
+       "0x3 with one-element lower bound",
+       3,
+       [] { return ins(Array::matrix(0, 3), Array::scalar(1), Array::matrix(0, 3), Array::matrix(0, 3)); },
+       {{0, 3}, {0, 3}, {0, 3}}});
   for (const char* name : {"gaussprob", "gaussquant"})
     for (Dims d : {Dims{0, 0}, Dims{0, 3}, Dims{5, 0}, Dims{3, 0, 2}, Dims{0, huge}})
       v.push_back({name, shape(d), 1, [=] { return ins(Array::real(d)); }, {d}});
   // seriesmatrix: n columns for the rows of x, up to the most a size can ask for.
-  struct { double n; std::size_t xm, xn, m, cols; } series[] = {
-      {4, 0, 1, 0, 4}, {4, 0, 0, 0, 4}, {0, 3, 1, 3, 0}, {0, 0, 0, 0, 0}, {2147483647.0, 0, 3, 0, 2147483647}};
+  struct {
+    double n;
+    std::size_t xm, xn, m, cols;
+  } series[] = {{4, 0, 1, 0, 4},
+                {4, 0, 0, 0, 4},
+                {0, 3, 1, 3, 0},
+                {0, 0, 0, 0, 0},
+                {2147483647.0, 0, 3, 0, 2147483647}};
   for (auto c : series)
-    v.push_back({"seriesmatrix", std::to_string(long(c.n)) + " columns of " + shape({c.xm, c.xn}) + " points", 1,
-                 [=] { return ins(Array::scalar(c.n), Array::scalar(0), Array::scalar(1), Array::matrix(c.xm, c.xn)); },
+    v.push_back({"seriesmatrix",
+                 std::to_string(long(c.n)) + " columns of " + shape({c.xm, c.xn}) + " points",
+                 1,
+                 [=] {
+                   return ins(Array::scalar(c.n), Array::scalar(0), Array::scalar(1),
+                              Array::matrix(c.xm, c.xn));
+                 },
                  {{c.m, c.cols}}});
   for (Dims d : {Dims{0, 0}, Dims{1, 0}, Dims{0, 1}, Dims{0, huge}})
     for (double mode : {0.0, 1.0, 2.0})
-      v.push_back({"trifill", shape(d) + " mode " + std::to_string(int(mode)), 1,
-                   [=] { return ins(Array::real(d), Array::scalar(mode)); }, {{0, 0}}});
+      v.push_back({"trifill",
+                   shape(d) + " mode " + std::to_string(int(mode)),
+                   1,
+                   [=] { return ins(Array::real(d), Array::scalar(mode)); },
+                   {{0, 0}}});
   return v;
 }
 
@@ -141,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Plugins, EmptyInputs, ::testing::ValuesIn(emptyCases())
 struct Complex {
   std::string plugin, what;
   int nlhs;
-  Inputs complex, real;  // the call, and the same call with the real parts only
+  Inputs complex, real;       // the call, and the same call with the real parts only
   std::vector<double> first;  // the first output to the bit, where given
-  std::size_t copies;  // the first outputs, made as copies of a complex input: imaginary part +0
+  std::size_t copies;         // the first outputs, made as copies of a complex input: imaginary part +0
 };
 void PrintTo(const Complex& c, std::ostream* os) { *os << c.plugin << " " << c.what; }
 
@@ -162,7 +208,8 @@ TEST_P(ComplexInputs, AreReadByTheirRealParts) {
   for (std::size_t k = 0; k < z.out.size(); ++k) {
     EXPECT_TRUE(tu::sameBits(z.out[k].re(), x.out[k].re())) << "output " << k + 1;
     if (k < c.copies) {
-      EXPECT_TRUE(tu::sameBits(z.out[k].im(), std::vector<double>(z.out[k].numel(), 0.0))) << "output " << k + 1;
+      EXPECT_TRUE(tu::sameBits(z.out[k].im(), std::vector<double>(z.out[k].numel(), 0.0)))
+          << "output " << k + 1;
     } else {
       EXPECT_FALSE(z.out[k].isComplex()) << "output " << k + 1;
     }
@@ -175,34 +222,72 @@ Array z(std::vector<std::size_t> dims, std::vector<double> re, std::vector<doubl
 
 std::vector<Complex> complexCases() {
   std::vector<Complex> v = {
-      {"batchsolve", "B and A", 1,
-       [] { return ins(z({1, 2}, {1, 2}, {5, 5}), z({1, 4}, {2, 0, 0, 4}, {9, 9, 9, 9})); },
-       [] { return ins(Array::row({1, 2}), Array::row({2, 0, 0, 4})); }, {0.5, 0.5}, 0},
-      {"boxstep", "fx, J and x", 1,
-       [] { return ins(z({1, 1}, {-5}, {100}), z({1, 1}, {3}, {1}), z({1, 1}, {0}, {-100}), s(-1), s(1)); },
-       [] { return ins(s(-5), s(3), s(0), s(-1), s(1)); }, {1}, 0},
-      {"seriesmatrix", "n, a and x", 1,
-       [] { return ins(z({1, 1}, {3}, {7}), z({1, 1}, {0}, {1}), s(2), z({1, 1}, {0.5}, {-2})); },
-       [] { return ins(s(3), s(0), s(2), s(0.5)); }, {1, -0.5, -0.5}, 0},
-      {"grampack", "X", 1, [] { return ins(z({2, 6}, tu::uniform(12, 3), tu::uniform(12, 4)), s(3), s(2)); },
-       [] { return ins(Array::matrix(2, 6, tu::uniform(12, 3)), s(3), s(2)); }, {}, 0},
+      {"batchsolve",
+       "B and A",
+       1,
+       [] {
+         return ins(z({1, 2}, {1, 2}, {5, 5}), z({1, 4}, {2, 0, 0, 4}, {9, 9, 9, 9}));
+       },
+       [] {
+         return ins(Array::row({1, 2}), Array::row({2, 0, 0, 4}));
+       },
+       {0.5, 0.5},
+       0},
+      {"boxstep",
+       "fx, J and x",
+       1,
+       [] {
+         return ins(z({1, 1}, {-5}, {100}), z({1, 1}, {3}, {1}), z({1, 1}, {0}, {-100}), s(-1), s(1));
+       },
+       [] { return ins(s(-5), s(3), s(0), s(-1), s(1)); },
+       {1},
+       0},
+      {"seriesmatrix",
+       "n, a and x",
+       1,
+       [] {
+         return ins(z({1, 1}, {3}, {7}), z({1, 1}, {0}, {1}), s(2), z({1, 1}, {0.5}, {-2}));
+       },
+       [] { return ins(s(3), s(0), s(2), s(0.5)); },
+       {1, -0.5, -0.5},
+       0},
+      {"grampack",
+       "X",
+       1,
+       [] {
+         return ins(z({2, 6}, tu::uniform(12, 3), tu::uniform(12, 4)), s(3), s(2));
+       },
+       [] { return ins(Array::matrix(2, 6, tu::uniform(12, 3)), s(3), s(2)); },
+       {},
+       0},
       // The outputs start as copies of fx (in boxclip, output 1): a complex fx must not lend
       // them its imaginary part.
-      {"boxsmooth", "fx", 3,
-       [] { return ins(Array::matrix(1, 2), s(-1), s(1), z({1, 2}, {0.5, -3}, {2, -7})); },
-       [] { return ins(Array::matrix(1, 2), s(-1), s(1), Array::row({0.5, -3})); }, {}, 3},
+      {"boxsmooth",
+       "fx",
+       3,
+       [] {
+         return ins(Array::matrix(1, 2), s(-1), s(1), z({1, 2}, {0.5, -3}, {2, -7}));
+       },
+       [] {
+         return ins(Array::matrix(1, 2), s(-1), s(1), Array::row({0.5, -3}));
+       },
+       {},
+       3},
   };
   for (int nlhs : {1, 2})
-    v.push_back({"boxclip", "fx, " + std::to_string(nlhs) + " outputs", nlhs,
+    v.push_back({"boxclip",
+                 "fx, " + std::to_string(nlhs) + " outputs",
+                 nlhs,
                  [] {
                    return ins(Array::matrix(1, 2), Array::row({-1, -1}), Array::row({1, 1}),
                               z({1, 2}, {0.5, -5}, {3, 3}), Array::row({2, 0, 0, 2}));
                  },
                  [] {
-                   return ins(Array::matrix(1, 2), Array::row({-1, -1}), Array::row({1, 1}), Array::row({0.5, -5}),
-                              Array::row({2, 0, 0, 2}));
+                   return ins(Array::matrix(1, 2), Array::row({-1, -1}), Array::row({1, 1}),
+                              Array::row({0.5, -5}), Array::row({2, 0, 0, 2}));
                  },
-                 {0.5, -1}, 1});
+                 {0.5, -1},
+                 1});
   return v;
 }
 

@@ -43,14 +43,13 @@ TEST_P(ErfApprox, AgreesWithTheLibraryOverItsRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, ErfApprox,
-    ::testing::Values(
-        Range{"erfsmall", erfsmall, erfl_, -erfsmallmax, erfsmallmax, 0.0},
-        Range{"erfcmid up to 4", erfcmid, erfcl_, erfsmallmax, quantmidmax, 0.0},
-        // Beyond 4 the middle approximation is outside the range its coefficients were fitted
-        // for; gaussprob still uses it up to 4·√2.
-        Range{"erfcmid from 4 to 4·√2", erfcmid, erfcl_, quantmidmax, probmidmax, 5e-13},
-        Range{"erfctail", erfctail, erfcl_, quantmidmax, 26.5, 0.0},
-        Range{"erfcxtail", erfcxtail, erfcxl_, quantmidmax, 27.3, 1e-15}));
+    ::testing::Values(Range{"erfsmall", erfsmall, erfl_, -erfsmallmax, erfsmallmax, 0.0},
+                      Range{"erfcmid up to 4", erfcmid, erfcl_, erfsmallmax, quantmidmax, 0.0},
+                      // Beyond 4 the middle approximation is outside the range its coefficients were fitted
+                      // for; gaussprob still uses it up to 4·√2.
+                      Range{"erfcmid from 4 to 4·√2", erfcmid, erfcl_, quantmidmax, probmidmax, 5e-13},
+                      Range{"erfctail", erfctail, erfcl_, quantmidmax, 26.5, 0.0},
+                      Range{"erfcxtail", erfcxtail, erfcxl_, quantmidmax, 27.3, 1e-15}));
 
 TEST(ErfApprox, ErfSmallIsOddAndKeepsSignedZeroAndNaN) {
   const double nan = tu::nan;

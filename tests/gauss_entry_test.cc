@@ -23,27 +23,57 @@ using tu::plugin;
 const std::vector<ErrorCase> errorcases = {
     {"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
     {"no input, two outputs", 2, [] { return std::vector<Array>{}; }, msg(1)},
-    {"two inputs", 1, [] { auto v = ins(Array::scalar(1)); v.push_back(Array::scalar(2)); return v; },
+    {"two inputs", 1,
+     [] {
+       auto v = ins(Array::scalar(1));
+       v.push_back(Array::scalar(2));
+       return v;
+     },
      msg(2)},
     {"two char inputs", 2,
-     [] { auto v = ins(Array::of(th::Class::Char, {1, 1})); v.push_back(Array::scalar(2)); return v; },
+     [] {
+       auto v = ins(Array::of(th::Class::Char, {1, 1}));
+       v.push_back(Array::scalar(2));
+       return v;
+     },
      msg(2)},
     {"two outputs", 2, [] { return ins(Array::scalar(0.5)); }, msg(3)},
-    {"two outputs, char input", 2, [] { return ins(Array::of(th::Class::Char, {1, 3})); },
+    {"two outputs, char input", 2,
+     [] {
+       return ins(Array::of(th::Class::Char, {1, 3}));
+     },
      msg(3)},
-    {"char", 1, [] { return ins(Array::of(th::Class::Char, {1, 3})); },
+    {"char", 1,
+     [] {
+       return ins(Array::of(th::Class::Char, {1, 3}));
+     },
      msg(4)},
-    {"single", 1, [] { return ins(Array::of(th::Class::Single, {2, 2})); },
+    {"single", 1,
+     [] {
+       return ins(Array::of(th::Class::Single, {2, 2}));
+     },
      msg(4)},
-    {"logical", 1, [] { return ins(Array::of(th::Class::Logical, {1, 1})); },
+    {"logical", 1,
+     [] {
+       return ins(Array::of(th::Class::Logical, {1, 1}));
+     },
      msg(4)},
-    {"cell", 0, [] { return ins(Array::of(th::Class::Cell, {1, 1})); },
+    {"cell", 0,
+     [] {
+       return ins(Array::of(th::Class::Cell, {1, 1}));
+     },
      msg(4)},
-    {"sparse", 1, [] { return ins(Array::scalar(0.5).sparse()); },
+    {"sparse", 1, [] { return ins(Array::scalar(0.5).sparse()); }, msg(4)},
+    {"sparse complex", 1,
+     [] {
+       return ins(Array::complex({1, 1}, {0.5}, {1}).sparse());
+     },
      msg(4)},
-    {"sparse complex", 1, [] { return ins(Array::complex({1, 1}, {0.5}, {1}).sparse()); },
-     msg(4)},
-    {"complex", 1, [] { return ins(Array::complex({1, 2}, {0.5, 0.2}, {0, 1})); }, msg(5)},
+    {"complex", 1,
+     [] {
+       return ins(Array::complex({1, 2}, {0.5, 0.2}, {0, 1}));
+     },
+     msg(5)},
 };
 
 INSTANTIATE_TEST_SUITE_P(GaussProb, Errors, ::testing::ValuesIn(tu::errorsOf("gaussprob", errorcases)),

@@ -103,7 +103,8 @@ TEST(GaussPinned, KernelsGiveTheTranscriptionsBits) {
     EXPECT_EQ(wrong, 0) << g.name << ": results that differ from the transcription";
   }
   if (!tableLibrary && differing > 0)
-    GTEST_SKIP() << differing << " of " << total << " results differ from the table made with glibc's exp and log";
+    GTEST_SKIP() << differing << " of " << total
+                 << " results differ from the table made with glibc's exp and log";
 }
 
 TEST(GaussPinned, EveryCoefficientHasItsWitnesses) {
@@ -119,11 +120,13 @@ TEST(GaussPinned, EveryCoefficientHasItsWitnesses) {
     }
     double want;
     std::memcpy(&want, &w.bits, sizeof want);
-    EXPECT_EQ(bitsof(y), w.bits) << (w.prob ? "gaussprob" : "gaussquant") << " at " << w.x << " (the witness of "
-                                 << w.change << ") gives " << y << ", the transcription " << want;
+    EXPECT_EQ(bitsof(y), w.bits) << (w.prob ? "gaussprob" : "gaussquant") << " at " << w.x
+                                 << " (the witness of " << w.change << ") gives " << y
+                                 << ", the transcription " << want;
   }
   if (!tableLibrary && differing > 0)
-    GTEST_SKIP() << differing << " of " << total << " witnesses differ from the table made with glibc's exp and log";
+    GTEST_SKIP() << differing << " of " << total
+                 << " witnesses differ from the table made with glibc's exp and log";
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(GaussProb, EachBoundaryBelongsToTheDocumentedRange) {
     double x;
     Which w;
   } rows[] = {
-      {below(b1), Small}, {above(b1), Mid},  {below(b2), Mid},        {mid2, Mid},
+      {below(b1), Small}, {above(b1), Mid},  {below(b2), Mid},  {mid2, Mid},
       {above(b2), Tail},  {below(b3), Tail}, {sat3, Saturated}, {above(b3), Saturated},
   };
   for (const Row& r : rows) {
@@ -77,10 +77,10 @@ TEST(GaussProb, DocumentedResultsToTheBit) {
   struct Row {
     double x, p;
   } rows[] = {
-      {-0.05, 0.4800611941616275},       {-0.63, 0.26434729211567753},    {0.63, 0.7356527078843225},
-      {-0.67, 0.2514288950953101},       {0.67, 0.7485711049046899},      {-3.33, 0.0004342299203816553},
-      {-7.96, 8.601963985709647e-16},    {-8.02, 5.287258271431174e-16},  {-10.01, 6.887627051422184e-24},
-      {-11.63, 1.4504878690951318e-31},  {8.02, 0.9999999999999994},
+      {-0.05, 0.4800611941616275},      {-0.63, 0.26434729211567753},   {0.63, 0.7356527078843225},
+      {-0.67, 0.2514288950953101},      {0.67, 0.7485711049046899},     {-3.33, 0.0004342299203816553},
+      {-7.96, 8.601963985709647e-16},   {-8.02, 5.287258271431174e-16}, {-10.01, 6.887627051422184e-24},
+      {-11.63, 1.4504878690951318e-31}, {8.02, 0.9999999999999994},
   };
   for (const Row& r : rows) EXPECT_TRUE(tu::sameBits({phival(r.x)}, {r.p})) << "x = " << r.x;
 }
@@ -126,8 +126,9 @@ TEST(GaussProb, AccurateAgainstTheLibraryDownToSaturation) {
 TEST(GaussProb, SameBitsAsTheOracle) {
   std::mt19937_64 gen(8);
   std::uniform_real_distribution<double> d(-13.0, 13.0);
-  std::vector<double> xs = {0.0, -0.0, inf, -inf, nan, -nan, erfsmallmax, -erfsmallmax, probmidmax,
-                            -probmidmax, probsatmin, -probsatmin, 1e-310, -1e-310};
+  std::vector<double> xs = {0.0,        -0.0,        inf,          -inf,       nan,
+                            -nan,       erfsmallmax, -erfsmallmax, probmidmax, -probmidmax,
+                            probsatmin, -probsatmin, 1e-310,       -1e-310};
   for (int k = 0; k < 200000; ++k) xs.push_back(d(gen));
   for (double x : xs) {
     const double got = phival(x), want = oracle::phival(x);

@@ -36,8 +36,8 @@ TEST(GaussQuantErf, EachBoundaryBelongsToTheDocumentedRange) {
     double x;
     Which w;
   } rows[] = {
-      {down(erfsmallmax), Small}, {erfsmallmax, Small},      {up(erfsmallmax), Mid},
-      {down(quantmidmax), Mid},   {quantmidmax, Mid},        {up(quantmidmax), Tail},
+      {down(erfsmallmax), Small}, {erfsmallmax, Small},     {up(erfsmallmax), Mid},
+      {down(quantmidmax), Mid},   {quantmidmax, Mid},       {up(quantmidmax), Tail},
       {down(quantsatmin), Tail},  {quantsatmin, Saturated}, {up(quantsatmin), Saturated},
   };
   for (const Row& r : rows) {
@@ -46,7 +46,8 @@ TEST(GaussQuantErf, EachBoundaryBelongsToTheDocumentedRange) {
       EXPECT_TRUE(tu::sameBits({quanterf(-x)}, {-quanterf(x)})) << "x = " << x;
     }
   }
-  EXPECT_TRUE(tu::sameBits({quanterf(0.0), quanterf(-0.0), quanterf(inf), quanterf(-inf)}, {0.0, -0.0, 1.0, -1.0}));
+  EXPECT_TRUE(
+      tu::sameBits({quanterf(0.0), quanterf(-0.0), quanterf(inf), quanterf(-inf)}, {0.0, -0.0, 1.0, -1.0}));
   for (int k = -4000; k <= 4000; ++k) {
     const double x = k / 400.0;
     ASSERT_LE(std::fabs(quanterf(x) - std::erf(static_cast<long double>(x))), 2.3e-16) << "x = " << x;
@@ -71,12 +72,12 @@ TEST(GaussQuant, DocumentedResultsToTheBit) {
   struct Row {
     double p, y;
   } rows[] = {
-      {up(tiny), -8.292875543361681},        {0x1p-54, -8.292875543361681},
-      {1e-16, -8.210026891227178},           {1e-10, -6.361340883946548},
-      {1e-06, -4.7534243088274755},          {0.025, -1.9599639845400538},
-      {0.15, -1.0364333894937894},           {0.3, -0.5244005127080407},
-      {0.85, 1.0364333894937894},            {0.975, 1.9599639845400538},
-      {0.9999999999, 6.361340883946548},     {0.9999999999999999, 8.210026891227178},
+      {up(tiny), -8.292875543361681},    {0x1p-54, -8.292875543361681},
+      {1e-16, -8.210026891227178},       {1e-10, -6.361340883946548},
+      {1e-06, -4.7534243088274755},      {0.025, -1.9599639845400538},
+      {0.15, -1.0364333894937894},       {0.3, -0.5244005127080407},
+      {0.85, 1.0364333894937894},        {0.975, 1.9599639845400538},
+      {0.9999999999, 6.361340883946548}, {0.9999999999999999, 8.210026891227178},
   };
   for (const Row& r : rows) EXPECT_TRUE(tu::sameBits({q(r.p)}, {r.y})) << "p = " << r.p;
   ASSERT_EQ(u(up(tiny)), u(0x1p-54));
@@ -120,10 +121,10 @@ TEST(GaussQuant, AccurateWithinTheDocumentedBounds) {
   struct Band {
     double lo, hi;  // p, spaced evenly in log10(p) (or in log10(1 − p) for the upper half)
     bool upper;
-    double tol;     // relative
+    double tol;  // relative
   } bands[] = {
-      {0.01, 0.5, false, 2e-15},   {0.01, 0.5, true, 2e-15},  {1e-6, 0.01, false, 5e-12},
-      {1e-6, 0.01, true, 5e-12},   {1e-10, 1e-6, false, 3e-8}, {1e-10, 1e-6, true, 2e-8},
+      {0.01, 0.5, false, 2e-15}, {0.01, 0.5, true, 2e-15},   {1e-6, 0.01, false, 5e-12},
+      {1e-6, 0.01, true, 5e-12}, {1e-10, 1e-6, false, 3e-8}, {1e-10, 1e-6, true, 2e-8},
   };
   for (const Band& b : bands) {
     const int n = 4000;
@@ -143,8 +144,8 @@ TEST(GaussQuant, TinyProbabilitiesGiveTheirFiniteQuantile) {
   ASSERT_EQ(u(tiny), -1.0);
   ASSERT_GT(u(up(tiny)), -1.0);
   const double m = std::numeric_limits<double>::denorm_min();
-  const double rows[] = {m, 2 * m, 3 * m, std::numeric_limits<double>::min(), 1e-300, 1e-100, 1e-20,
-                         down(tiny), tiny};
+  const double rows[] = {m,     2 * m,      3 * m, std::numeric_limits<double>::min(), 1e-300, 1e-100,
+                         1e-20, down(tiny), tiny};
   for (double p : rows) {
     const long double want = truth(p);
     EXPECT_LE(std::fabs((q(p) - want) / want), 2e-15) << "p = " << p;

@@ -43,7 +43,8 @@ using th::Class;
 std::string judge(const Interface& f, const Call& c, const th::CallResult& r) {
   if (!r.faults.empty()) return "fault: " + r.faults[0];
   for (const std::string& w : r.warnings)
-    if (std::find(f.warnings.begin(), f.warnings.end(), w) == f.warnings.end()) return "warning \"" + w + "\"";
+    if (std::find(f.warnings.begin(), f.warnings.end(), w) == f.warnings.end())
+      return "warning \"" + w + "\"";
   if (!r.ok) {
     if (std::find(f.messages.begin(), f.messages.end(), r.error) == f.messages.end())
       return "message \"" + r.error + "\" is not one of the function's own";
@@ -51,7 +52,8 @@ std::string judge(const Interface& f, const Call& c, const th::CallResult& r) {
     return "";
   }
   const std::size_t filled = std::max(c.nlhs, 1);
-  if (r.out.size() != filled) return std::to_string(r.out.size()) + " slot(s) filled for nlhs=" + std::to_string(c.nlhs);
+  if (r.out.size() != filled)
+    return std::to_string(r.out.size()) + " slot(s) filled for nlhs=" + std::to_string(c.nlhs);
   for (std::size_t k = 0; k < r.out.size(); ++k) {
     if (r.out[k].cls() != Class::Double) return "output " + std::to_string(k + 1) + " is not double";
     if (!c.out.empty() && normal(r.out[k].dims()) != normal(c.out[k])) {
@@ -100,7 +102,8 @@ class Watchdog {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
       wake_.wait_for(lock, std::chrono::milliseconds(100));
-      if (armed_ && std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() > limit_) {
+      if (armed_ &&
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() > limit_) {
         std::fprintf(stderr, "hostile call has not returned after %g s\n  %s\n", limit_, what_.c_str());
         std::fflush(stderr);
         std::abort();
@@ -142,8 +145,8 @@ TEST_P(Hostile, EveryCallReturnsOrEndsWithItsOwnMessage) {
     std::vector<const Array*> in;
     for (const Array& a : arrays) in.push_back(&a);
     const std::string replay = "replay: NUMPLUG_HOSTILE_SEED=" + std::to_string(seed) +
-                               " NUMPLUG_HOSTILE_INDEX=" + std::to_string(i) + " numplug_tests --gtest_filter='*Hostile*" +
-                               f.name + "*'";
+                               " NUMPLUG_HOSTILE_INDEX=" + std::to_string(i) +
+                               " numplug_tests --gtest_filter='*Hostile*" + f.name + "*'";
     watchdog.arm(replay + "\n  call: " + describe(f, c));
     const auto t0 = std::chrono::steady_clock::now();
     const th::CallResult r = plugin.call(c.nlhs, in);
@@ -166,7 +169,8 @@ TEST_P(Hostile, EveryCallReturnsOrEndsWithItsOwnMessage) {
   if (std::getenv("NUMPLUG_HOSTILE_STATS"))
     for (const auto& [how, count] : endings) std::printf("  %7zu  %s\n", count, how.c_str());
   std::printf("%s: %llu calls (%zu valid, %zu ended with a message), seed %llu\n", f.name.c_str(),
-              static_cast<unsigned long long>(last - first), valid, errors, static_cast<unsigned long long>(seed));
+              static_cast<unsigned long long>(last - first), valid, errors,
+              static_cast<unsigned long long>(seed));
 }
 
 // Every plug-in of plugins/LIST has an interface file that reads, and its generator makes
@@ -207,6 +211,8 @@ std::vector<std::size_t> built() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, Hostile, ::testing::ValuesIn(built()),
-                         [](const ::testing::TestParamInfo<std::size_t>& i) { return functions()[i.param].name; });
+                         [](const ::testing::TestParamInfo<std::size_t>& i) {
+                           return functions()[i.param].name;
+                         });
 
 }  // namespace

@@ -100,7 +100,9 @@ class Expr {
   }
 
  private:
-  [[noreturn]] void fail(const std::string& why) const { throw std::runtime_error("expression " + s_ + ": " + why); }
+  [[noreturn]] void fail(const std::string& why) const {
+    throw std::runtime_error("expression " + s_ + ": " + why);
+  }
   bool eat(const char* op) {
     const std::size_t n = std::char_traits<char>::length(op);
     if (s_.compare(p_, n, op) != 0) return false;

@@ -64,9 +64,24 @@ double withbits(std::uint64_t b) {
 // Values no range formula expects: zeros of both signs, infinities, NaNs of both signs and
 // two payloads, subnormals, the extremes of the normal doubles.
 std::vector<double> specials() {
-  return {0.0,   -0.0,  inf,      -inf,      qnan,    -qnan, withbits(0x7ff8000000000123ULL),
-          withbits(0xfff0000000000456ULL | 0x8000000000000ULL), dtrue_min, -dtrue_min, 1e-310, -1e-310,
-          dmin,  -dmin, dmax,     -dmax,     1e300,   -1e300};
+  return {0.0,
+          -0.0,
+          inf,
+          -inf,
+          qnan,
+          -qnan,
+          withbits(0x7ff8000000000123ULL),
+          withbits(0xfff0000000000456ULL | 0x8000000000000ULL),
+          dtrue_min,
+          -dtrue_min,
+          1e-310,
+          -1e-310,
+          dmin,
+          -dmin,
+          dmax,
+          -dmax,
+          1e300,
+          -1e300};
 }
 
 // The input in a seeded shuffle, so that the ranges alternate as on mixed data.
@@ -94,8 +109,8 @@ void comparewidth(int w, const std::vector<double>& in, Kernel kernel, Oracle or
     std::vector<double> got(in.size());
     kernel(w, in.data(), got.data(), in.size());
     for (std::size_t k = 0; k < in.size(); ++k)
-      ASSERT_TRUE(tu::sameBit(got[k], want[k])) << "width " << w << ", x = " << in[k] << " (element " << k
-                                             << "): " << got[k] << " != " << want[k];
+      ASSERT_TRUE(tu::sameBit(got[k], want[k]))
+          << "width " << w << ", x = " << in[k] << " (element " << k << "): " << got[k] << " != " << want[k];
     std::size_t from = 0;
     for (std::size_t n : lengths) {
       if (n > in.size()) continue;
@@ -108,8 +123,8 @@ void comparewidth(int w, const std::vector<double>& in, Kernel kernel, Oracle or
         std::vector<double> src(in.begin() + from, in.begin() + from + n);
         kernel(w, src.data(), at, n);
         for (std::size_t k = 0; k < n; ++k)
-          ASSERT_TRUE(tu::sameBit(at[k], want[from + k])) << "width " << w << ", length " << n << ", shift "
-                                                       << shift << ", x = " << src[k];
+          ASSERT_TRUE(tu::sameBit(at[k], want[from + k]))
+              << "width " << w << ", length " << n << ", shift " << shift << ", x = " << src[k];
         for (double* g = buf.data(); g < at; ++g) ASSERT_EQ(*g, -12345.0) << "written before the output";
         for (double* g = at + n; g < buf.data() + buf.size(); ++g)
           ASSERT_EQ(*g, -12345.0) << "written past the output";
@@ -134,12 +149,12 @@ TEST_P(LaneKernels, GaussProbGivesTheOraclesBits) {
     around(in, xfory(b), 6);
     around(in, -xfory(b), 6);
   }
-  grid(in, -0.67, 0.67, 20001);   // erfsmall
-  grid(in, 0.66, 8.01, 20001);    // erfcmid
+  grid(in, -0.67, 0.67, 20001);  // erfsmall
+  grid(in, 0.66, 8.01, 20001);   // erfcmid
   grid(in, -8.01, -0.66, 20001);
-  grid(in, 8.0, 11.8, 10001);     // erfctail, to saturation
+  grid(in, 8.0, 11.8, 10001);  // erfctail, to saturation
   grid(in, -11.8, -8.0, 10001);
-  grid(in, -40.0, 40.0, 2001);    // everything, saturated ends included
+  grid(in, -40.0, 40.0, 2001);     // everything, saturated ends included
   loggrid(in, 1e-320, 0.5, 2001);  // tiny arguments, subnormal ones included
   shuffle(in, 1);
   comparewidth(width(), in, phievalwith, oracle::phival);
@@ -162,11 +177,11 @@ TEST_P(LaneKernels, GaussQuantGivesTheOraclesBits) {
     around(in, (1.0 + u) * 0.5, 3000);
     around(in, (1.0 - u) * 0.5, 3000);
   }
-  grid(in, 0.15, 0.85, 20001);           // central
-  loggrid(in, 1e-300, 0.15, 20001);      // lower tail, down to where 2p − 1 is −1
+  grid(in, 0.15, 0.85, 20001);       // central
+  loggrid(in, 1e-300, 0.15, 20001);  // lower tail, down to where 2p − 1 is −1
   for (std::size_t k = 0, n = in.size(); k < n; ++k)
     if (in[k] > 0.0 && in[k] < 0.15) in.push_back(1.0 - in[k]);  // upper tail
-  grid(in, -0.5, 1.5, 2001);             // outside [0, 1] as well
+  grid(in, -0.5, 1.5, 2001);                                     // outside [0, 1] as well
   shuffle(in, 2);
   comparewidth(width(), in, quantwith, quantoracle);
 }
@@ -191,9 +206,9 @@ TEST_P(LaneKernels, BoxSmoothGivesTheOraclesBits) {
   for (std::size_t k = 0; k < n; ++k) {
     x[k] = draw(), xl[k] = draw(), xu[k] = draw(), fx[k] = draw();
     const double c = unit(gen);
-    if (c < 0.05) xl[k] = x[k], fx[k] = 0.0;                     // the zero inner pair
-    else if (c < 0.1) xu[k] = x[k], xl[k] = -inf, fx[k] = 0.0;   // the zero outer pair
-    else if (c < 0.15) fx[k] = xl[k] - x[k];                      // a tie in magnitude
+    if (c < 0.05) xl[k] = x[k], fx[k] = 0.0;                    // the zero inner pair
+    else if (c < 0.1) xu[k] = x[k], xl[k] = -inf, fx[k] = 0.0;  // the zero outer pair
+    else if (c < 0.15) fx[k] = xl[k] - x[k];                    // a tie in magnitude
     else if (c < 0.2) xl[k] = -inf;
     else if (c < 0.25) xu[k] = inf;
   }
@@ -208,33 +223,35 @@ TEST_P(LaneKernels, BoxSmoothGivesTheOraclesBits) {
       if (form.xlone) l.assign(1, onelower[one]);
       if (form.xuone) u.assign(1, oneupper[one]);
       for (int nout = 1; nout <= 3; ++nout) {
-        std::vector<double> want[3] = {std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
+        std::vector<double> want[3] = {std::vector<double>(n), std::vector<double>(n),
+                                       std::vector<double>(n)};
         oracle::smoothbox(x.data(), l.data(), u.data(), fx.data(), n, form.xlone, form.xuone, nout,
                           want[0].data(), want[1].data(), want[2].data());
         const int w = width();
         for (std::size_t from : {std::size_t(0), std::size_t(1), std::size_t(3)})
-            for (std::size_t len : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(7), n - from}) {
-              std::vector<double> got[3] = {std::vector<double>(len + 1, 7.0), std::vector<double>(len + 1, 7.0),
-                                            std::vector<double>(len + 1, 7.0)};
-              smoothboxwith(w,
-                            smoothinputs{x.data() + from, form.xlone ? l.data() : l.data() + from,
-                                         form.xuone ? u.data() : u.data() + from, fx.data() + from, len,
-                                         form.xlone, form.xuone},
-                            smoothoutputs{got[0].data(), nout >= 2 ? got[1].data() : nullptr,
-                                          nout >= 3 ? got[2].data() : nullptr});
-              for (int o = 0; o < 3; ++o) {
-                for (std::size_t k = 0; k < len; ++k)
-                  if (o < nout)
-                    ASSERT_TRUE(tu::sameBit(got[o][k], want[o][from + k]))
-                        << "output " << o + 1 << " of " << nout << ", width " << w << ", element " << from + k
-                        << ": x " << x[from + k] << " xl " << l[form.xlone ? 0 : from + k] << " xu "
-                        << u[form.xuone ? 0 : from + k] << " fx " << fx[from + k] << ": " << got[o][k]
-                        << " != " << want[o][from + k];
-                  else
-                    ASSERT_EQ(got[o][k], 7.0) << "output " << o + 1 << " written with " << nout << " requested";
-                ASSERT_EQ(got[o][len], 7.0) << "written past the end";
-              }
+          for (std::size_t len : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(7), n - from}) {
+            std::vector<double> got[3] = {std::vector<double>(len + 1, 7.0),
+                                          std::vector<double>(len + 1, 7.0),
+                                          std::vector<double>(len + 1, 7.0)};
+            smoothboxwith(w,
+                          smoothinputs{x.data() + from, form.xlone ? l.data() : l.data() + from,
+                                       form.xuone ? u.data() : u.data() + from, fx.data() + from, len,
+                                       form.xlone, form.xuone},
+                          smoothoutputs{got[0].data(), nout >= 2 ? got[1].data() : nullptr,
+                                        nout >= 3 ? got[2].data() : nullptr});
+            for (int o = 0; o < 3; ++o) {
+              for (std::size_t k = 0; k < len; ++k)
+                if (o < nout)
+                  ASSERT_TRUE(tu::sameBit(got[o][k], want[o][from + k]))
+                      << "output " << o + 1 << " of " << nout << ", width " << w << ", element " << from + k
+                      << ": x " << x[from + k] << " xl " << l[form.xlone ? 0 : from + k] << " xu "
+                      << u[form.xuone ? 0 : from + k] << " fx " << fx[from + k] << ": " << got[o][k]
+                      << " != " << want[o][from + k];
+                else
+                  ASSERT_EQ(got[o][k], 7.0) << "output " << o + 1 << " written with " << nout << " requested";
+              ASSERT_EQ(got[o][len], 7.0) << "written past the end";
             }
+          }
       }
     }
 }

@@ -147,9 +147,19 @@ Boxes boxes(std::size_t count, std::mt19937_64& gen) {
       case 0: f = lo - x; break;  // tie on the lower bound: lower
       case 1: f = hi - x; break;  // tie on the upper bound: upper
       case 2: f = nan; break;     // lower
-      case 3: b.xl[p] = -inf; b.xu[p] = inf; f = 1e300 * u(gen); break;  // free
-      case 4: b.xl[p] = hi; b.xu[p] = lo; break;                     // crossed
-      case 5: b.xu[p] = nan; f = std::fabs(f) + 1.0; break;          // upper difference NaN: free
+      case 3:
+        b.xl[p] = -inf;
+        b.xu[p] = inf;
+        f = 1e300 * u(gen);
+        break;  // free
+      case 4:
+        b.xl[p] = hi;
+        b.xu[p] = lo;
+        break;  // crossed
+      case 5:
+        b.xu[p] = nan;
+        f = std::fabs(f) + 1.0;
+        break;  // upper difference NaN: free
       default: break;
     }
     b.fx[p] = f;
@@ -295,7 +305,8 @@ TEST(LaneSolve, PluginsWarnOncePerSingularProblem) {
     const oracle::Solved want = oracle::solveeach(b, a, m, n);
     ASSERT_GT(want.singular, 1u) << n;
     static const th::Plugin batchsolve("batchsolve");
-    const th::Array B = th::Array::matrix(m, n, b), A = th::Array::real({std::size_t(m), std::size_t(n), std::size_t(n)}, a);
+    const th::Array B = th::Array::matrix(m, n, b),
+                    A = th::Array::real({std::size_t(m), std::size_t(n), std::size_t(n)}, a);
     const th::CallResult r = batchsolve.call(1, {&B, &A});
     ASSERT_TRUE(tu::clean(r)) << n;
     EXPECT_TRUE(tu::sameBits(r.out[0].re(), want.out)) << n;

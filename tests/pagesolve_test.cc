@@ -24,39 +24,53 @@ using tu::nan;
 // msg(k): message k of plugins/pagesolve/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
     PageSolve, Errors,
-    ::testing::ValuesIn(tu::errorsOf("pagesolve", {
-        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
-        ErrorCase{"one input", 1, [] { return ins(Array::scalar(1)); }, msg(1)},
-        ErrorCase{"three inputs", 1,
-                  [] { auto v = ins(Array::scalar(1), Array::scalar(1)); v.push_back(Array::scalar(1)); return v; },
-                  msg(2)},
-        ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1), Array::scalar(1)); }, msg(3)},
-        ErrorCase{"single A", 1, [] { return ins(Array::of(th::Class::Single, {1, 1}), Array::scalar(1)); },
-                  msg(4)},
-        ErrorCase{"sparse A", 1, [] { return ins(Array::scalar(1).sparse(), Array::scalar(1)); }, msg(4)},
-        ErrorCase{"complex A", 1, [] { return ins(Array::complex({1, 1}, {1}, {1}), Array::scalar(1)); }, msg(5)},
-        ErrorCase{"class of A before B", 1,
-                  [] { return ins(Array::of(th::Class::Char, {1, 1}), Array::of(th::Class::Cell, {1, 1})); }, msg(4)},
-        ErrorCase{"logical B", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Logical, {1, 1})); },
-                  msg(6)},
-        ErrorCase{"complex B", 1, [] { return ins(Array::scalar(1), Array::complex({1, 1}, {1}, {1})); }, msg(7)},
-        ErrorCase{"classes before sizes", 1, [] { return ins(Array::real({2, 3}), Array::scalar(1).sparse()); },
-                  msg(6)},
-        ErrorCase{"four-dimensional A", 1, [] { return ins(Array::real({1, 1, 1, 2}), Array::scalar(1)); }, msg(8)},
-        ErrorCase{"pages not square", 1, [] { return ins(Array::real({2, 3, 4}), Array::real({2, 1, 4})); }, msg(9)},
-        ErrorCase{"empty pages not square", 1, [] { return ins(Array::real({0, 2}), Array::real({0, 1})); },
-                  msg(9)},
-        ErrorCase{"four-dimensional B", 1, [] { return ins(Array::real({2, 2, 3}), Array::real({2, 1, 3, 2})); },
-                  msg(10)},
-        ErrorCase{"B a row short", 1, [] { return ins(Array::real({3, 3, 2}), Array::real({2, 1, 2})); }, msg(11)},
-        ErrorCase{"B of the other orientation", 1, [] { return ins(Array::real({3, 3, 2}), Array::real({1, 3})); },
-                  msg(11)},
-        ErrorCase{"B a page short", 1, [] { return ins(Array::real({2, 2, 3}), Array::real({2, 1, 2})); },
-                  msg(12)},
-        ErrorCase{"B with pages for no A", 1, [] { return ins(Array::real({2, 2, 0}), Array::real({2, 1, 2})); },
-                  msg(12)},
-        ErrorCase{"B of the wrong order for no pages", 1,
-                  [] { return ins(Array::real({2, 2, 0}), Array::real({3, 0})); }, msg(11)}})),
+    ::testing::ValuesIn(tu::errorsOf(
+        "pagesolve",
+        {ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
+         ErrorCase{"one input", 1, [] { return ins(Array::scalar(1)); }, msg(1)},
+         ErrorCase{"three inputs", 1,
+                   [] {
+                     auto v = ins(Array::scalar(1), Array::scalar(1));
+                     v.push_back(Array::scalar(1));
+                     return v;
+                   },
+                   msg(2)},
+         ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1), Array::scalar(1)); }, msg(3)},
+         ErrorCase{"single A", 1,
+                   [] {
+                     return ins(Array::of(th::Class::Single, {1, 1}), Array::scalar(1));
+                   },
+                   msg(4)},
+         ErrorCase{"sparse A", 1, [] { return ins(Array::scalar(1).sparse(), Array::scalar(1)); }, msg(4)},
+         ErrorCase{"complex A", 1, [] { return ins(Array::complex({1, 1}, {1}, {1}), Array::scalar(1)); },
+                   msg(5)},
+         ErrorCase{"class of A before B", 1,
+                   [] { return ins(Array::of(th::Class::Char, {1, 1}), Array::of(th::Class::Cell, {1, 1})); },
+                   msg(4)},
+         ErrorCase{"logical B", 1,
+                   [] { return ins(Array::scalar(1), Array::of(th::Class::Logical, {1, 1})); }, msg(6)},
+         ErrorCase{"complex B", 1, [] { return ins(Array::scalar(1), Array::complex({1, 1}, {1}, {1})); },
+                   msg(7)},
+         ErrorCase{"classes before sizes", 1,
+                   [] { return ins(Array::real({2, 3}), Array::scalar(1).sparse()); }, msg(6)},
+         ErrorCase{"four-dimensional A", 1, [] { return ins(Array::real({1, 1, 1, 2}), Array::scalar(1)); },
+                   msg(8)},
+         ErrorCase{"pages not square", 1, [] { return ins(Array::real({2, 3, 4}), Array::real({2, 1, 4})); },
+                   msg(9)},
+         ErrorCase{"empty pages not square", 1, [] { return ins(Array::real({0, 2}), Array::real({0, 1})); },
+                   msg(9)},
+         ErrorCase{"four-dimensional B", 1,
+                   [] { return ins(Array::real({2, 2, 3}), Array::real({2, 1, 3, 2})); }, msg(10)},
+         ErrorCase{"B a row short", 1, [] { return ins(Array::real({3, 3, 2}), Array::real({2, 1, 2})); },
+                   msg(11)},
+         ErrorCase{"B of the other orientation", 1,
+                   [] { return ins(Array::real({3, 3, 2}), Array::real({1, 3})); }, msg(11)},
+         ErrorCase{"B a page short", 1, [] { return ins(Array::real({2, 2, 3}), Array::real({2, 1, 2})); },
+                   msg(12)},
+         ErrorCase{"B with pages for no A", 1,
+                   [] { return ins(Array::real({2, 2, 0}), Array::real({2, 1, 2})); }, msg(12)},
+         ErrorCase{"B of the wrong order for no pages", 1,
+                   [] { return ins(Array::real({2, 2, 0}), Array::real({3, 0})); }, msg(11)}})),
     tu::ByWhat());
 
 using batch::Kind;
@@ -76,8 +90,8 @@ std::vector<double> stackof(Kind kind, std::ptrdiff_t m, std::ptrdiff_t n, std::
 
 // Right-hand side q of every page in batchsolve's layout (row i the system of page i),
 // from a paged B (n-by-k-by-m) or one shared page (n-by-k).
-std::vector<double> batchrhs(const std::vector<double>& b, std::ptrdiff_t m, std::ptrdiff_t n, std::ptrdiff_t k,
-                             std::ptrdiff_t q, bool shared) {
+std::vector<double> batchrhs(const std::vector<double>& b, std::ptrdiff_t m, std::ptrdiff_t n,
+                             std::ptrdiff_t k, std::ptrdiff_t q, bool shared) {
   std::vector<double> v(m * n);
   for (std::ptrdiff_t i = 0; i < m; ++i)
     for (std::ptrdiff_t j = 0; j < n; ++j) v[i + j * m] = b[(shared ? 0 : i * n * k) + q * n + j];
@@ -167,7 +181,8 @@ TEST(PageSolve, MatchesBatchSolveThroughTheHost) {
           std::vector<double> got(m * n);
           for (std::ptrdiff_t i = 0; i < m; ++i)
             for (std::ptrdiff_t j = 0; j < n; ++j) got[i + j * m] = x[j + q * n + i * n * k];
-          EXPECT_TRUE(tu::sameBits(got, xq)) << "n=" << n << " k=" << k << " q=" << q << (shared ? " shared" : "");
+          EXPECT_TRUE(tu::sameBits(got, xq))
+              << "n=" << n << " k=" << k << " q=" << q << (shared ? " shared" : "");
         }
         EXPECT_EQ(r.warnings.size(), warned) << "n=" << n << " k=" << k;
       }

@@ -61,7 +61,8 @@ TEST(SeededRecord, EveryPluginIsRecorded) {
   const std::vector<Recorded> rec = readRecord();
   std::vector<std::string> names;
   for (const Recorded& p : rec) names.push_back(p.name);
-  EXPECT_EQ(names, iface::listedPlugins()) << "regenerate: build/tests/numplug_make_record tests/record/seeded_calls.txt";
+  EXPECT_EQ(names, iface::listedPlugins())
+      << "regenerate: build/tests/numplug_make_record tests/record/seeded_calls.txt";
 }
 
 TEST(SeededRecord, HashesMatchAndLibmDifferencesAreCounted) {

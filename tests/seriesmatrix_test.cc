@@ -96,7 +96,10 @@ TEST(SeriesMatrix, WorkedExamplesGiveTheirBasisToTheBit) {
 
 TEST(SeriesMatrix, NIsTruncatedTowardZero) {
   const Array x = Array::matrix(2, 1, {0.25, 0.75});
-  struct { double n; std::size_t cols; } cases[] = {{3.7, 3}, {1.9, 1}, {0.9, 0}, {-0.7, 0}};
+  struct {
+    double n;
+    std::size_t cols;
+  } cases[] = {{3.7, 3}, {1.9, 1}, {0.9, 0}, {-0.7, 0}};
   for (auto c : cases) {
     const auto r = call(c.n, 0, 1, x);
     ASSERT_TRUE(tu::clean(r)) << c.n;
@@ -136,7 +139,8 @@ TEST(SeriesMatrix, EdgeValuesFollowIeeeArithmetic) {
   // a = b: the point equal to a gives 0·Inf; any other gives ±Inf, then +Inf, then NaN.
   auto r = call(5, 1, 1, Array::matrix(3, 1, {1, 2, 0}));
   ASSERT_TRUE(tu::clean(r));
-  EXPECT_TRUE(tu::sameBits(r.out[0].re(), {1, 1, 1, nan, inf, -inf, nan, inf, inf, nan, nan, nan, nan, nan, nan}));
+  EXPECT_TRUE(
+      tu::sameBits(r.out[0].re(), {1, 1, 1, nan, inf, -inf, nan, inf, inf, nan, nan, nan, nan, nan, nan}));
   // A NaN point: NaN from column 1 on. a > b: a still maps to -1 and b to +1.
   r = call(3, 2, 0, Array::matrix(3, 1, {nan, 2, 0}));
   ASSERT_TRUE(tu::clean(r));

@@ -20,13 +20,15 @@ using tu::nan;
 
 const th::Plugin& plugin() { return tu::plugin("seriessum"); }
 
-th::CallResult call(const Array& c, const Array& x, const Array& n, const Array& a, const Array& b, int nlhs = 1) {
+th::CallResult call(const Array& c, const Array& x, const Array& n, const Array& a, const Array& b,
+                    int nlhs = 1) {
   return plugin().call(nlhs, {&c, &x, &n, &a, &b});
 }
 
 // Five inputs, by default a valid call with d = 2, n = (2, 3), K = 2 and one point.
-std::vector<Array> five(Array c = Array::matrix(6, 2), Array x = Array::row({0.5, 0.5}), Array n = Array::row({2, 3}),
-                        Array a = Array::row({0, 0}), Array b = Array::row({1, 1})) {
+std::vector<Array> five(Array c = Array::matrix(6, 2), Array x = Array::row({0.5, 0.5}),
+                        Array n = Array::row({2, 3}), Array a = Array::row({0, 0}),
+                        Array b = Array::row({1, 1})) {
   return tu::ins(std::move(c), std::move(x), std::move(n), std::move(a), std::move(b));
 }
 
@@ -119,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SeriesSum, WorkedExamplesGiveTheirSumToTheBit) {
   // d = 1 on [-1, 1]: 1 + 2·0.5 + 3·T_2(0.5) = 0.5.
-  auto r = call(Array::matrix(3, 1, {1, 2, 3}), Array::scalar(0.5), Array::scalar(3), Array::scalar(-1), Array::scalar(1));
+  auto r = call(Array::matrix(3, 1, {1, 2, 3}), Array::scalar(0.5), Array::scalar(3), Array::scalar(-1),
+                Array::scalar(1));
   ASSERT_TRUE(tu::clean(r));
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {0.5}));
   // d = 2: z = (0.5, -0.5); the first stage gives 2 and 5, the second 2 + 5·(-0.5).
@@ -130,11 +133,22 @@ TEST(SeriesSum, WorkedExamplesGiveTheirSumToTheBit) {
 }
 
 TEST(SeriesSum, MatchesStageByStageReductionToTheBit) {
-  struct { std::vector<int> n; std::ptrdiff_t K, M; } cases[] = {
-      {{1}, 1, 3}, {{5}, 3, 7}, {{6}, 9, 5}, {{2, 3}, 1, 4}, {{8, 8}, 5, 3}, {{3, 1, 4}, 2, 5}, {{4, 3, 2}, 3, 6},
-      {{1, 1}, 2, 2}, {{2, 2, 2, 3}, 2, 3},
-      // One variable with enough points for blocks of points and a remainder.
-      {{8}, 3, 21}, {{1}, 2, 17}, {{2}, 1, 8}};
+  struct {
+    std::vector<int> n;
+    std::ptrdiff_t K, M;
+  } cases[] = {{{1}, 1, 3},
+               {{5}, 3, 7},
+               {{6}, 9, 5},
+               {{2, 3}, 1, 4},
+               {{8, 8}, 5, 3},
+               {{3, 1, 4}, 2, 5},
+               {{4, 3, 2}, 3, 6},
+               {{1, 1}, 2, 2},
+               {{2, 2, 2, 3}, 2, 3},
+               // One variable with enough points for blocks of points and a remainder.
+               {{8}, 3, 21},
+               {{1}, 2, 17},
+               {{2}, 1, 8}};
   std::uint32_t seed = 1;
   for (const auto& c : cases) {
     const std::ptrdiff_t d = static_cast<std::ptrdiff_t>(c.n.size());
@@ -178,10 +192,11 @@ TEST(SeriesSum, ProductCoefficientsGiveProductsOfOneVariableSums) {
 TEST(SeriesSum, ACountOfOneContributesOnlyItsConstantTerm) {
   const auto c = tu::uniform(4 * 3, 7);
   const auto x = tu::uniform(5 * 2, 8);
-  const auto both = call(Array::matrix(4, 3, c), Array::matrix(5, 2, x), Array::row({1, 4}), Array::row({-1, -1}),
-                         Array::row({1, 1}));
-  const auto second = call(Array::matrix(4, 3, c), Array::matrix(5, 1, std::vector<double>(x.begin() + 5, x.end())),
-                           Array::scalar(4), Array::scalar(-1), Array::scalar(1));
+  const auto both = call(Array::matrix(4, 3, c), Array::matrix(5, 2, x), Array::row({1, 4}),
+                         Array::row({-1, -1}), Array::row({1, 1}));
+  const auto second =
+      call(Array::matrix(4, 3, c), Array::matrix(5, 1, std::vector<double>(x.begin() + 5, x.end())),
+           Array::scalar(4), Array::scalar(-1), Array::scalar(1));
   ASSERT_TRUE(tu::clean(both));
   ASSERT_TRUE(tu::clean(second));
   EXPECT_TRUE(tu::sameBits(both.out[0].re(), second.out[0].re()));
@@ -190,7 +205,8 @@ TEST(SeriesSum, ACountOfOneContributesOnlyItsConstantTerm) {
 TEST(SeriesSum, CountsAreTruncatedTowardZero) {
   const auto c = tu::uniform(6, 3);
   const Array x = Array::row({0.2, 0.6});
-  const auto r27 = call(Array::matrix(6, 1, c), x, Array::row({2.7, 3.2}), Array::row({0, 0}), Array::row({1, 1}));
+  const auto r27 =
+      call(Array::matrix(6, 1, c), x, Array::row({2.7, 3.2}), Array::row({0, 0}), Array::row({1, 1}));
   const auto r2 = call(Array::matrix(6, 1, c), x, Array::row({2, 3}), Array::row({0, 0}), Array::row({1, 1}));
   ASSERT_TRUE(tu::clean(r27));
   EXPECT_TRUE(tu::sameBits(r27.out[0].re(), r2.out[0].re()));
@@ -213,21 +229,24 @@ TEST(SeriesSum, EdgeValuesFollowIeeeArithmetic) {
   EXPECT_TRUE(std::isnan(v[0]) && std::isnan(v[2]));
   EXPECT_TRUE(std::isfinite(v[1]));
   // a > b maps a to -1 and b to +1: at x = a the one-variable series is e_0 - e_1.
-  r = call(Array::matrix(2, 1, {3, 5}), Array::scalar(4), Array::scalar(2), Array::scalar(4), Array::scalar(1));
+  r = call(Array::matrix(2, 1, {3, 5}), Array::scalar(4), Array::scalar(2), Array::scalar(4),
+           Array::scalar(1));
   EXPECT_TRUE(tu::sameBits(r.out[0].re(), {-2}));
 }
 
 TEST(SeriesSum, EmptyAndDegenerateSizesGiveTheirShape) {
   // M = 0 and K = 0 give empty results of the right shape; nothing is evaluated.
-  auto r = call(Array::matrix(6, 3), Array::matrix(0, 2), Array::row({2, 3}), Array::row({0, 0}), Array::row({1, 1}));
+  auto r = call(Array::matrix(6, 3), Array::matrix(0, 2), Array::row({2, 3}), Array::row({0, 0}),
+                Array::row({1, 1}));
   ASSERT_TRUE(tu::clean(r));
   EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{0, 3}));
-  r = call(Array::matrix(6, 0), Array::matrix(4, 2), Array::row({2, 3}), Array::row({0, 0}), Array::row({1, 1}));
+  r = call(Array::matrix(6, 0), Array::matrix(4, 2), Array::row({2, 3}), Array::row({0, 0}),
+           Array::row({1, 1}));
   ASSERT_TRUE(tu::clean(r));
   EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{4, 0}));
   // P = 2^32 beyond the 32-bit range is fine with no series: an M-by-0 result.
-  r = call(Array::matrix(std::size_t(1) << 32, 0), Array::matrix(4, 2), Array::row({65536, 65536}), Array::row({0, 0}),
-           Array::row({1, 1}));
+  r = call(Array::matrix(std::size_t(1) << 32, 0), Array::matrix(4, 2), Array::row({65536, 65536}),
+           Array::row({0, 0}), Array::row({1, 1}));
   ASSERT_TRUE(tu::clean(r));
   EXPECT_EQ(r.out[0].dims(), (std::vector<std::size_t>{4, 0}));
 

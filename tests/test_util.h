@@ -63,7 +63,8 @@ inline ::testing::AssertionResult sameBits(const std::vector<double>& got, const
 // A call that must end with exactly this message, and cleanly.
 inline ::testing::AssertionResult failsWith(const th::CallResult& r, const std::string& msg) {
   if (r.ok) return ::testing::AssertionFailure() << "call succeeded; expected \"" << msg << "\"";
-  if (r.error != msg) return ::testing::AssertionFailure() << "error \"" << r.error << "\"; expected \"" << msg << "\"";
+  if (r.error != msg)
+    return ::testing::AssertionFailure() << "error \"" << r.error << "\"; expected \"" << msg << "\"";
   if (!r.faults.empty()) return ::testing::AssertionFailure() << "fault: " << r.faults[0];
   return ::testing::AssertionSuccess();
 }

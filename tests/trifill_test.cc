@@ -27,37 +27,54 @@ const tu::Msg kImproper = tu::msg(7);
 // msg(k): message k of plugins/trifill/interface.txt, which lists them in check order.
 INSTANTIATE_TEST_SUITE_P(
     TriFill, Errors,
-    ::testing::ValuesIn(tu::errorsOf("trifill", {
-        ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
-        ErrorCase{"three inputs", 1,
-                  [] { auto v = ins(Array::scalar(1), Array::scalar(1)); v.push_back(Array::scalar(1)); return v; },
-                  msg(2)},
-        ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1)); }, msg(3)},
-        ErrorCase{"outputs before class", 2, [] { return ins(Array::of(th::Class::Char, {1, 1})); },
-                  msg(3)},
-        ErrorCase{"char V", 1, [] { return ins(Array::of(th::Class::Char, {1, 3})); },
-                  msg(4)},
-        ErrorCase{"logical V", 1, [] { return ins(Array::of(th::Class::Logical, {1, 1})); },
-                  msg(4)},
-        ErrorCase{"sparse V", 1, [] { return ins(Array::row({1, 2, 3}).sparse()); },
-                  msg(5)},
-        ErrorCase{"3-D V of six elements", 1, [] { return ins(Array::real({1, 3, 2})); },
-                  msg(6)},
-        ErrorCase{"N = 2", 1, [] { return ins(Array::row({1, 2})); }, kImproper},
-        ErrorCase{"N = 4", 1, [] { return ins(Array::matrix(2, 2)); }, kImproper},
-        ErrorCase{"N = 5", 1, [] { return ins(Array::matrix(5, 1)); }, kImproper},
-        ErrorCase{"N = 7", 1, [] { return ins(Array::row({1, 2, 3, 4, 5, 6, 7})); }, kImproper},
-        ErrorCase{"size before mode", 1, [] { return ins(Array::row({1, 2}), Array::matrix(0, 0)); }, kImproper},
-        ErrorCase{"char mode", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Char, {1, 1})); },
-                  msg(9)},
-        ErrorCase{"int32 mode", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Int32, {1, 1})); },
-                  msg(9)},
-        ErrorCase{"sparse mode", 1, [] { return ins(Array::scalar(1), Array::scalar(1).sparse()); },
-                  msg(10)},
-        ErrorCase{"0-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(0, 0)); },
-                  msg(11)},
-        ErrorCase{"1-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(1, 0)); },
-                  msg(11)}})),
+    ::testing::ValuesIn(tu::errorsOf(
+        "trifill",
+        {ErrorCase{"no input", 1, [] { return std::vector<Array>{}; }, msg(1)},
+         ErrorCase{"three inputs", 1,
+                   [] {
+                     auto v = ins(Array::scalar(1), Array::scalar(1));
+                     v.push_back(Array::scalar(1));
+                     return v;
+                   },
+                   msg(2)},
+         ErrorCase{"two outputs", 2, [] { return ins(Array::scalar(1)); }, msg(3)},
+         ErrorCase{"outputs before class", 2,
+                   [] {
+                     return ins(Array::of(th::Class::Char, {1, 1}));
+                   },
+                   msg(3)},
+         ErrorCase{"char V", 1,
+                   [] {
+                     return ins(Array::of(th::Class::Char, {1, 3}));
+                   },
+                   msg(4)},
+         ErrorCase{"logical V", 1, [] { return ins(Array::of(th::Class::Logical, {1, 1})); }, msg(4)},
+         ErrorCase{"sparse V", 1, [] { return ins(Array::row({1, 2, 3}).sparse()); }, msg(5)},
+         ErrorCase{"3-D V of six elements", 1, [] { return ins(Array::real({1, 3, 2})); }, msg(6)},
+         ErrorCase{
+             "N = 2", 1,
+             [] {
+               return ins(Array::row({1, 2}));
+             },
+             kImproper},
+         ErrorCase{"N = 4", 1, [] { return ins(Array::matrix(2, 2)); }, kImproper},
+         ErrorCase{"N = 5", 1, [] { return ins(Array::matrix(5, 1)); }, kImproper},
+         ErrorCase{
+             "N = 7", 1,
+             [] {
+               return ins(Array::row({1, 2, 3, 4, 5, 6, 7}));
+             },
+             kImproper},
+         ErrorCase{"size before mode", 1, [] { return ins(Array::row({1, 2}), Array::matrix(0, 0)); },
+                   kImproper},
+         ErrorCase{"char mode", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Char, {1, 1})); },
+                   msg(9)},
+         ErrorCase{"int32 mode", 1, [] { return ins(Array::scalar(1), Array::of(th::Class::Int32, {1, 1})); },
+                   msg(9)},
+         ErrorCase{"sparse mode", 1, [] { return ins(Array::scalar(1), Array::scalar(1).sparse()); },
+                   msg(10)},
+         ErrorCase{"0-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(0, 0)); }, msg(11)},
+         ErrorCase{"1-by-0 mode", 1, [] { return ins(Array::scalar(1), Array::matrix(1, 0)); }, msg(11)}})),
     tu::ByWhat());
 
 // Matrices below are written row by row, as they print.
@@ -69,7 +86,12 @@ std::vector<double> byRows(std::size_t l, std::vector<double> rows) {
 }
 
 TEST(TriFill, WorkedModesGiveTheirMatrix) {
-  struct { std::vector<double> v; double mode; std::size_t l; std::vector<double> rows; } cases[] = {
+  struct {
+    std::vector<double> v;
+    double mode;
+    std::size_t l;
+    std::vector<double> rows;
+  } cases[] = {
       {{7}, 0, 1, {7}},
       {{7}, 1, 1, {7}},
       {{7}, 2, 1, {7}},
@@ -95,11 +117,19 @@ TEST(TriFill, EachModeValueSelectsItsTriangle) {
   const std::vector<double> v = {1, 2, 3};
   const std::vector<double> upper = byRows(2, {1, 2, 0, 3}), lower = byRows(2, {1, 0, 2, 3}),
                             sym = byRows(2, {1, 2, 2, 3});
-  struct { const char* what; Array mode; const std::vector<double>* want; } cases[] = {
-      {"1.7", Array::scalar(1.7), &upper},     {"2.5", Array::scalar(2.5), &lower},
-      {"0.9", Array::scalar(0.9), &sym},       {"3", Array::scalar(3), &sym},
-      {"-1", Array::scalar(-1), &sym},         {"NaN", Array::scalar(nan), &sym},
-      {"Inf", Array::scalar(inf), &sym},       {"2^32 + 1", Array::scalar(4294967297.0), &sym},
+  struct {
+    const char* what;
+    Array mode;
+    const std::vector<double>* want;
+  } cases[] = {
+      {"1.7", Array::scalar(1.7), &upper},
+      {"2.5", Array::scalar(2.5), &lower},
+      {"0.9", Array::scalar(0.9), &sym},
+      {"3", Array::scalar(3), &sym},
+      {"-1", Array::scalar(-1), &sym},
+      {"NaN", Array::scalar(nan), &sym},
+      {"Inf", Array::scalar(inf), &sym},
+      {"2^32 + 1", Array::scalar(4294967297.0), &sym},
       {"vector (2, 1)", Array::row({2, 1}), &lower},
       {"complex 1 + 5i", Array::complex({1, 1}, {1}, {5}), &upper},
   };
@@ -138,7 +168,8 @@ TEST(TriFillKernel, WritesEveryCellWhateverTheOutputHeld) {
   // Hosts need not hand over cleared matrices: mode 0 writes every cell, modes 1 and 2
   // clear what they do not fill.
   const std::vector<double> v = {1, 2, 3, 4, 5, 6};
-  const std::vector<double> want[] = {byRows(3, {1, 2, 3, 2, 4, 5, 3, 5, 6}), byRows(3, {1, 2, 3, 0, 4, 5, 0, 0, 6}),
+  const std::vector<double> want[] = {byRows(3, {1, 2, 3, 2, 4, 5, 3, 5, 6}),
+                                      byRows(3, {1, 2, 3, 0, 4, 5, 0, 0, 6}),
                                       byRows(3, {1, 0, 0, 2, 4, 0, 3, 5, 6})};
   for (int mode = 0; mode < 3; ++mode) {
     std::vector<double> w(9, 99.0);
@@ -195,8 +226,8 @@ TEST(TriFillSide, EveryTriangularCount) {
   // Large sides up to the last whose count fits in 64 bits (l = 6074000999).
   std::mt19937_64 gen(5);
   for (int k = 0; k < 20000; ++k) expectSide(30000 + gen() % 6074000970u);
-  const std::size_t sides[] = {94906265u, 94906266u, 94906267u, 3037000499u, 3037000500u, 4294967295u,
-                               4294967296u, 6074000998u, 6074000999u};
+  const std::size_t sides[] = {94906265u,   94906266u,   94906267u,   3037000499u, 3037000500u,
+                               4294967295u, 4294967296u, 6074000998u, 6074000999u};
   for (std::size_t l : sides) expectSide(l);
   std::size_t side = 0;
   EXPECT_FALSE(triangleside(std::numeric_limits<std::size_t>::max(), &side));

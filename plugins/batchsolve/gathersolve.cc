@@ -36,8 +36,8 @@ struct gathered {
     for (std::ptrdiff_t r = 0; r < n; ++r) {
       const double* row = a + i + r * m;
       const lanes<W, G> rhs = load<W, G>(b + i + r * m);
-      laneequilibrate<W, G, N, 1>(s, v, n, r, [=](std::ptrdiff_t c) { return load<W, G>(row + c * step); },
-                                  [=](int) { return rhs; });
+      laneequilibrate<W, G, N, 1>(
+          s, v, n, r, [=](std::ptrdiff_t c) { return load<W, G>(row + c * step); }, [=](int) { return rhs; });
     }
   }
 
@@ -63,7 +63,8 @@ struct gathered {
 
   static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t g) { return g * n * (n + 1); }
   // Problems i … i+count−1 as a batch of g, the rest identity systems with b = 0.
-  gathered pad(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g, double* room) const {
+  gathered pad(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
+               double* room) const {
     double* pa = room;
     double* pb = room + g * n * n;
     padmatrix(pa, a, m, i, count, n, g);

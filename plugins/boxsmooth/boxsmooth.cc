@@ -20,7 +20,8 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   const std::size_t nu = mxGetNumberOfElements(prhs[IN_XU]);
   if (nl != count && nl != 1) mexErrMsgTxt("Lower bound matrix is improperly specified");
   if (nu != count && nu != 1) mexErrMsgTxt("Upper bound matrix is improperly specified");
-  if (mxGetNumberOfElements(prhs[IN_FX]) != count) mexErrMsgTxt("Function value matrix is improperly specified");
+  if (mxGetNumberOfElements(prhs[IN_FX]) != count)
+    mexErrMsgTxt("Function value matrix is improperly specified");
 
   plhs[OUT_PHI] = realcopy(prhs[IN_FX]);
   double* g = nullptr;

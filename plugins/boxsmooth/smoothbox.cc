@@ -78,8 +78,8 @@ namespace {
 constexpr double inf = HUGE_VAL;
 
 // One element, as the scalar pair functions give it.
-inline void smoothone(double x, double a, double b, double f, bool derivs, bool both, double* phi, double* dphi,
-                      double* dbound) {
+inline void smoothone(double x, double a, double b, double f, bool derivs, bool both, double* phi,
+                      double* dphi, double* dbound) {
   const bool haslower = std::fabs(a) != inf;
   const bool hasupper = std::fabs(b) != inf;
 
@@ -209,8 +209,8 @@ NUMPLUG_INLINE void smoothwide(const double* x, const double* xl, const double* 
 struct smoothforms {
   template <int W>
   static NUMPLUG_INLINE void run(const double* x, const double* xl, const double* xu, const double* fx,
-                                 std::size_t count, bool xlone, bool xuone, int nout, double* phi, double* dphi,
-                                 double* dbound) {
+                                 std::size_t count, bool xlone, bool xuone, int nout, double* phi,
+                                 double* dphi, double* dbound) {
     if constexpr (W == 1) {
       for (std::size_t p = 0; p < count; ++p)
         smoothone(x[p], xl[xlone ? 0 : p], xu[xuone ? 0 : p], fx[p], nout >= 2, nout >= 3, phi + p, dphi + p,

@@ -34,10 +34,10 @@ constexpr std::ptrdiff_t phiblocklen = 256;
 
 template <int W>
 struct phiblock {
-  alignas(64) double e[phiblocklen];  // exp(−y·y) where the range needs it
+  alignas(64) double e[phiblocklen];      // exp(−y·y) where the range needs it
   alignas(64) double r[phiblocklen + W];  // 1/(y·y), for the tail
   alignas(64) double q[phiblocklen + W];  // each lane's quotient of its range's rational function
-  std::int32_t at[phiblocklen];       // the positions that need the exponential
+  std::int32_t at[phiblocklen];           // the positions that need the exponential
 };
 
 template <int W>

@@ -118,11 +118,11 @@ constexpr std::ptrdiff_t quantblocklen = 128;
 struct quantblock {
   alignas(64) double u[quantblocklen];
   alignas(64) double x[quantblocklen];
-  alignas(64) double e[quantblocklen];   // exp(−x·x), or the logarithms of the tails
-  alignas(64) double t[quantblocklen];   // the tails' starts, in the order of tailat
+  alignas(64) double e[quantblocklen];      // exp(−x·x), or the logarithms of the tails
+  alignas(64) double t[quantblocklen];      // the tails' starts, in the order of tailat
   alignas(64) double other[quantblocklen];  // the special values' probabilities
-  std::int32_t tailat[quantblocklen];    // positions in the tails
-  std::int32_t otherat[quantblocklen];   // positions of the special values
+  std::int32_t tailat[quantblocklen];       // positions in the tails
+  std::int32_t otherat[quantblocklen];      // positions of the special values
 };
 
 // quantval(p) with the host's infinity and NaN as inf and nan, which the kernel's entry

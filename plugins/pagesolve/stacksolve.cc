@@ -36,7 +36,9 @@ template <int W, int C, int c, int j>
 struct gatherstep {
   static constexpr int at(int l) { return l * C + c; }
   static constexpr int lane(int l) {
-    return j == 1 ? (at(l) / W == 0 ? at(l) % W : at(l) / W == 1 ? W + at(l) % W : 0)
+    return j == 1 ? (at(l) / W == 0   ? at(l) % W
+                     : at(l) / W == 1 ? W + at(l) % W
+                                      : 0)
                   : (at(l) / W == j ? W + at(l) % W : l);
   }
 };
@@ -144,13 +146,16 @@ NUMPLUG_INLINE void gathershort<8, 4>(vec<8>* out, const vec<8>* in, std::index_
 template <int C, int j, int c>
 struct scatterstep {
   static constexpr int lane(int p) {
-    return c == 1 ? ((8 * j + p) % C == 0 ? (8 * j + p) / C : (8 * j + p) % C == 1 ? 8 + (8 * j + p) / C : 0)
+    return c == 1 ? ((8 * j + p) % C == 0   ? (8 * j + p) / C
+                     : (8 * j + p) % C == 1 ? 8 + (8 * j + p) / C
+                                            : 0)
                   : ((8 * j + p) % C == c ? 8 + (8 * j + p) / C : p);
   }
 };
 template <int C, int j, std::size_t... c>
 NUMPLUG_INLINE void scatterone(vec<8>& out, const vec<8>* in, std::index_sequence<c...>) {
-  (shuffleinto<8, scatterstep<C, j, int(c) + 1>>(out, c == 0 ? in[0] : out, in[c + 1], std::make_index_sequence<8>{}),
+  (shuffleinto<8, scatterstep<C, j, int(c) + 1>>(out, c == 0 ? in[0] : out, in[c + 1],
+                                                 std::make_index_sequence<8>{}),
    ...);
 }
 template <int C, std::size_t... j>
@@ -280,8 +285,8 @@ struct paged {
         }
       }
       for (int r = 0; r < N; ++r)
-        laneequilibrate<W, G, N, 1>(s, v, n, r, [&](std::ptrdiff_t c) { return entry[r + c * N]; },
-                                    [&](int) { return right[r]; });
+        laneequilibrate<W, G, N, 1>(
+            s, v, n, r, [&](std::ptrdiff_t c) { return entry[r + c * N]; }, [&](int) { return right[r]; });
 #endif
     } else {
       // Small pages are read one after the other, larger ones entry by entry across the
@@ -303,9 +308,9 @@ struct paged {
 #pragma GCC unroll 16
       for (std::ptrdiff_t r = 0; r < n; ++r) {
         const lanes<W, G> rhs = load<W, G>(v + r * G);
-        laneequilibrate<W, G, N, 1>(s, v, n, r,
-                                    [=](std::ptrdiff_t c) { return load<W, G>(s + (r + c * n) * G); },
-                                    [=](int) { return rhs; });
+        laneequilibrate<W, G, N, 1>(
+            s, v, n, r, [=](std::ptrdiff_t c) { return load<W, G>(s + (r + c * n) * G); },
+            [=](int) { return rhs; });
       }
     }
   }
@@ -340,8 +345,8 @@ struct paged {
 #if NUMPLUG_LANES_VECTOR
   // The pages 0 … 2·⌊count/2⌋ − 1 of the group stored; returns how many.
   template <int N>
-  NUMPLUG_INLINE std::ptrdiff_t acceptpairs(double* xq, std::ptrdiff_t count, const double* v, std::ptrdiff_t gl,
-                                            std::ptrdiff_t norder = N) const {
+  NUMPLUG_INLINE std::ptrdiff_t acceptpairs(double* xq, std::ptrdiff_t count, const double* v,
+                                            std::ptrdiff_t gl, std::ptrdiff_t norder = N) const {
     const std::ptrdiff_t n = N > 0 ? N : norder, nk = n * k;
     std::ptrdiff_t l = 0;
     for (; l + 2 <= count; l += 2) {

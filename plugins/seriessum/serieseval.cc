@@ -40,8 +40,8 @@ NUMPLUG_INLINE void clenshaw(const double* e, std::ptrdiff_t stride, std::ptrdif
 // lane. Returns the number of points done; the rest go through the general loop, which
 // gives the same values.
 template <int W, int G>
-NUMPLUG_INLINE std::ptrdiff_t onevariable(const double* c, std::ptrdiff_t K, const double* x, std::ptrdiff_t M,
-                                          std::ptrdiff_t N, double a, double b, double* v) {
+NUMPLUG_INLINE std::ptrdiff_t onevariable(const double* c, std::ptrdiff_t K, const double* x,
+                                          std::ptrdiff_t M, std::ptrdiff_t N, double a, double b, double* v) {
   std::ptrdiff_t i = 0;
   for (; i + G * W <= M; i += G * W) {
     vec<W> z[G], t[G], sum[G];
@@ -61,9 +61,10 @@ NUMPLUG_INLINE std::ptrdiff_t onevariable(const double* c, std::ptrdiff_t K, con
 // of W points.
 struct oneforms {
   template <int W>
-  static NUMPLUG_INLINE std::ptrdiff_t run(const double* c, std::ptrdiff_t K, const double* x, std::ptrdiff_t M,
-                                           std::ptrdiff_t N, double a, double b, double* v) {
-    return onevariable<W, W == 1 ? 8 : 4>(c, K, x, M, N, a, b, v);
+  static NUMPLUG_INLINE std::ptrdiff_t run(const double* c, std::ptrdiff_t K, const double* x,
+                                           std::ptrdiff_t M, std::ptrdiff_t N, double a, double b,
+                                           double* v) {
+    return onevariable < W, W == 1 ? 8 : 4 > (c, K, x, M, N, a, b, v);
   }
 };
 

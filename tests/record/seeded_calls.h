@@ -74,8 +74,9 @@ inline std::string outcome(const th::CallResult& r) {
       if (a.isComplex())
         for (double v : a.im()) values += " i" + token(v);
       // An output of many elements is written as its count and the hash of its values.
-      s += a.re().size() <= maxWritten ? values
-                                      : " " + std::to_string(a.re().size()) + "-values-hashed-" + hex(hash({values}));
+      s += a.re().size() <= maxWritten
+               ? values
+               : " " + std::to_string(a.re().size()) + "-values-hashed-" + hex(hash({values}));
     }
   }
   s += " warnings " + std::to_string(r.warnings.size());
