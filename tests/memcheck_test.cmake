@@ -11,6 +11,7 @@
 #   cmake -DSOURCE=checkout -DWORK=dir -DSUITE=numplug_tests -DPLUGINS=dir -DVALGRIND=valgrind
 #     -DSUPPRESSIONS=file -DFILTER=pattern -P tests/memcheck_test.cmake
 set(shard "$ENV{GTEST_SHARD_INDEX}")
+include("${CMAKE_CURRENT_LIST_DIR}/passed_before.cmake")
 file(MAKE_DIRECTORY "${WORK}")
 set(stamp "${WORK}/memcheck.${shard}.passed")
 
@@ -20,21 +21,12 @@ file(GLOB interfaces "${SOURCE}/plugins/*/interface.txt")
 set(inputs "${SUITE}" ${plugin_files} "${SOURCE}/plugins/LIST" ${interfaces}
   "${SOURCE}/tests/record/seeded_calls.txt" "${SUPPRESSIONS}" "${CMAKE_CURRENT_LIST_FILE}")
 list(SORT inputs)
-set(key "${valgrind_version}\n${FILTER}\n$ENV{GTEST_TOTAL_SHARDS} ${shard} $ENV{NUMPLUG_HOSTILE_CALLS}\n")
-foreach(f IN LISTS inputs)
-  file(SHA256 "${f}" h)
-  string(APPEND key "${h} ${f}\n")
-endforeach()
-string(SHA256 key "${key}")
-if(EXISTS "${stamp}" AND NOT "$ENV{NUMPLUG_MEMCHECK_RERUN}" STREQUAL "1")
-  file(READ "${stamp}" passed)
-  if(passed STREQUAL key)
-    message("memcheck.${shard}: passed before with this suite, these plug-ins and this valgrind "
-      "(key ${key}); not run again (NUMPLUG_MEMCHECK_RERUN=1 runs it)")
-    return()
-  endif()
+passed_before("${stamp}" NUMPLUG_MEMCHECK_RERUN "${valgrind_version}\n${FILTER}\n$ENV{GTEST_TOTAL_SHARDS} ${shard} $ENV{NUMPLUG_HOSTILE_CALLS}\n" key done ${inputs})
+if(done)
+  message("memcheck.${shard}: passed before with this suite, these plug-ins and this valgrind "
+    "(key ${key}); not run again (NUMPLUG_MEMCHECK_RERUN=1 runs it)")
+  return()
 endif()
-file(REMOVE "${stamp}")
 
 execute_process(COMMAND "${VALGRIND}" --quiet --error-exitcode=1 --leak-check=full
     "--suppressions=${SUPPRESSIONS}" --show-leak-kinds=definite,indirect
