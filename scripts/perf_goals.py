@@ -17,14 +17,20 @@ def bench(name):
     return ("bench", name)
 
 
-# gaussprob and gaussquant: within 1.5x of their floor of calls (the C library's exp and log
-# on exactly the arguments the kernel passes them, and its divisions and square roots).
+# gaussprob and gaussquant: within 1.5x of their floor, the larger of their floor of calls
+# (the C library's exp and log on exactly the arguments the kernel passes them, and its
+# divisions and square roots at the widest vectors) and of reading the 10^7 arguments and
+# writing the 10^7 results.
 for k, kase in enumerate(["mixed", "erfsmall", "erfcmid", "erfctail"]):
-    add("gaussprob " + kase, {"ours": bench("BM_gaussprob/%d" % k), "calls": bench("BM_probcalls/%d" % k)},
-        [("gaussprob, %s: within 1.5x of its floor of calls" % kase, 1.5, "ours", ["calls"])])
+    add("gaussprob " + kase,
+        {"ours": bench("BM_gaussprob/%d" % k), "calls": bench("BM_probcalls/%d" % k),
+         "memory": bench("BM_copyfloor/0")},
+        [("gaussprob, %s: within 1.5x of its floor" % kase, 1.5, "ours", ["calls", "memory"])])
 for k, kase in enumerate(["mixed", "central", "tails"]):
-    add("gaussquant " + kase, {"ours": bench("BM_gaussquant/%d" % k), "calls": bench("BM_quantcalls/%d" % k)},
-        [("gaussquant, %s: within 1.5x of its floor of calls" % kase, 1.5, "ours", ["calls"])])
+    add("gaussquant " + kase,
+        {"ours": bench("BM_gaussquant/%d" % k), "calls": bench("BM_quantcalls/%d" % k),
+         "memory": bench("BM_copyfloor/1")},
+        [("gaussquant, %s: within 1.5x of its floor" % kase, 1.5, "ours", ["calls", "memory"])])
 
 # boxsmooth: within 3x of its floor, the larger of its divisions and square roots and of
 # reading its four arrays and writing its outputs.

@@ -34,10 +34,10 @@ constexpr std::ptrdiff_t phiblocklen = 256;
 
 template <int W>
 struct phiblock {
-  alignas(64) double e[phiblocklen];      // exp(−y·y) where the range needs it
-  alignas(64) double r[phiblocklen + W];  // 1/(y·y), for the tail
-  alignas(64) double q[phiblocklen + W];  // each lane's quotient of its range's rational function
-  std::int32_t at[phiblocklen];           // the positions that need the exponential
+  alignas(64) double y[phiblocklen + 2 * W];  // |x|/√2, as scaled forms it
+  alignas(64) double e[phiblocklen + 2 * W];  // exp(−y·y) where the range needs it
+  alignas(64) double r[phiblocklen + 2 * W];  // 1/(y·y), for the tail
+  std::int32_t at[phiblocklen];               // the positions that need the exponential
 };
 
 template <int W>
@@ -57,14 +57,44 @@ NUMPLUG_INLINE vec<W> scaled(vec<W> x) {
   return x * M::pick(M::lt(x, 0.0), -rsqrt2 - vec<W>{}, rsqrt2 - vec<W>{});
 }
 
+// phival's value in each lane from y, the sign of x, its range's quotient q, exp(−y·y) and
+// r = 1/(y·y) (the last two read only where the block holds a lane of their ranges).
+template <int W>
+NUMPLUG_INLINE vec<W> phifinish(typename numplug::lanemask<W>::type neg, vec<W> y, vec<W> q, const double* ex,
+                                const double* r, bool anymid, bool anytail, bool anysmall) {
+  typedef numplug::lanemask<W> M;
+  const auto issmall = M::ngt(y, erfsmallmax);  // also NaN, which propagates
+  const auto ismid = M::butnot(M::ngt(y, probmidmax), issmall);
+  const auto issat = M::ge(y, probsatmin);
+  const auto istail = M::butnot(M::butnot(M::gt(y, erfsmallmax), ismid), issat);
+  vec<W> v = M::pick(neg, 0.0 - vec<W>{}, 1.0 - vec<W>{});
+  if (anymid || anytail) {
+    const vec<W> e = numplug::loadvec<W>(ex);
+    vec<W> w = 0.0 - vec<W>{};
+    if (anymid) w = 0.5 * (e * q);
+    if (anytail) {
+      const vec<W> rv = numplug::loadvec<W>(r);
+      w = M::pick(istail, 0.5 * (e * (numplug::erftables::rsqrtpi - rv * q) / y), w);
+    }
+    v = M::pick(M::either(ismid, istail), M::pick(neg, w, 1.0 - w), v);
+  }
+  if (anysmall) {
+    const vec<W> e = y * q;
+    v = M::pick(issmall, M::pick(neg, 0.5 * (1.0 - e), 0.5 * (1.0 + e)), v);
+  }
+  return v;
+}
+
 // One block of n ≤ phiblocklen elements.
 template <int W>
 NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrdiff_t n) {
-  // Which ranges the block holds, lane by lane.
+  // Which ranges the block holds, lane by lane. The block is taken in whole pairs of
+  // vectors (the last pass takes two at a time); the lanes past n hold 0.
   typedef numplug::lanemask<W> M;
+  const std::ptrdiff_t nw = (n + 2 * W - 1) / (2 * W) * (2 * W);
   typename M::type insmall{}, inmid{}, intail{};
   typename M::tally needed{};  // the elements that need exp
-  for (std::ptrdiff_t k = 0; k < n; k += W) {
+  for (std::ptrdiff_t k = 0; k < nw; k += W) {
     // The middle and tail ranges, 0.46875 < y < 8.3, need the exponential of −y·y (which is
     // negative there); every other lane holds 1 and is left alone.
     const vec<W> y = scaled<W>(loadpart<W>(x, k, n));
@@ -76,6 +106,7 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
     inmid = M::either(inmid, ismid);
     intail = M::either(intail, istail);
     M::add(needed, needsexp);
+    numplug::storevec<W>(b.y + k, y);
     numplug::storevec<W>(b.e + k, M::pick(needsexp, -(y * y), 1.0 - vec<W>{}));
   }
   // Where nearly every element needs the exponential, it is cheaper to call it for all of
@@ -98,22 +129,21 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
   const bool anymid = M::any(inmid);
   const bool anytail = M::any(intail);
   //
-  // The work after the exponentials runs in three passes over the block, so that the
-  // divisions of one vector, which depend on each other, overlap those of the next ones
-  // instead of waiting in one long chain.
+  // The tail's reciprocals are taken in a pass of their own, so that the divisions of one
+  // vector, which depend on each other, overlap those of the next ones instead of waiting
+  // in one long chain.
   if (anytail) {
-    for (std::ptrdiff_t k = 0; k < n; k += W) {
-      const vec<W> y = scaled<W>(loadpart<W>(x, k, n));
+    for (std::ptrdiff_t k = 0; k < nw; k += W) {
+      const vec<W> y = numplug::loadvec<W>(b.y + k);
       numplug::storevec<W>(b.r + k, 1.0 / (y * y));
     }
   }
   // Two vectors at a time, each Horner step taken for both side by side: two independent
   // chains per instruction stream.
   typedef numplug::lanes<W, 2 * W> pair;
-  for (std::ptrdiff_t k = 0; k < n; k += 2 * W) {
+  for (std::ptrdiff_t k = 0; k < nw; k += 2 * W) {
     // Each lane's numerator and denominator by its range, then one division for all.
-    pair y;
-    for (int h = 0; h < 2; ++h) y.e[h] = scaled<W>(loadpart<W>(x, k + h * W, n));
+    const pair y = numplug::load<W, 2 * W>(b.y + k);
     pair num = numplug::splat<W, 2 * W>(1.0), den = num;
     if (anymid) numplug::erfcmidterms(y, &num, &den);
     if (anytail) {
@@ -134,36 +164,17 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
         den.e[h] = M::pick(s, sd.e[h], den.e[h]);
       }
     }
-    numplug::store<W, 2 * W>(b.q + k, num / den);
-  }
-  for (std::ptrdiff_t k = 0; k < n; k += W) {
-    const vec<W> xv = loadpart<W>(x, k, n);
-    const auto neg = M::lt(xv, 0.0);
-    const vec<W> y = scaled<W>(xv);
-    const auto issmall = M::ngt(y, erfsmallmax);  // also NaN, which propagates
-    const auto ismid = M::butnot(M::ngt(y, probmidmax), issmall);
-    const auto issat = M::ge(y, probsatmin);
-    const auto istail = M::butnot(M::butnot(M::gt(y, erfsmallmax), ismid), issat);
-    const vec<W> q = numplug::loadvec<W>(b.q + k);
-    vec<W> v = M::pick(neg, 0.0 - vec<W>{}, 1.0 - vec<W>{});
-    if (anymid || anytail) {
-      const vec<W> ex = numplug::loadvec<W>(b.e + k);
-      vec<W> w = 0.0 - vec<W>{};
-      if (anymid) w = 0.5 * (ex * q);
-      if (anytail) {
-        const vec<W> r = numplug::loadvec<W>(b.r + k);
-        w = M::pick(istail, 0.5 * (ex * (numplug::erftables::rsqrtpi - r * q) / y), w);
+    const pair q = num / den;
+    for (int h = 0; h < 2; ++h) {
+      const std::ptrdiff_t at = k + h * W;
+      if (at >= n) break;
+      const vec<W> xv = loadpart<W>(x, at, n);
+      const vec<W> v = phifinish<W>(M::lt(xv, 0.0), y.e[h], q.e[h], b.e + at, b.r + at, anymid, anytail, anysmall);
+      if (at + W <= n) {
+        numplug::storevec<W>(p + at, v);
+      } else {
+        for (std::ptrdiff_t l = 0; at + l < n; ++l) p[at + l] = v[l];
       }
-      v = M::pick(M::either(ismid, istail), M::pick(neg, w, 1.0 - w), v);
-    }
-    if (anysmall) {
-      const vec<W> e = y * q;
-      v = M::pick(issmall, M::pick(neg, 0.5 * (1.0 - e), 0.5 * (1.0 + e)), v);
-    }
-    if (k + W <= n) {
-      numplug::storevec<W>(p + k, v);
-    } else {
-      for (std::ptrdiff_t l = 0; k + l < n; ++l) p[k + l] = v[l];
     }
   }
 }
