@@ -26,14 +26,47 @@ inline double pick(bool c, double a, double b) {
   return d;
 }
 
+// e[k] = exp(e[k]) for k < n, the C library's exp in a plain loop. Kept out of line (and
+// out of the wide forms' targets): inside a kernel every call would have to save and reload
+// the kernel's live registers and constants and clear the upper halves of its vectors;
+// here the loop carries nothing but its pointer and count.
+__attribute__((noinline)) void expinplace(double* e, std::ptrdiff_t n) {
+  for (std::ptrdiff_t k = 0; k < n; ++k) e[k] = std::exp(e[k]);
+}
+
 // Elements are taken a block at a time, every step over the whole block in vector lanes.
 // The C library's exp is called in a plain loop for exactly the elements whose range needs
 // it (their positions gathered first), and a range's rational function is evaluated only
 // in a block that holds an element of that range.
 constexpr std::ptrdiff_t phiblocklen = 256;
 
+#if NUMPLUG_DISPATCH_AVX512
+// At 8 lanes the first pass packs each range's arguments into a list of their own (AVX-512's
+// compress), so that every range's function runs over its own elements only and the C
+// library's exp over exactly the elements that need it, in one plain loop as dense as its
+// arguments; the results are then unpacked into place (expand). Each element takes the
+// operations of its range in phival's order, so the bits are the same.
+struct phisorted {
+  // Lists 0, 1, 2: the small, middle and tail ranges. Each is read in whole pairs of vectors.
+  alignas(64) double x[3][phiblocklen + 16];  // the ranges' arguments, packed
+  alignas(64) double v[3][phiblocklen + 16];  // their results, in the same order
+  alignas(64) double e[3][phiblocklen + 16];  // exp(−y·y), for the middle and the tail
+  __mmask8 in[3][phiblocklen / 8];            // each vector's lanes in each range
+};
+#endif
+
+// What a block needs beyond phiblock at the widths that sort the ranges.
 template <int W>
-struct phiblock {
+struct phiextra {};
+#if NUMPLUG_DISPATCH_AVX512
+template <>
+struct phiextra<8> {
+  phisorted sorted;
+};
+#endif
+
+template <int W>
+struct phiblock : phiextra<W> {
   alignas(64) double y[phiblocklen + 2 * W];  // |x|/√2, as scaled forms it
   alignas(64) double e[phiblocklen + 2 * W];  // exp(−y·y) where the range needs it
   alignas(64) double r[phiblocklen + 2 * W];  // 1/(y·y), for the tail
@@ -85,9 +118,138 @@ NUMPLUG_INLINE vec<W> phifinish(typename numplug::lanemask<W>::type neg, vec<W> 
   return v;
 }
 
+#if NUMPLUG_DISPATCH_AVX512
+__attribute__((target("avx512f"))) inline vec<8> pickneg(__mmask8 neg, vec<8> a, vec<8> b) {
+  return _mm512_mask_blend_pd(neg, b, a);
+}
+__attribute__((target("avx512f"))) inline __mmask8 negative(vec<8> x) {
+  return _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_LT_OQ);
+}
+
+// One block of n ≤ phiblocklen elements, sorted by range.
+__attribute__((target("avx512f"))) inline void phisortedrun(phisorted& b, const double* x, double* p,
+                                                            std::ptrdiff_t n) {
+  typedef numplug::lanes<8, 16> pair;
+  std::ptrdiff_t count[3] = {0, 0, 0};
+  for (std::ptrdiff_t k = 0; k < n; k += 8) {
+    const vec<8> xv = loadpart<8>(x, k, n);
+    const vec<8> y = scaled<8>(xv);
+    const __mmask8 small = _mm512_cmp_pd_mask(y, _mm512_set1_pd(erfsmallmax), _CMP_NGT_UQ);
+    const __mmask8 mid = _mm512_cmp_pd_mask(y, _mm512_set1_pd(probmidmax), _CMP_NGT_UQ) & ~small;
+    const __mmask8 tail = _mm512_cmp_pd_mask(y, _mm512_set1_pd(probsatmin), _CMP_LT_OQ) & ~(small | mid);
+    const __mmask8 in[3] = {small, static_cast<__mmask8>(mid), static_cast<__mmask8>(tail)};
+    for (int l = 0; l < 3; ++l) {
+      b.in[l][k / 8] = in[l];
+      _mm512_storeu_pd(b.x[l] + count[l], _mm512_maskz_compress_pd(in[l], xv));
+      count[l] += __builtin_popcount(in[l]);
+    }
+  }
+  // Every list is read in whole pairs of vectors: what follows a list's last element is
+  // zero (an argument in the first range), never a value left from before.
+  for (int l = 0; l < 3; ++l) {
+    _mm512_storeu_pd(b.x[l] + count[l], _mm512_setzero_pd());
+    _mm512_storeu_pd(b.x[l] + count[l] + 8, _mm512_setzero_pd());
+  }
+
+  // The exponentials of the middle and tail ranges.
+  for (int l = 1; l < 3; ++l) {
+    for (std::ptrdiff_t j = 0; j < count[l]; j += 8) {
+      const vec<8> y = scaled<8>(numplug::loadvec<8>(b.x[l] + j));
+      numplug::storevec<8>(b.e[l] + j, -(y * y));
+    }
+    expinplace(b.e[l], count[l]);
+  }
+
+  // Each range over its own list, two vectors at a time (two independent chains).
+  for (std::ptrdiff_t j = 0; j < count[0]; j += 16) {
+    const pair xs = numplug::load<8, 16>(b.x[0] + j);
+    pair y, num, den;
+    for (int h = 0; h < 2; ++h) y.e[h] = scaled<8>(xs.e[h]);
+    numplug::erfsmallterms(y * y, &num, &den);
+    const pair q = num / den;
+    for (int h = 0; h < 2; ++h) {
+      const vec<8> e = y.e[h] * q.e[h];
+      numplug::storevec<8>(b.v[0] + j + 8 * h, pickneg(negative(xs.e[h]), 0.5 * (1.0 - e), 0.5 * (1.0 + e)));
+    }
+  }
+  for (std::ptrdiff_t j = 0; j < count[1]; j += 16) {
+    const pair xs = numplug::load<8, 16>(b.x[1] + j);
+    pair y, num, den;
+    for (int h = 0; h < 2; ++h) y.e[h] = scaled<8>(xs.e[h]);
+    numplug::erfcmidterms(y, &num, &den);
+    const pair q = num / den;
+    for (int h = 0; h < 2; ++h) {
+      const vec<8> w = 0.5 * (numplug::loadvec<8>(b.e[1] + j + 8 * h) * q.e[h]);
+      numplug::storevec<8>(b.v[1] + j + 8 * h, pickneg(negative(xs.e[h]), w, 1.0 - w));
+    }
+  }
+  for (std::ptrdiff_t j = 0; j < count[2]; j += 16) {
+    const pair xs = numplug::load<8, 16>(b.x[2] + j);
+    pair y, num, den;
+    for (int h = 0; h < 2; ++h) y.e[h] = scaled<8>(xs.e[h]);
+    const pair r = numplug::splat<8, 16>(1.0) / (y * y);
+    numplug::erfctailterms(r, &num, &den);
+    const pair q = num / den;
+    for (int h = 0; h < 2; ++h) {
+      const vec<8> ex = numplug::loadvec<8>(b.e[2] + j + 8 * h);
+      const vec<8> w = 0.5 * (ex * (numplug::erftables::rsqrtpi - r.e[h] * q.e[h]) / y.e[h]);
+      numplug::storevec<8>(b.v[2] + j + 8 * h, pickneg(negative(xs.e[h]), w, 1.0 - w));
+    }
+  }
+
+  // The results unpacked into place; a lane in no list is saturated, 0 or 1 by its sign.
+  std::ptrdiff_t at[3] = {0, 0, 0};
+  for (std::ptrdiff_t k = 0; k < n; k += 8) {
+    vec<8> v = pickneg(negative(loadpart<8>(x, k, n)), 0.0 - vec<8>{}, 1.0 - vec<8>{});
+    for (int l = 0; l < 3; ++l) {
+      const __mmask8 in = b.in[l][k / 8];
+      v = _mm512_mask_expand_pd(v, in, _mm512_loadu_pd(b.v[l] + at[l]));
+      at[l] += __builtin_popcount(in);
+    }
+    if (k + 8 <= n) {
+      numplug::storevec<8>(p + k, v);
+    } else {
+      for (std::ptrdiff_t l = 0; k + l < n; ++l) p[k + l] = v[l];
+    }
+  }
+}
+
+#endif
+
+// Data near the centre often fills whole blocks with the first range alone, which needs
+// neither the exponential nor the passes that choose between ranges: from the start of a
+// block, pairs of vectors whose every lane is in the first range are finished in one pass.
+// Returns how many elements it finished (a multiple of 2·W, or n); at the first pair with a
+// lane in another range it stops before storing anything of that pair.
+template <int W>
+NUMPLUG_INLINE std::ptrdiff_t phismallrun(const double* x, double* p, std::ptrdiff_t n) {
+  typedef numplug::lanemask<W> M;
+  typedef numplug::lanes<W, 2 * W> pair;
+  std::ptrdiff_t k = 0;
+  for (; k + 2 * W <= n; k += 2 * W) {
+    const pair xs = numplug::load<W, 2 * W>(x + k);
+    pair y;
+    for (int h = 0; h < 2; ++h) y.e[h] = scaled<W>(xs.e[h]);
+    if (M::any(M::either(M::gt(y.e[0], erfsmallmax), M::gt(y.e[1], erfsmallmax)))) break;
+    pair num, den;
+    numplug::erfsmallterms(y * y, &num, &den);
+    const pair q = num / den;
+    for (int h = 0; h < 2; ++h) {
+      const vec<W> e = y.e[h] * q.e[h];
+      numplug::storevec<W>(p + k + h * W, M::pick(M::lt(xs.e[h], 0.0), 0.5 * (1.0 - e), 0.5 * (1.0 + e)));
+    }
+  }
+  return k;
+}
+
 // One block of n ≤ phiblocklen elements.
 template <int W>
 NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrdiff_t n) {
+  const std::ptrdiff_t done = phismallrun<W>(x, p, n);
+  if (done == n) return;
+  x += done;
+  p += done;
+  n -= done;
   // Which ranges the block holds, lane by lane. The block is taken in whole pairs of
   // vectors (the last pass takes two at a time); the lanes past n hold 0.
   typedef numplug::lanemask<W> M;
@@ -106,6 +268,16 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
     inmid = M::either(inmid, ismid);
     intail = M::either(intail, istail);
     M::add(needed, needsexp);
+#if NUMPLUG_DISPATCH_AVX512
+    // A block that mixes the ranges is sorted by them at 8 lanes (phisortedrun), as soon as
+    // the mix shows.
+    if constexpr (W == 8) {
+      if (int(M::any(insmall)) + int(M::any(inmid)) + int(M::any(intail)) > 1) {
+        phisortedrun(b.sorted, x, p, n);
+        return;
+      }
+    }
+#endif
     numplug::storevec<W>(b.y + k, y);
     numplug::storevec<W>(b.e + k, M::pick(needsexp, -(y * y), 1.0 - vec<W>{}));
   }
@@ -113,7 +285,7 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
   // the block (the others' values are never read) than to gather the positions first.
   const std::ptrdiff_t need = M::total(needed);
   if (8 * need >= 7 * n) {
-    for (std::ptrdiff_t k = 0; k < n; ++k) b.e[k] = std::exp(b.e[k]);
+    expinplace(b.e, n);
   } else if (need > 0) {
     std::ptrdiff_t m = 0;
     for (std::ptrdiff_t k = 0; k < n; ++k) {
@@ -169,7 +341,8 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
       const std::ptrdiff_t at = k + h * W;
       if (at >= n) break;
       const vec<W> xv = loadpart<W>(x, at, n);
-      const vec<W> v = phifinish<W>(M::lt(xv, 0.0), y.e[h], q.e[h], b.e + at, b.r + at, anymid, anytail, anysmall);
+      const vec<W> v =
+          phifinish<W>(M::lt(xv, 0.0), y.e[h], q.e[h], b.e + at, b.r + at, anymid, anytail, anysmall);
       if (at + W <= n) {
         numplug::storevec<W>(p + at, v);
       } else {

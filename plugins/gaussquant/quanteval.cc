@@ -108,6 +108,17 @@ inline double erfwithexp(double x, double ex) {
   return e;
 }
 
+// e[k] = exp(e[k]) and e[k] = −log(e[k]) for k < n, the C library's functions in plain loops.
+// Kept out of line (and out of the wide forms' targets): inside a kernel every call would
+// have to save and reload the kernel's live registers and constants and clear the upper
+// halves of its vectors; here the loop carries nothing but its pointer and count.
+__attribute__((noinline)) void expinplace(double* e, std::ptrdiff_t n) {
+  for (std::ptrdiff_t k = 0; k < n; ++k) e[k] = std::exp(e[k]);
+}
+__attribute__((noinline)) void neglogsinplace(double* e, std::ptrdiff_t n) {
+  for (std::ptrdiff_t k = 0; k < n; ++k) e[k] = -std::log(e[k]);
+}
+
 // Probabilities are taken a block at a time. Within a block every step runs over all its
 // elements in vector lanes; the C library's log is called in a plain loop for the elements
 // in the tails only, and its exp once per element and Newton step, that one value serving
@@ -169,7 +180,7 @@ NUMPLUG_INLINE void quantwide(const double* p, double* q, std::size_t n, double 
     }
     // The tails: one logarithm each, then t and the start in lanes over the dense run (its
     // last vector may read past the run, into values it never uses).
-    for (std::ptrdiff_t j = 0; j < ntail; ++j) b.e[j] = -std::log(b.e[j]);
+    neglogsinplace(b.e, ntail);
     for (std::ptrdiff_t j = 0; j < ntail; j += W) {
       const vec<W> t = numplug::sqrtvec<W>(numplug::loadvec<W>(b.e + j));
       numplug::storevec<W>(b.t + j, tailstart(t));
@@ -185,7 +196,7 @@ NUMPLUG_INLINE void quantwide(const double* p, double* q, std::size_t n, double 
         const vec<W> x = numplug::loadvec<W>(b.x + k);
         numplug::storevec<W>(b.e + k, -(x * x));
       }
-      for (std::ptrdiff_t k = 0; k < m; ++k) b.e[k] = std::exp(b.e[k]);
+      expinplace(b.e, m);
       for (std::ptrdiff_t k = 0; k < mw; k += 2 * W) {
         const vec<W> x[2] = {numplug::loadvec<W>(b.x + k), numplug::loadvec<W>(b.x + k + W)};
         const vec<W> ex[2] = {numplug::loadvec<W>(b.e + k), numplug::loadvec<W>(b.e + k + W)};
