@@ -40,12 +40,13 @@ __attribute__((noinline)) void expinplace(double* e, std::ptrdiff_t n) {
 // in a block that holds an element of that range.
 constexpr std::ptrdiff_t phiblocklen = 256;
 
-#if NUMPLUG_DISPATCH_AVX512
+#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
 // At 8 lanes the first pass packs each range's arguments into a list of their own (AVX-512's
 // compress), so that every range's function runs over its own elements only and the C
 // library's exp over exactly the elements that need it, in one plain loop as dense as its
 // arguments; the results are then unpacked into place (expand). Each element takes the
-// operations of its range in phival's order, so the bits are the same.
+// operations of its range in phival's order, so the bits are the same. (Clang, which takes
+// the generic 8-lane masks of lanes.h, takes the form of the other widths.)
 struct phisorted {
   // Lists 0, 1, 2: the small, middle and tail ranges. Each is read in whole pairs of vectors.
   alignas(64) double x[3][phiblocklen + 16];  // the ranges' arguments, packed
@@ -58,7 +59,7 @@ struct phisorted {
 // What a block needs beyond phiblock at the widths that sort the ranges.
 template <int W>
 struct phiextra {};
-#if NUMPLUG_DISPATCH_AVX512
+#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
 template <>
 struct phiextra<8> {
   phisorted sorted;
@@ -118,7 +119,7 @@ NUMPLUG_INLINE vec<W> phifinish(typename numplug::lanemask<W>::type neg, vec<W> 
   return v;
 }
 
-#if NUMPLUG_DISPATCH_AVX512
+#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
 __attribute__((target("avx512f"))) inline vec<8> pickneg(__mmask8 neg, vec<8> a, vec<8> b) {
   return _mm512_mask_blend_pd(neg, b, a);
 }
@@ -268,7 +269,7 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
     inmid = M::either(inmid, ismid);
     intail = M::either(intail, istail);
     M::add(needed, needsexp);
-#if NUMPLUG_DISPATCH_AVX512
+#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
     // A block that mixes the ranges is sorted by them at 8 lanes (phisortedrun), as soon as
     // the mix shows.
     if constexpr (W == 8) {

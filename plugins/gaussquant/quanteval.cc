@@ -71,22 +71,26 @@ NUMPLUG_INLINE void erfshared(const vec<W>* x, const vec<W>* ex, vec<W>* e) {
   typedef numplug::lanes<W, W * K> group;
   group y;
   typename M::type small[K], tail[K];
-  bool anytail = false;
+  bool anysmall = false, anytail = false;
   for (int k = 0; k < K; ++k) {
     y.e[k] = M::pick(M::lt(x[k], 0.0), -x[k], x[k]);
     small[k] = M::ngt(y.e[k], erfsmallmax);
     tail[k] = M::butnot(M::gt(y.e[k], quantmidmax), M::ge(y.e[k], quantsatmin));
+    anysmall |= M::any(small[k]);
     anytail |= M::any(tail[k]);
   }
-  // The small and middle ranges are both common on most data and are always evaluated,
-  // the tail only where a lane is in it: each lane's numerator and denominator by its range,
-  // then one division for all.
-  group num, den, sn, sd;
+  // The middle range is common on most data and always evaluated, the small range and the
+  // tail only where a lane is in them (in the tails of the distribution no lane is small):
+  // each lane's numerator and denominator by its range, then one division for all.
+  group num, den;
   numplug::erfcmidterms(y, &num, &den);
-  numplug::erfsmallterms(y * y, &sn, &sd);
-  for (int k = 0; k < K; ++k) {
-    num.e[k] = M::pick(small[k], sn.e[k], num.e[k]);
-    den.e[k] = M::pick(small[k], sd.e[k], den.e[k]);
+  if (anysmall) {
+    group sn, sd;
+    numplug::erfsmallterms(y * y, &sn, &sd);
+    for (int k = 0; k < K; ++k) {
+      num.e[k] = M::pick(small[k], sn.e[k], num.e[k]);
+      den.e[k] = M::pick(small[k], sd.e[k], den.e[k]);
+    }
   }
   group r = numplug::splat<W, W * K>(0.0);
   if (anytail) {
@@ -129,12 +133,43 @@ constexpr std::ptrdiff_t quantblocklen = 128;
 struct quantblock {
   alignas(64) double u[quantblocklen];
   alignas(64) double x[quantblocklen];
-  alignas(64) double e[quantblocklen];      // exp(−x·x), or the logarithms of the tails
-  alignas(64) double t[quantblocklen];      // the tails' starts, in the order of tailat
+  alignas(64) double e[quantblocklen + 8];  // exp(−x·x), or the logarithms of the tails
+  alignas(64) double t[quantblocklen + 8];  // the tails' starts, in the order of tailat
   alignas(64) double other[quantblocklen];  // the special values' probabilities
   std::int32_t tailat[quantblocklen];       // positions in the tails
   std::int32_t otherat[quantblocklen];      // positions of the special values
+  std::uint8_t tailin[quantblocklen / 8];   // at 8 lanes: each vector's lanes in the tails
 };
+
+#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
+// At 8 lanes the tails are packed and unpacked by AVX-512's compress and expand instead of
+// the scalar loops of the other widths (Clang, which takes the generic 8-lane masks of
+// lanes.h, takes those loops): the logarithms' arguments of the vector at k are packed as
+// the first pass forms them, and the tails' starts are put back in place, negated in the
+// lower tail, over the whole block.
+__attribute__((target("avx512f"))) inline void packtails(quantblock& b, std::ptrdiff_t k, vec<8> u,
+                                                         vec<8> arg, std::ptrdiff_t* ntail) {
+  const __mmask8 regular = _mm512_cmp_pd_mask(numplug::absvec<8>(u), _mm512_set1_pd(1.0), _CMP_LT_OQ);
+  const __mmask8 outer = _mm512_cmp_pd_mask(u, _mm512_set1_pd(centralmax), _CMP_GT_OQ) |
+                         _mm512_cmp_pd_mask(u, _mm512_set1_pd(-centralmax), _CMP_LT_OQ);
+  const __mmask8 tails = regular & outer;
+  _mm512_storeu_pd(b.e + *ntail, _mm512_maskz_compress_pd(tails, arg));
+  b.tailin[k / 8] = tails;
+  *ntail += __builtin_popcount(tails);
+}
+__attribute__((target("avx512f"))) inline void placetails(quantblock& b, std::ptrdiff_t mw) {
+  std::ptrdiff_t at = 0;
+  for (std::ptrdiff_t k = 0; k < mw; k += 8) {
+    const __mmask8 in = b.tailin[k / 8];
+    const vec<8> t = _mm512_maskz_expand_pd(in, _mm512_loadu_pd(b.t + at));
+    const __mmask8 upper =
+        _mm512_cmp_pd_mask(numplug::loadvec<8>(b.u + k), _mm512_set1_pd(centralmax), _CMP_GT_OQ);
+    const vec<8> start = _mm512_mask_blend_pd(upper, -t, t);
+    numplug::storevec<8>(b.x + k, _mm512_mask_blend_pd(in, numplug::loadvec<8>(b.x + k), start));
+    at += __builtin_popcount(in);
+  }
+}
+#endif
 
 // quantval(p) with the host's infinity and NaN as inf and nan, which the kernel's entry
 // functions take from the host once per call.
@@ -161,11 +196,27 @@ NUMPLUG_INLINE void quantwide(const double* p, double* q, std::size_t n, double 
       const auto regular = M::lt(numplug::absvec<W>(u), 1.0);
       const auto upper = M::gt(u, centralmax);
       const vec<W> x = centralstart(u);
-      numplug::storevec<W>(b.e + k, M::pick(upper, (1.0 - u) * 0.5, (1.0 + u) * 0.5));
+      const vec<W> arg = M::pick(upper, (1.0 - u) * 0.5, (1.0 + u) * 0.5);
+#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
+      if constexpr (W == 8) {
+        packtails(b, k, u, arg, &ntail);
+        if (M::any(static_cast<typename M::type>(~regular))) {  // rare: a special value
+          for (std::ptrdiff_t l = 0; l < W && k + l < m; ++l) {
+            b.otherat[nother] = static_cast<std::int32_t>(k + l);
+            b.other[nother] = src[k + l];
+            nother += !(std::fabs(u[l]) < 1.0);
+          }
+        }
+      } else {
+        numplug::storevec<W>(b.e + k, arg);
+      }
+#else
+      numplug::storevec<W>(b.e + k, arg);
+#endif
       numplug::storevec<W>(b.u + k, M::pick(regular, u, 0.0 - vec<W>{}));
       numplug::storevec<W>(b.x + k, M::pick(regular, x, 0.0 - vec<W>{}));
     }
-    for (std::ptrdiff_t k = 0; k < m; ++k) {
+    for (std::ptrdiff_t k = 0; k < m && W != 8; ++k) {
       const double u = src[k] * 2.0 + (-1.0);
       // Bitwise, not short-circuit, operators: no branch on data that mixes the ranges.
       const bool regular = std::fabs(u) < 1.0;
@@ -185,9 +236,16 @@ NUMPLUG_INLINE void quantwide(const double* p, double* q, std::size_t n, double 
       const vec<W> t = numplug::sqrtvec<W>(numplug::loadvec<W>(b.e + j));
       numplug::storevec<W>(b.t + j, tailstart(t));
     }
-    for (std::ptrdiff_t j = 0; j < ntail; ++j) {
-      const std::ptrdiff_t k = b.tailat[j];
-      b.x[k] = b.u[k] > centralmax ? b.t[j] : -b.t[j];
+#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
+    if constexpr (W == 8) {
+      placetails(b, mw);
+    } else
+#endif
+    {
+      for (std::ptrdiff_t j = 0; j < ntail; ++j) {
+        const std::ptrdiff_t k = b.tailat[j];
+        b.x[k] = b.u[k] > centralmax ? b.t[j] : -b.t[j];
+      }
     }
 
     // Exactly two Newton steps on erf(x) = u.
