@@ -358,6 +358,9 @@ NUMPLUG_INLINE void phiwide(const double* x, double* p, std::size_t n) {
   phiblock<W> b;
   for (std::size_t k = 0; k < n; k += phiblocklen) {
     const std::ptrdiff_t m = n - k < std::size_t(phiblocklen) ? std::ptrdiff_t(n - k) : phiblocklen;
+    if (n - k >= std::size_t(2 * phiblocklen)) {
+      for (std::ptrdiff_t l = 0; l < phiblocklen; l += 8) __builtin_prefetch(x + k + phiblocklen + l);
+    }
     phirun<W>(b, x + k, p + k, m);
   }
 }
