@@ -47,12 +47,16 @@ constexpr std::ptrdiff_t phiblocklen = 256;
 // arguments; the results are then unpacked into place (expand). Each element takes the
 // operations of its range in phival's order, so the bits are the same. (Clang, which takes
 // the generic 8-lane masks of lanes.h, takes the form of the other widths.)
+// The vectors each range's pass takes together: a range's chain (its polynomials, then its
+// divisions) is long, and independent chains in one instruction stream overlap.
+constexpr int sortvecs = 4;
 struct phisorted {
-  // Lists 0, 1, 2: the small, middle and tail ranges. Each is read in whole pairs of vectors.
-  alignas(64) double x[3][phiblocklen + 16];  // the ranges' arguments, packed
-  alignas(64) double v[3][phiblocklen + 16];  // their results, in the same order
-  alignas(64) double e[3][phiblocklen + 16];  // exp(−y·y), for the middle and the tail
-  __mmask8 in[3][phiblocklen / 8];            // each vector's lanes in each range
+  // Lists 0, 1, 2: the small, middle and tail ranges. Each is read in whole groups of
+  // sortvecs vectors.
+  alignas(64) double x[3][phiblocklen + 8 * sortvecs];  // the ranges' arguments, packed
+  alignas(64) double v[3][phiblocklen + 8 * sortvecs];  // their results, in the same order
+  alignas(64) double e[3][phiblocklen + 8 * sortvecs];  // exp(−y·y), for the middle and the tail
+  __mmask8 in[3][phiblocklen / 8];                      // each vector's lanes in each range
 };
 #endif
 
@@ -130,7 +134,7 @@ __attribute__((target("avx512f"))) inline __mmask8 negative(vec<8> x) {
 // One block of n ≤ phiblocklen elements, sorted by range.
 __attribute__((target("avx512f"))) inline void phisortedrun(phisorted& b, const double* x, double* p,
                                                             std::ptrdiff_t n) {
-  typedef numplug::lanes<8, 16> pair;
+  typedef numplug::lanes<8, 8 * sortvecs> group;
   std::ptrdiff_t count[3] = {0, 0, 0};
   for (std::ptrdiff_t k = 0; k < n; k += 8) {
     const vec<8> xv = loadpart<8>(x, k, n);
@@ -145,53 +149,54 @@ __attribute__((target("avx512f"))) inline void phisortedrun(phisorted& b, const 
       count[l] += __builtin_popcount(in[l]);
     }
   }
-  // Every list is read in whole pairs of vectors: what follows a list's last element is
-  // zero (an argument in the first range), never a value left from before.
+  // Every list is read in whole groups of sortvecs vectors: what follows a list's last
+  // element is zero (an argument in the first range), never a value left from before.
+  std::ptrdiff_t whole[3];
   for (int l = 0; l < 3; ++l) {
-    _mm512_storeu_pd(b.x[l] + count[l], _mm512_setzero_pd());
-    _mm512_storeu_pd(b.x[l] + count[l] + 8, _mm512_setzero_pd());
+    for (int h = 0; h < sortvecs; ++h) _mm512_storeu_pd(b.x[l] + count[l] + 8 * h, _mm512_setzero_pd());
+    whole[l] = (count[l] + 8 * sortvecs - 1) / (8 * sortvecs) * (8 * sortvecs);
   }
 
   // The exponentials of the middle and tail ranges.
   for (int l = 1; l < 3; ++l) {
-    for (std::ptrdiff_t j = 0; j < count[l]; j += 8) {
+    for (std::ptrdiff_t j = 0; j < whole[l]; j += 8) {
       const vec<8> y = scaled<8>(numplug::loadvec<8>(b.x[l] + j));
       numplug::storevec<8>(b.e[l] + j, -(y * y));
     }
     expinplace(b.e[l], count[l]);
   }
 
-  // Each range over its own list, two vectors at a time (two independent chains).
-  for (std::ptrdiff_t j = 0; j < count[0]; j += 16) {
-    const pair xs = numplug::load<8, 16>(b.x[0] + j);
-    pair y, num, den;
-    for (int h = 0; h < 2; ++h) y.e[h] = scaled<8>(xs.e[h]);
+  // Each range over its own list, sortvecs vectors at a time (independent chains side by side).
+  for (std::ptrdiff_t j = 0; j < whole[0]; j += 8 * sortvecs) {
+    const group xs = numplug::load<8, 8 * sortvecs>(b.x[0] + j);
+    group y, num, den;
+    for (int h = 0; h < sortvecs; ++h) y.e[h] = scaled<8>(xs.e[h]);
     numplug::erfsmallterms(y * y, &num, &den);
-    const pair q = num / den;
-    for (int h = 0; h < 2; ++h) {
+    const group q = num / den;
+    for (int h = 0; h < sortvecs; ++h) {
       const vec<8> e = y.e[h] * q.e[h];
       numplug::storevec<8>(b.v[0] + j + 8 * h, pickneg(negative(xs.e[h]), 0.5 * (1.0 - e), 0.5 * (1.0 + e)));
     }
   }
-  for (std::ptrdiff_t j = 0; j < count[1]; j += 16) {
-    const pair xs = numplug::load<8, 16>(b.x[1] + j);
-    pair y, num, den;
-    for (int h = 0; h < 2; ++h) y.e[h] = scaled<8>(xs.e[h]);
+  for (std::ptrdiff_t j = 0; j < whole[1]; j += 8 * sortvecs) {
+    const group xs = numplug::load<8, 8 * sortvecs>(b.x[1] + j);
+    group y, num, den;
+    for (int h = 0; h < sortvecs; ++h) y.e[h] = scaled<8>(xs.e[h]);
     numplug::erfcmidterms(y, &num, &den);
-    const pair q = num / den;
-    for (int h = 0; h < 2; ++h) {
+    const group q = num / den;
+    for (int h = 0; h < sortvecs; ++h) {
       const vec<8> w = 0.5 * (numplug::loadvec<8>(b.e[1] + j + 8 * h) * q.e[h]);
       numplug::storevec<8>(b.v[1] + j + 8 * h, pickneg(negative(xs.e[h]), w, 1.0 - w));
     }
   }
-  for (std::ptrdiff_t j = 0; j < count[2]; j += 16) {
-    const pair xs = numplug::load<8, 16>(b.x[2] + j);
-    pair y, num, den;
-    for (int h = 0; h < 2; ++h) y.e[h] = scaled<8>(xs.e[h]);
-    const pair r = numplug::splat<8, 16>(1.0) / (y * y);
+  for (std::ptrdiff_t j = 0; j < whole[2]; j += 8 * sortvecs) {
+    const group xs = numplug::load<8, 8 * sortvecs>(b.x[2] + j);
+    group y, num, den;
+    for (int h = 0; h < sortvecs; ++h) y.e[h] = scaled<8>(xs.e[h]);
+    const group r = numplug::splat<8, 8 * sortvecs>(1.0) / (y * y);
     numplug::erfctailterms(r, &num, &den);
-    const pair q = num / den;
-    for (int h = 0; h < 2; ++h) {
+    const group q = num / den;
+    for (int h = 0; h < sortvecs; ++h) {
       const vec<8> ex = numplug::loadvec<8>(b.e[2] + j + 8 * h);
       const vec<8> w = 0.5 * (ex * (numplug::erftables::rsqrtpi - r.e[h] * q.e[h]) / y.e[h]);
       numplug::storevec<8>(b.v[2] + j + 8 * h, pickneg(negative(xs.e[h]), w, 1.0 - w));

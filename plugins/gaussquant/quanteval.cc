@@ -64,7 +64,7 @@ NUMPLUG_INLINE vec<W> erffinish(vec<W> x, vec<W> ex, vec<W> y, vec<W> r, vec<W> 
 // quanterf's value for K vectors x[0..K−1] from ex = exp(−x·x), the same bits as the
 // exp(−y·y) that erfcmid and erfctail take, since y·y is x·x whatever the sign of x. Lane by
 // lane, each lane takes the range it falls in; at W = K = 1 this is quanterf itself. The
-// kernel takes two vectors at a time, their Horner steps side by side.
+// kernel takes stepvecs vectors at a time, their Horner steps side by side.
 template <int W, int K>
 NUMPLUG_INLINE void erfshared(const vec<W>* x, const vec<W>* ex, vec<W>* e) {
   typedef numplug::lanemask<W> M;
@@ -128,7 +128,11 @@ __attribute__((noinline)) void neglogsinplace(double* e, std::ptrdiff_t n) {
 // in the tails only, and its exp once per element and Newton step, that one value serving
 // both the derivative and the error function. Elements whose 2p − 1 is ±1, outside (−1, 1)
 // or NaN are rare and go through quantile, each alone.
-constexpr std::ptrdiff_t quantblocklen = 128;
+constexpr std::ptrdiff_t quantblocklen = 256;
+// The vectors a Newton step takes together, each Horner step and division for all of them
+// side by side: the chain of one vector (its polynomials, then two divisions) is long, and
+// independent chains in one instruction stream overlap.
+constexpr int stepvecs = 4;
 
 struct quantblock {
   alignas(64) double u[quantblocklen];
@@ -181,8 +185,9 @@ NUMPLUG_INLINE void quantwide(const double* p, double* q, std::size_t n, double 
   quantblock b;
   for (std::size_t k0 = 0; k0 < n; k0 += quantblocklen) {
     const std::ptrdiff_t m = n - k0 < std::size_t(quantblocklen) ? std::ptrdiff_t(n - k0) : quantblocklen;
-    // Whole pairs of vectors (the Newton steps take two at a time); the lanes past m hold 0.5.
-    const std::ptrdiff_t mw = (m + 2 * W - 1) / (2 * W) * (2 * W);
+    // Whole groups of stepvecs vectors (the Newton steps take them together); the lanes
+    // past m hold 0.5.
+    const std::ptrdiff_t mw = (m + stepvecs * W - 1) / (stepvecs * W) * (stepvecs * W);
     const double* src = p + k0;
     double* y = q + k0;
     for (std::ptrdiff_t k = 0; k < mw; ++k) b.u[k] = k < m ? src[k] : 0.5;
@@ -255,12 +260,14 @@ NUMPLUG_INLINE void quantwide(const double* p, double* q, std::size_t n, double 
         numplug::storevec<W>(b.e + k, -(x * x));
       }
       expinplace(b.e, m);
-      for (std::ptrdiff_t k = 0; k < mw; k += 2 * W) {
-        const vec<W> x[2] = {numplug::loadvec<W>(b.x + k), numplug::loadvec<W>(b.x + k + W)};
-        const vec<W> ex[2] = {numplug::loadvec<W>(b.e + k), numplug::loadvec<W>(b.e + k + W)};
-        vec<W> e[2];
-        erfshared<W, 2>(x, ex, e);
-        for (int h = 0; h < 2; ++h) {
+      for (std::ptrdiff_t k = 0; k < mw; k += stepvecs * W) {
+        vec<W> x[stepvecs], ex[stepvecs], e[stepvecs];
+        for (int h = 0; h < stepvecs; ++h) {
+          x[h] = numplug::loadvec<W>(b.x + k + h * W);
+          ex[h] = numplug::loadvec<W>(b.e + k + h * W);
+        }
+        erfshared<W, stepvecs>(x, ex, e);
+        for (int h = 0; h < stepvecs; ++h) {
           const vec<W> g = tworsqrtpi16digits * ex[h];
           numplug::storevec<W>(b.x + k + h * W, x[h] - (e[h] - numplug::loadvec<W>(b.u + k + h * W)) / g);
         }
