@@ -156,6 +156,9 @@ TEST_P(LaneKernels, GaussProbGivesTheOraclesBits) {
   grid(in, -11.8, -8.0, 10001);
   grid(in, -40.0, 40.0, 2001);     // everything, saturated ends included
   loggrid(in, 1e-320, 0.5, 2001);  // tiny arguments, subnormal ones included
+  // In the order built, whole blocks lie in one range and others change range part way;
+  // shuffled, nearly every block mixes the ranges.
+  comparewidth(width(), in, phievalwith, oracle::phival);
   shuffle(in, 1);
   comparewidth(width(), in, phievalwith, oracle::phival);
 }
