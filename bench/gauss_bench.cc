@@ -1,7 +1,8 @@
 // gaussprob and gaussquant: the element functions over 10^7 elements, each beside its floor
 // of calls on the same array (the exponentials and logarithms it must call and the
-// divisions and square roots it must take, nothing else), all in the same run. Time is
-// reported per element.
+// divisions and square roots it must take, nothing else) and the memory floor (reading the
+// arguments, writing the results), all in the same run; a kernel's floor is the larger of
+// the two (scripts/perf_goals.py). Time is reported per element.
 //
 // Each array is drawn uniformly from one interval: the whole domain, where the ranges of the
 // algorithm alternate at random, and each range on its own, with a sign drawn at random.
