@@ -31,6 +31,14 @@ for k, kase in enumerate(["mixed", "central", "tails"]):
         {"ours": bench("BM_gaussquant/%d" % k), "calls": bench("BM_quantcalls/%d" % k),
          "memory": bench("BM_copyfloor/1")},
         [("gaussquant, %s: within 1.5x of its floor" % kase, 1.5, "ours", ["calls", "memory"])])
+# Where an earlier build is given, its kernel joins each of these sets: the goal for that
+# build and its time over ours come from the same rounds as the goal itself.
+if "base" in BINS:
+    for s in SETS:
+        s["runs"]["base ours"] = ("base", s["runs"]["ours"][1])
+        label, limit, num, dens = s["goals"][0]
+        s["goals"] += [(label + ", earlier build", limit, "base ours", dens),
+                       (label.split(":")[0] + ": after / before", None, "ours", ["base ours"])]
 
 # boxsmooth: within 3x of its floor, the larger of its divisions and square roots and of
 # reading its four arrays and writing its outputs.
