@@ -61,6 +61,13 @@ struct bounded {
     const std::ptrdiff_t n = N > 0 ? N : norder;
     const std::ptrdiff_t m = this->m;
     const std::ptrdiff_t step = m * n;  // from one column of a Jacobian to the next
+    // The arrays as locals: the stores into kept and into the group could otherwise alias
+    // the members, which the compiler then reads again after each of them.
+    const double* const fx = this->fx;
+    const double* const jac = this->jac;
+    const double* const x = this->x;
+    const double* const xl = this->xl;
+    const double* const xu = this->xu;
     double* const park = clipped ? kept : nullptr;
 #pragma GCC unroll 16
     for (std::ptrdiff_t r = 0; r < n; ++r) {
@@ -72,13 +79,26 @@ struct bounded {
       const lanes<W, G> phi = pickbetween(f, dl, du, f, pickgreater(f, dl, du, dl));
       if (park) store(park + r * G, phi);
       const double* row = jac + p;
-      laneequilibrate<W, G, N, 1>(
-          s, v, n, r,
-          [=](std::ptrdiff_t c) {
-            const lanes<W, G> bound = splat<W, G>(c == r ? -1.0 : 0.0);
-            return pickbetween(f, dl, du, load<W, G>(row + c * step), bound);
-          },
-          [=](int) { return phi; });
+      if (N > 0 && N <= 4) {
+        // Up to order 4 the entries are made from the row's values taken by reference,
+        // which GCC keeps in registers (by value it copies them to the stack for every
+        // row); above it the by-reference form keeps more masks alive than the mask
+        // registers hold and spills more, so there the values are copied.
+        laneequilibrate<W, G, N, 1>(
+            s, v, n, r,
+            [&](std::ptrdiff_t c) {
+              return pickbetween(f, dl, du, load<W, G>(row + c * step), splat<W, G>(c == r ? -1.0 : 0.0));
+            },
+            [&](int) { return phi; });
+      } else {
+        laneequilibrate<W, G, N, 1>(
+            s, v, n, r,
+            [=](std::ptrdiff_t c) {
+              const lanes<W, G> bound = splat<W, G>(c == r ? -1.0 : 0.0);
+              return pickbetween(f, dl, du, load<W, G>(row + c * step), bound);
+            },
+            [=](int) { return phi; });
+      }
     }
   }
 
