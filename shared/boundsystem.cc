@@ -55,19 +55,28 @@ struct bounded {
   // of it reaches a result. When clipped is given, the clipped values are kept beside the
   // solutions until the solve has succeeded: clipped may be fx itself, which a group
   // solved again problem by problem must still find unclipped.
+  //
+  // Up to order 4 the rows are built from a copy of the description held in this frame,
+  // and the entries from the row's values taken by reference: GCC then keeps the arrays,
+  // the values and the selects' masks in registers (from the members it reads the arrays
+  // again after every store, by value it copies the row's values to the stack for every
+  // row). Above it that form keeps more alive than the registers hold and spills more.
   template <int W, int G, int N>
   NUMPLUG_INLINE void fill(double* s, double* v, double* kept, std::ptrdiff_t norder,
+                           std::ptrdiff_t i) const {
+    if (N > 0 && N <= 4) {
+      const bounded held = *this;
+      held.rows<W, G, N, true>(s, v, kept, norder, i);
+    } else {
+      rows<W, G, N, false>(s, v, kept, norder, i);
+    }
+  }
+  template <int W, int G, int N, bool Held>
+  NUMPLUG_INLINE void rows(double* s, double* v, double* kept, std::ptrdiff_t norder,
                            std::ptrdiff_t i) const {
     const std::ptrdiff_t n = N > 0 ? N : norder;
     const std::ptrdiff_t m = this->m;
     const std::ptrdiff_t step = m * n;  // from one column of a Jacobian to the next
-    // The arrays as locals: the stores into kept and into the group could otherwise alias
-    // the members, which the compiler then reads again after each of them.
-    const double* const fx = this->fx;
-    const double* const jac = this->jac;
-    const double* const x = this->x;
-    const double* const xl = this->xl;
-    const double* const xu = this->xu;
     double* const park = clipped ? kept : nullptr;
 #pragma GCC unroll 16
     for (std::ptrdiff_t r = 0; r < n; ++r) {
@@ -79,11 +88,7 @@ struct bounded {
       const lanes<W, G> phi = pickbetween(f, dl, du, f, pickgreater(f, dl, du, dl));
       if (park) store(park + r * G, phi);
       const double* row = jac + p;
-      if (N > 0 && N <= 4) {
-        // Up to order 4 the entries are made from the row's values taken by reference,
-        // which GCC keeps in registers (by value it copies them to the stack for every
-        // row); above it the by-reference form keeps more masks alive than the mask
-        // registers hold and spills more, so there the values are copied.
+      if (Held) {
         laneequilibrate<W, G, N, 1>(
             s, v, n, r,
             [&](std::ptrdiff_t c) {
