@@ -2,7 +2,9 @@
 // run on the same data:
 //  - boundstep (boxstep) and clipnewton (boxclip's step mode, including the copy of fx that
 //    the entry routine makes) against gathersolve (batchsolve) on the same batches, so the
-//    ratio shows what clipping and building the bounded systems add to the solves;
+//    ratio shows what clipping and building the bounded systems add to the solves, and
+//    their memory floors (the bytes each must move) against the same solves, which show
+//    where a kernel cannot come closer to batchsolve than its extra bytes allow;
 //  - smoothbox (boxsmooth) with one and with three outputs against its floors: the square
 //    roots and divisions it takes, at the widest vectors, and reading its four arrays and
 //    writing its outputs.
