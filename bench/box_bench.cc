@@ -2,13 +2,16 @@
 // run on the same data:
 //  - boundstep (boxstep) and clipnewton (boxclip's step mode, including the copy of fx that
 //    the entry routine makes) against gathersolve (batchsolve) on the same batches, so the
-//    ratio shows what clipping and building the bounded systems add to the solves;
+//    ratio shows what clipping and building the bounded systems add to the solves, and
+//    their memory floors (the bytes each must move) against the same solves, which show
+//    where a kernel cannot come closer to batchsolve than its extra bytes allow;
 //  - smoothbox (boxsmooth) with one and with three outputs against its floors: the square
 //    roots and divisions it takes, at the widest vectors, and reading its four arrays and
 //    writing its outputs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -102,6 +105,48 @@ void BM_clipnewton(benchmark::State& st) {
     benchmark::DoNotOptimize(phi.data());
   }
   perProblem(st, b.m, "boxclip");
+}
+
+// The memory floors of the box kernels on the same batches: boxstep reads the Jacobians,
+// fx, x, xl and xu and writes d (n per problem); boxclip as its benchmark runs it also
+// copies fx into phi first, then reads phi with the others and writes both phi (the
+// clipped values) and s. No arithmetic on doubles: integer xors over what is only read,
+// copies for what is written.
+void BM_box_stepmemory(benchmark::State& st) {
+  const Batch b(problems(st.range(0)), st.range(0));
+  std::vector<double> d(b.m * b.n);
+  const std::size_t mn = b.fx.size();
+  for (auto _ : st) {
+    bu::copyfloor(b.j.data(), b.j.size(), b.fx.data(), d.data(), mn);
+    bu::copyfloor(b.x.data(), mn, b.fx.data(), d.data(), 0);
+    bu::copyfloor(b.xl.data(), mn, b.fx.data(), d.data(), 0);
+    bu::copyfloor(b.xu.data(), mn, b.fx.data(), d.data(), 0);
+  }
+  perProblem(st, b.m, "floor_memory_boxstep");
+}
+
+void BM_box_clipmemory(benchmark::State& st) {
+  const Batch b(problems(st.range(0)), st.range(0));
+  std::vector<double> phi(b.m * b.n), s(b.m * b.n);
+  const std::size_t mn = b.fx.size();
+  for (auto _ : st) {
+    std::memcpy(phi.data(), b.fx.data(), mn * sizeof(double));
+    bu::copyfloor(b.j.data(), b.j.size(), b.fx.data(), s.data(), 0);
+    bu::copyfloor(b.x.data(), mn, b.fx.data(), s.data(), 0);
+    bu::copyfloor(b.xl.data(), mn, b.fx.data(), s.data(), 0);
+    bu::copyfloor(b.xu.data(), mn, b.fx.data(), s.data(), 0);
+    // phi read, written back and copied into s.
+    std::uint64_t* w = reinterpret_cast<std::uint64_t*>(phi.data());
+    std::uint64_t* o = reinterpret_cast<std::uint64_t*>(s.data());
+    for (std::size_t k = 0; k < mn; ++k) {
+      o[k] = w[k];
+      w[k] ^= 1;
+    }
+    benchmark::DoNotOptimize(phi.data());
+    benchmark::DoNotOptimize(s.data());
+    benchmark::ClobberMemory();
+  }
+  perProblem(st, b.m, "floor_memory_boxclip");
 }
 
 constexpr std::size_t elements = 10000000;
@@ -199,6 +244,8 @@ BENCHMARK(BM_box_gathersolve)->Apply(orders);
 BENCHMARK(BM_boundstep)->Apply(orders);
 BENCHMARK(BM_boundstep_copying)->Apply(orders);
 BENCHMARK(BM_clipnewton)->Apply(orders);
+BENCHMARK(BM_box_stepmemory)->Apply(orders);
+BENCHMARK(BM_box_clipmemory)->Apply(orders);
 BENCHMARK(BM_smoothops)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_smoothmemory)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_smoothbox)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -72,6 +72,17 @@ for n in (2, 3, 4, 5, 6, 8, 10, 12, 16, 20):
         [("boxstep, n = %d: within 1.3x of batchsolve" % n, 1.3, "boxstep", ["batchsolve"]),
          ("boxclip, n = %d: within 1.3x of batchsolve" % n, 1.3, "boxclip", ["batchsolve"])])
 
+# What boxstep and boxclip must move, against batchsolve's time: reading the Jacobians, fx, x,
+# xl and xu and writing d (boxclip: also copying fx into phi first and writing the clipped
+# values back), timed without arithmetic. Where such a floor alone is above 1.3x batchsolve,
+# the goal above cannot be met at that order.
+for n in (2, 3, 4, 5, 6, 8):
+    add("box memory n = %d" % n,
+        {"batchsolve": bench("BM_box_gathersolve/%d" % n), "stepmemory": bench("BM_box_stepmemory/%d" % n),
+         "clipmemory": bench("BM_box_clipmemory/%d" % n)},
+        [("boxstep's memory floor, n = %d, over batchsolve" % n, None, "stepmemory", ["batchsolve"]),
+         ("boxclip's memory floor, n = %d, over batchsolve" % n, None, "clipmemory", ["batchsolve"])])
+
 # pagesolve: within 1.2x of batchsolve's solve of the same systems already in batch layout.
 for n in (2, 3, 4, 5, 6, 8, 12, 16, 24, 32, 40):
     add("pagesolve n = %d" % n,

@@ -55,8 +55,24 @@ struct bounded {
   // of it reaches a result. When clipped is given, the clipped values are kept beside the
   // solutions until the solve has succeeded: clipped may be fx itself, which a group
   // solved again problem by problem must still find unclipped.
+  //
+  // Up to order 4 the rows are built from a copy of the description held in this frame,
+  // and the entries from the row's values taken by reference: GCC then keeps the arrays,
+  // the values and the selects' masks in registers (from the members it reads the arrays
+  // again after every store, by value it copies the row's values to the stack for every
+  // row). Above it that form keeps more alive than the registers hold and spills more.
   template <int W, int G, int N>
   NUMPLUG_INLINE void fill(double* s, double* v, double* kept, std::ptrdiff_t norder,
+                           std::ptrdiff_t i) const {
+    if (N > 0 && N <= 4) {
+      const bounded held = *this;
+      held.rows<W, G, N, true>(s, v, kept, norder, i);
+    } else {
+      rows<W, G, N, false>(s, v, kept, norder, i);
+    }
+  }
+  template <int W, int G, int N, bool Held>
+  NUMPLUG_INLINE void rows(double* s, double* v, double* kept, std::ptrdiff_t norder,
                            std::ptrdiff_t i) const {
     const std::ptrdiff_t n = N > 0 ? N : norder;
     const std::ptrdiff_t m = this->m;
@@ -72,13 +88,22 @@ struct bounded {
       const lanes<W, G> phi = pickbetween(f, dl, du, f, pickgreater(f, dl, du, dl));
       if (park) store(park + r * G, phi);
       const double* row = jac + p;
-      laneequilibrate<W, G, N, 1>(
-          s, v, n, r,
-          [=](std::ptrdiff_t c) {
-            const lanes<W, G> bound = splat<W, G>(c == r ? -1.0 : 0.0);
-            return pickbetween(f, dl, du, load<W, G>(row + c * step), bound);
-          },
-          [=](int) { return phi; });
+      if (Held) {
+        laneequilibrate<W, G, N, 1>(
+            s, v, n, r,
+            [&](std::ptrdiff_t c) {
+              return pickbetween(f, dl, du, load<W, G>(row + c * step), splat<W, G>(c == r ? -1.0 : 0.0));
+            },
+            [&](int) { return phi; });
+      } else {
+        laneequilibrate<W, G, N, 1>(
+            s, v, n, r,
+            [=](std::ptrdiff_t c) {
+              const lanes<W, G> bound = splat<W, G>(c == r ? -1.0 : 0.0);
+              return pickbetween(f, dl, du, load<W, G>(row + c * step), bound);
+            },
+            [=](int) { return phi; });
+      }
     }
   }
 
