@@ -15,8 +15,8 @@ one process (bench/octave/perf.m): a case's contenders back to back, the order r
 each round; their ratios are summed up by summary() below as well.
 
     scripts/pairs.py [--rounds 5] [--min-time 0.1] [--bin NAME=PATH ...] [--only REGEX]
-                     [--out FILE.tsv] GOALS.py
-    scripts/pairs.py [--rounds 5] [--min-time 0.1] --tables FILE.json
+                     [--out FILE.tsv] [--cpu K] GOALS.py
+    scripts/pairs.py [--rounds 5] [--min-time 0.1] [--cpu K] --tables FILE.json
 
 The second form times every benchmark of the program by round for the tables of
 scripts/perf_report.py: the benchmarks of one group and case (their labels) are a set.
@@ -141,7 +141,15 @@ def main():
     p.add_argument("--bin", action="append", default=[])
     p.add_argument("--only", default="")
     p.add_argument("--out", default="")
+    p.add_argument("--cpu", type=int, default=None,
+                   help="run every timing on this processor (a core's speed can change between minutes; "
+                        "the contenders of a round then share one)")
     a = p.parse_args()
+    if a.cpu is not None:
+        os.sched_setaffinity(0, {a.cpu})  # the benchmark programs inherit it
+    # The peers' threaded library would start worker threads that only spin for one small
+    # system per call.
+    os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     bins = {"bench": os.path.join(root, "build", "bench", "numplug_bench")}
     for b in a.bin:

@@ -15,6 +15,9 @@
 # OpenBLAS runs single-threaded (OPENBLAS_NUM_THREADS=1): the peer solves one tiny system
 # per call, where threads only add cost. Nothing else about OpenBLAS is changed.
 #
+# Every benchmark run is pinned to one processor, PERF_CPU (default the last one): a core's
+# clock changes from minute to minute, and the contenders of a round then share one.
+#
 # PERF_ROUNDS (default 5) sets the rounds of the benchmarks and of Octave; PERF_ALLOC_ROUNDS
 # (default 3) the rounds of the allocator settings. PERF_BASE may name a benchmark program
 # built from an earlier revision: the goals then also give each element-wise kernel's time
@@ -29,6 +32,7 @@ numplug_setup
 
 rounds="${PERF_ROUNDS:-5}"
 allocrounds="${PERF_ALLOC_ROUNDS:-3}"
+cpu="${PERF_CPU:-$(( $(nproc) - 1 ))}"
 out="$root/build/perf"
 rm -rf "$out"
 mkdir -p "$out"
@@ -38,12 +42,12 @@ cmake --build "$root/build" -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))" > /dev/null
 
 export OPENBLAS_NUM_THREADS=1
 echo "goals: $rounds rounds, paired by round"
-/usr/bin/python3 "$root/scripts/pairs.py" --rounds "$rounds" ${PERF_BASE:+--bin base="$PERF_BASE"} \
+/usr/bin/python3 "$root/scripts/pairs.py" --rounds "$rounds" --cpu "$cpu" ${PERF_BASE:+--bin base="$PERF_BASE"} \
   --out "$out/goals.tsv" "$root/scripts/perf_goals.py" 2> "$out/goals.log"
 cut -f1-6 "$out/goals.tsv"
 if [ "${1:-}" = goals ]; then exit 0; fi
 echo "benchmark tables: $rounds rounds, paired by round"
-/usr/bin/python3 "$root/scripts/pairs.py" --rounds "$rounds" --min-time 0.05 --tables "$out/bench.json" \
+/usr/bin/python3 "$root/scripts/pairs.py" --rounds "$rounds" --cpu "$cpu" --min-time 0.05 --tables "$out/bench.json" \
   2> "$out/bench.log"
 
 octave_perf() {  # octave_perf OUTFILE REPS QUICK [GLIBC_TUNABLES]
