@@ -77,7 +77,7 @@ NUMPLUG_INLINE void transposesquare(vec<W>* r) {
   }
 }
 
-#if NUMPLUG_LANES_AVX512
+#if NUMPLUG_DISPATCH_AVX512
 // At 8 lanes, a shuffle that takes any lanes of two vectors measured several times the cost
 // of one that interleaves within 16-byte pairs of lanes or moves whole pairs, so the 8-by-8
 // transpose is built of those alone: lanes interleaved in pairs, then halves and pairs of
@@ -276,6 +276,7 @@ struct paged {
       // handed to laneequilibrate from there.
       constexpr int V = G / W;
       lanes<W, G> entry[N * N], right[N];
+#pragma GCC unroll 16
       for (int l = 0; l < V; ++l) {
         gatherrows<W, N * N>(&entry[0].e[l], V, page + l * W * nn, nn);
         if (bpage == 0) {
@@ -284,6 +285,7 @@ struct paged {
           gatherrows<W, N>(&right[0].e[l], V, bq + l * W * bpage, bpage);
         }
       }
+#pragma GCC unroll 16
       for (int r = 0; r < N; ++r)
         laneequilibrate<W, G, N, 1>(
             s, v, n, r, [&](std::ptrdiff_t c) { return entry[r + c * N]; }, [&](int) { return right[r]; });
@@ -325,7 +327,7 @@ struct paged {
     double* const xq = x + i * n * k + q * n;
     const double* const v = vg + lane;
     std::ptrdiff_t l = 0;
-#if NUMPLUG_LANES_AVX512
+#if NUMPLUG_DISPATCH_AVX512
     if (width == 8 && k == 1 && lane == 0 && count == gl && n >= 2 && n <= 4) {
       lanetarget<8>::run<scatterform>(xq, v, gl, n);
       return;
