@@ -190,10 +190,22 @@ struct scatterform {
   static NUMPLUG_INLINE void run(double* xq, const double* v, std::ptrdiff_t gl, std::ptrdiff_t n) {
     if constexpr (W == 8) {
       switch (n) {
-        case 2: pages<2>(xq, v, gl); break;
+        case 2: crossedpairs(xq, v, gl); break;
         case 3: pages<3>(xq, v, gl); break;
         default: pages<4>(xq, v, gl); break;
       }
+    }
+  }
+  // Order 2 in the crossed lane order of crossedfill: interleaving the lanes of the two
+  // entries gives pages 0 … 3 and 4 … 7 of each 8 lanes, one after the other.
+  static NUMPLUG_INLINE void crossedpairs(double* xq, const double* v, std::ptrdiff_t gl) {
+    for (std::ptrdiff_t l = 0; l < gl; l += 8) {
+      const vec<8> x0 = loadvec<8>(v + l), x1 = loadvec<8>(v + gl + l);
+      vec<8> lo, hi;
+      shuffleinto<8, interleavelow>(lo, x0, x1, std::make_index_sequence<8>{});
+      shuffleinto<8, interleavehigh>(hi, x0, x1, std::make_index_sequence<8>{});
+      storevec<8>(xq + 2 * l, lo);
+      storevec<8>(xq + 2 * l + 8, hi);
     }
   }
   template <int C>
@@ -208,19 +220,104 @@ struct scatterform {
 };
 #endif
 
+// The W-by-W block of W entries from each of the rows p, p + stride, …: r[t] holds entry t
+// of every row (lane l from row l).
+template <int W>
+NUMPLUG_INLINE void loadsquare(vec<W>* r, const double* p, std::ptrdiff_t stride) {
+  for (int l = 0; l < W; ++l) r[l] = loadvec<W>(p + l * stride);
+  transposesquare<W>(r);
+}
+#if NUMPLUG_DISPATCH_AVX512
+// At 8 lanes the first stage is done by the loads: each vector is read as the halves of two
+// rows (rows l and l + 2, entries 4h … 4h + 3), then pairs of lanes are moved and lanes
+// interleaved in pairs.
+template <>
+NUMPLUG_INLINE void loadsquare<8>(vec<8>* r, const double* p, std::ptrdiff_t stride) {
+  vec<8> a[8], b[8];
+  for (int h = 0; h < 2; ++h)
+    for (int j = 0; j < 4; ++j) {
+      const int i = (j & 1) + (j & 2) * 2;  // rows 0, 1, 4, 5
+      const vec<4> lo = loadvec<4>(p + i * stride + 4 * h), hi = loadvec<4>(p + (i + 2) * stride + 4 * h);
+      a[4 * h + j] = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+  // a[4h + j]: j = 0 rows 0 and 2, 1 rows 1 and 3, 2 rows 4 and 6, 3 rows 5 and 7.
+  for (int h = 0; h < 2; ++h)
+    for (int j = 0; j < 2; ++j) {
+      shuffleinto<8, pairseven>(b[4 * h + j], a[4 * h + j], a[4 * h + j + 2], std::make_index_sequence<8>{});
+      shuffleinto<8, pairsodd>(b[4 * h + j + 2], a[4 * h + j], a[4 * h + j + 2],
+                               std::make_index_sequence<8>{});
+    }
+  // b[4h + j]: entries 4h and 4h + 1 of rows j, j + 2, j + 4, j + 6 (b[4h + j + 2]: 4h + 2, 4h + 3).
+  for (int h = 0; h < 2; ++h)
+    for (int t = 0; t < 2; ++t) {
+      shuffleinto<8, interleavelow>(r[4 * h + 2 * t], b[4 * h + 2 * t], b[4 * h + 2 * t + 1],
+                                    std::make_index_sequence<8>{});
+      shuffleinto<8, interleavehigh>(r[4 * h + 2 * t + 1], b[4 * h + 2 * t], b[4 * h + 2 * t + 1],
+                                     std::make_index_sequence<8>{});
+    }
+}
+#endif
+
+#if NUMPLUG_DISPATCH_AVX512
+// Eight pages of order 2 (four vectors of two pages each) into the lanes of their four
+// entries in the crossed order: lane 2j holds page j, lane 2j + 1 page j + 4. Pairs of lanes
+// moved gather entries 0 and 1 (and 2 and 3) of four pages in one vector, and interleaving
+// the vectors of pages 0 … 3 and 4 … 7 gives each entry: two cheap shuffles per entry,
+// where the order of the pages kept would take three of the costly kind.
+NUMPLUG_INLINE void crossedfill(vec<8>* out, int ostride, const double* p) {
+  vec<8> in[4], a[4];
+  for (int j = 0; j < 4; ++j) in[j] = loadvec<8>(p + 8 * j);
+  for (int j = 0; j < 4; j += 2) {
+    shuffleinto<8, pairseven>(a[j], in[j], in[j + 1], std::make_index_sequence<8>{});
+    shuffleinto<8, pairsodd>(a[j + 1], in[j], in[j + 1], std::make_index_sequence<8>{});
+  }
+  // a[0]: entries 0 and 1 of pages 0 … 3, a[1] entries 2 and 3; a[2], a[3] pages 4 … 7.
+  for (int t = 0; t < 2; ++t) {
+    shuffleinto<8, interleavelow>(out[2 * t * ostride], a[t], a[t + 2], std::make_index_sequence<8>{});
+    shuffleinto<8, interleavehigh>(out[(2 * t + 1) * ostride], a[t], a[t + 2], std::make_index_sequence<8>{});
+  }
+}
+// The right-hand sides of eight pages of order 2, one after the other, likewise.
+NUMPLUG_INLINE void crossedright(vec<8>* out, int ostride, const double* p) {
+  const vec<8> a = loadvec<8>(p), b = loadvec<8>(p + 8);
+  shuffleinto<8, interleavelow>(out[0], a, b, std::make_index_sequence<8>{});
+  shuffleinto<8, interleavehigh>(out[ostride], a, b, std::make_index_sequence<8>{});
+}
+#endif
+
+// Lane L + j of t from the W doubles at q + j·(stride − 1), for j = 0, 1, …: each lane
+// taken in place from its own vector (a blend, no shuffle).
+template <int W, int L>
+struct blendlane {
+  static constexpr int lane(int p) { return p == L ? W + p : p; }
+};
+template <int W, int L, std::size_t... J>
+NUMPLUG_INLINE void lanefrom(vec<W>& t, const double* q, std::ptrdiff_t stride, std::index_sequence<J...>) {
+  (shuffleinto<W, blendlane<W, L + int(J)>>(t, t, loadvec<W>(q + std::ptrdiff_t(J) * (stride - 1)),
+                                            std::make_index_sequence<W>{}),
+   ...);
+}
+
 // The entries c = 0 … C−1 of the W rows p, p + stride, …, p + (W−1)·stride into the lanes
 // of out[c·ostride] (lane l from row l). Only those entries are read.
 template <int W, int C>
 NUMPLUG_INLINE void gatherrows(vec<W>* out, int ostride, const double* p, std::ptrdiff_t stride) {
   if constexpr (C >= W) {
     // Square blocks of W entries per row, the last one ending at the row's end (it may
-    // overlap the one before, whose lanes it writes again alike).
-    for (int e0 = 0; e0 < C; e0 += W) {
-      const int e = e0 + W <= C ? e0 : C - W;
+    // overlap the one before, whose lanes it writes again alike). One entry past whole
+    // blocks is read without shuffles: entry C − 1 of row l is lane l of the W doubles from
+    // p + l·stride + C − 1 − l, which end in row W − 1 at the latest.
+    constexpr int B = C % W == 1 ? C - 1 : C;
+    for (int e0 = 0; e0 < B; e0 += W) {
+      const int e = e0 + W <= B ? e0 : B - W;
       vec<W> r[W];
-      for (int l = 0; l < W; ++l) r[l] = loadvec<W>(p + l * stride + e);
-      transposesquare<W>(r);
+      loadsquare<W>(r, p + e, stride);
       for (int t = 0; t < W; ++t) out[(e + t) * ostride] = r[t];
+    }
+    if constexpr (B < C) {
+      vec<W> t = loadvec<W>(p + C - 1);
+      lanefrom<W, 1>(t, p + stride + C - 2, stride, std::make_index_sequence<W - 1>{});
+      out[(C - 1) * ostride] = t;
     }
   } else if constexpr (C == 1) {
     vec<W> t = loadvec<W>(p);
@@ -259,6 +356,12 @@ struct paged {
   static constexpr int side = 0;
   static constexpr int group(int w, int n) { return w == 8 && n <= 5 ? 16 : 8; }
 
+  // Whether the fill at width w and order n puts the pages of a group into its lanes in the
+  // crossed order of crossedfill (each lane is a problem of its own, so the order changes no
+  // bit); accept then reads them back by slot. Else page p of a group is in lane p.
+  static constexpr bool crossed(int w, int n) { return NUMPLUG_DISPATCH_AVX512 && w == 8 && n == 2; }
+  static constexpr std::ptrdiff_t slot(std::ptrdiff_t p) { return (p & ~7) + (p & 3) * 2 + (p & 4) / 4; }
+
   // The G pages of a group follow each other in the stack, G·n·n contiguous doubles. They
   // are transposed into the group (entry e of page l to s[e·G + l]), and each right-hand
   // side likewise into v; the rows are then equilibrated in place with whole-vector reads,
@@ -278,12 +381,22 @@ struct paged {
       lanes<W, G> entry[N * N], right[N];
 #pragma GCC unroll 16
       for (int l = 0; l < V; ++l) {
-        gatherrows<W, N * N>(&entry[0].e[l], V, page + l * W * nn, nn);
-        if (bpage == 0) {
+        if (bpage == 0)
           for (int r = 0; r < N; ++r) right[r].e[l] = bq[r] - vec<W>{};
-        } else {
-          gatherrows<W, N>(&right[0].e[l], V, bq + l * W * bpage, bpage);
+#if NUMPLUG_DISPATCH_AVX512
+        if constexpr (crossed(W, N)) {
+          crossedfill(&entry[0].e[l], V, page + l * W * nn);
+          if (bpage == N) {
+            crossedright(&right[0].e[l], V, bq + l * W * bpage);
+          } else if (bpage != 0) {
+            for (int p = 0; p < W; ++p)
+              for (int r = 0; r < N; ++r) right[r].e[l][slot(p)] = bq[(l * W + p) * bpage + r];
+          }
+          continue;
         }
+#endif
+        gatherrows<W, N * N>(&entry[0].e[l], V, page + l * W * nn, nn);
+        if (bpage != 0) gatherrows<W, N>(&right[0].e[l], V, bq + l * W * bpage, bpage);
       }
 #pragma GCC unroll 16
       for (int r = 0; r < N; ++r)
@@ -333,6 +446,11 @@ struct paged {
       return;
     }
 #endif
+    if (crossed(width, n)) {
+      for (; l < count; ++l)
+        for (std::ptrdiff_t r = 0; r < n; ++r) xq[l * n * k + r] = vg[r * gl + slot(lane + l)];
+      return;
+    }
 #if NUMPLUG_LANES_VECTOR
     switch (n) {
       case 2: l = acceptpairs<2>(xq, count, v, gl); break;
