@@ -298,6 +298,12 @@ NUMPLUG_INLINE void lanefrom(vec<W>& t, const double* q, std::ptrdiff_t stride, 
    ...);
 }
 
+// Lanes D … W − 1 of the second vector moved to 0 … W − 1 − D (the rest don't matter).
+template <int W, int D>
+struct turned {
+  static constexpr int lane(int p) { return W + (p + D) % W; }
+};
+
 // The entries c = 0 … C−1 of the W rows p, p + stride, …, p + (W−1)·stride into the lanes
 // of out[c·ostride] (lane l from row l). Only those entries are read.
 template <int W, int C>
@@ -326,7 +332,18 @@ NUMPLUG_INLINE void gatherrows(vec<W>* out, int ostride, const double* p, std::p
     out[0] = t;
   } else {
     vec<W> t[C] = {};
-    if (stride == C) {
+    if (stride == C && W == 8 && 2 * C > W) {
+      // Rows longer than half a vector: each read as a whole vector from its start (the
+      // last one from W − C doubles before, and turned into place, so that nothing past the
+      // rows is read) and the block transposed, fewer and cheaper shuffles than gathering
+      // each output from all C vectors.
+      vec<W> r[W];
+      for (int l = 0; l + 1 < W; ++l) r[l] = loadvec<W>(p + l * C);
+      shuffleinto<W, turned<W, W - C>>(r[W - 1], r[W - 1], loadvec<W>(p + W * C - W),
+                                       std::make_index_sequence<W>{});
+      transposesquare<W>(r);
+      for (int c = 0; c < C; ++c) t[c] = r[c];
+    } else if (stride == C) {
       vec<W> in[C];
       for (int j = 0; j < C; ++j) in[j] = loadvec<W>(p + j * W);
       gathershort<W, C>(t, in, std::make_index_sequence<C>{});
