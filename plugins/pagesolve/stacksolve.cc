@@ -183,7 +183,7 @@ NUMPLUG_INLINE void scattershort(vec<8>* out, const vec<8>* in, std::index_seque
   }
 }
 
-// accept's 8-lane form, for a whole group of pages of order 2, 3 or 4 with one right-hand
+// accept's 8-lane form, for a whole group of pages of order 2 to 7 with one right-hand
 // side each (their solutions then follow each other in x).
 struct scatterform {
   template <int W>
@@ -192,7 +192,10 @@ struct scatterform {
       switch (n) {
         case 2: crossedpairs(xq, v, gl); break;
         case 3: pages<3>(xq, v, gl); break;
-        default: pages<4>(xq, v, gl); break;
+        case 4: pages<4>(xq, v, gl); break;
+        case 5: rows<5>(xq, v, gl); break;
+        case 6: rows<6>(xq, v, gl); break;
+        default: rows<7>(xq, v, gl); break;
       }
     }
   }
@@ -208,6 +211,29 @@ struct scatterform {
       storevec<8>(xq + 2 * l + 8, hi);
     }
   }
+  // Orders 5 to 7: the block transposed, so that vector l holds the solution of page l in
+  // its first C lanes, and each page stored as a whole vector, in page order, each store
+  // writing over the start of the next page what the next store writes again. The last
+  // page ends the group: it goes out with the end of the page before it, from W − C doubles
+  // before its start.
+  template <int C>
+  static NUMPLUG_INLINE void rows(double* xq, const double* v, std::ptrdiff_t gl) {
+    for (std::ptrdiff_t l = 0; l < gl; l += 8) {
+      vec<8> r[8];
+      for (int c = 0; c < 8; ++c) r[c] = loadvec<8>(v + (c < C ? c : 0) * gl + l);
+      transposesquare<8>(r);
+      double* const to = xq + l * C;
+      for (int p = 0; p < 7; ++p) storevec<8>(to + p * C, r[p]);
+      vec<8> last;
+      shuffleinto<8, endpair<C>>(last, r[6], r[7], std::make_index_sequence<8>{});
+      storevec<8>(to + 8 * C - 8, last);
+    }
+  }
+  // Lanes 0 … 7 − C: the last of page 6's C entries (from a); then page 7's (from b).
+  template <int C>
+  struct endpair {
+    static constexpr int lane(int p) { return p < 8 - C ? 2 * C - 8 + p : 8 + p - (8 - C); }
+  };
   template <int C>
   static NUMPLUG_INLINE void pages(double* xq, const double* v, std::ptrdiff_t gl) {
     for (std::ptrdiff_t l = 0; l < gl; l += 8) {
@@ -285,17 +311,24 @@ NUMPLUG_INLINE void crossedright(vec<8>* out, int ostride, const double* p) {
 }
 #endif
 
-// Lane L + j of t from the W doubles at q + j·(stride − 1), for j = 0, 1, …: each lane
-// taken in place from its own vector (a blend, no shuffle).
-template <int W, int L>
-struct blendlane {
-  static constexpr int lane(int p) { return p == L ? W + p : p; }
+// Lanes Lo … Hi − 1 of the result, lane l from the W doubles at q + l·step: each lane taken
+// in place from its own vector, by blends in a tree (a chain of them would wait on each
+// other).
+template <int W, int M>
+struct blendabove {
+  static constexpr int lane(int p) { return p < M ? p : W + p; }
 };
-template <int W, int L, std::size_t... J>
-NUMPLUG_INLINE void lanefrom(vec<W>& t, const double* q, std::ptrdiff_t stride, std::index_sequence<J...>) {
-  (shuffleinto<W, blendlane<W, L + int(J)>>(t, t, loadvec<W>(q + std::ptrdiff_t(J) * (stride - 1)),
-                                            std::make_index_sequence<W>{}),
-   ...);
+template <int W, int Lo, int Hi>
+NUMPLUG_INLINE vec<W> diagonal(const double* q, std::ptrdiff_t step) {
+  if constexpr (Hi - Lo == 1) {
+    return loadvec<W>(q + Lo * step);
+  } else {
+    constexpr int M = (Lo + Hi) / 2;
+    vec<W> t;
+    shuffleinto<W, blendabove<W, M>>(t, diagonal<W, Lo, M>(q, step), diagonal<W, M, Hi>(q, step),
+                                     std::make_index_sequence<W>{});
+    return t;
+  }
 }
 
 // Lanes D … W − 1 of the second vector moved to 0 … W − 1 − D (the rest don't matter).
@@ -321,9 +354,7 @@ NUMPLUG_INLINE void gatherrows(vec<W>* out, int ostride, const double* p, std::p
       for (int t = 0; t < W; ++t) out[(e + t) * ostride] = r[t];
     }
     if constexpr (B < C) {
-      vec<W> t = loadvec<W>(p + C - 1);
-      lanefrom<W, 1>(t, p + stride + C - 2, stride, std::make_index_sequence<W - 1>{});
-      out[(C - 1) * ostride] = t;
+      out[(C - 1) * ostride] = diagonal<W, 0, W>(p + C - 1, stride - 1);
     }
   } else if constexpr (C == 1) {
     vec<W> t = loadvec<W>(p);
@@ -458,7 +489,7 @@ struct paged {
     const double* const v = vg + lane;
     std::ptrdiff_t l = 0;
 #if NUMPLUG_DISPATCH_AVX512
-    if (width == 8 && k == 1 && lane == 0 && count == gl && n >= 2 && n <= 4) {
+    if (width == 8 && k == 1 && lane == 0 && count == gl && n >= 2 && n <= 7) {
       lanetarget<8>::run<scatterform>(xq, v, gl, n);
       return;
     }
