@@ -577,6 +577,10 @@ struct paged {
   }
 };
 
+// accept reads order 2 at 8 lanes in the crossed order, which only the fixed order's fill
+// writes.
+static_assert(!paged::crossed(8, 2) || fixedorders(8) >= 2, "order 2 at 8 lanes is a fixed order");
+
 }  // namespace
 
 void stacksolve(const double* a, const double* b, double* x, std::ptrdiff_t m, std::ptrdiff_t n,
