@@ -410,6 +410,22 @@ struct paged {
   static constexpr bool crossed(int w, int n) { return NUMPLUG_DISPATCH_AVX512 && w == 8 && n == 2; }
   static constexpr std::ptrdiff_t slot(std::ptrdiff_t p) { return (p & ~7) + (p & 3) * 2 + (p & 4) / 4; }
 
+  // laneequilibrate's row r for the W lanes of pass l of the group (vector l of each
+  // value): the row's largest magnitude (strictly larger replaces, from +0) divides each
+  // entry into s and the right-hand side into v, lane for lane as there.
+  template <int W, int G, int N>
+  static NUMPLUG_INLINE void equilibratepass(double* s, double* v, int r, const lanes<W, G>* entry,
+                                             const lanes<W, G>* right, int l) {
+    lanes<W, W> w = splat<W, W>(0.0), e[N], rhs;
+    for (int c = 0; c < N; ++c) {
+      e[c].e[0] = entry[r + c * N].e[l];
+      w = larger(magnitude(e[c]), w);
+    }
+    for (int c = 0; c < N; ++c) store(s + (r + c * N) * G, e[c] / w);
+    rhs.e[0] = right[r].e[l];
+    store(v + r * G, rhs / w);
+  }
+
   // The G pages of a group follow each other in the stack, G·n·n contiguous doubles. They
   // are transposed into the group (entry e of page l to s[e·G + l]), and each right-hand
   // side likewise into v; the rows are then equilibrated in place with whole-vector reads,
@@ -424,8 +440,11 @@ struct paged {
     if constexpr (N > 0 && W > 1 && NUMPLUG_LANES_VECTOR) {
 #if NUMPLUG_LANES_VECTOR
       // The group's entries and right-hand sides held as values, W pages per pass, and
-      // handed to laneequilibrate from there.
+      // handed to laneequilibrate from there. Up to order 6 at 8 lanes each pass's rows are
+      // equilibrated as soon as its pages are in (the same operations, lane for lane, one
+      // vector of the group at a time), which keeps fewer of them in registers at once.
       constexpr int V = G / W;
+      constexpr bool bypass = W == 8 && N <= 6;
       lanes<W, G> entry[N * N], right[N];
 #pragma GCC unroll 16
       for (int l = 0; l < V; ++l) {
@@ -440,16 +459,23 @@ struct paged {
             for (int p = 0; p < W; ++p)
               for (int r = 0; r < N; ++r) right[r].e[l][slot(p)] = bq[(l * W + p) * bpage + r];
           }
-          continue;
-        }
+        } else
 #endif
-        gatherrows<W, N * N>(&entry[0].e[l], V, page + l * W * nn, nn);
-        if (bpage != 0) gatherrows<W, N>(&right[0].e[l], V, bq + l * W * bpage, bpage);
-      }
+        {
+          gatherrows<W, N * N>(&entry[0].e[l], V, page + l * W * nn, nn);
+          if (bpage != 0) gatherrows<W, N>(&right[0].e[l], V, bq + l * W * bpage, bpage);
+        }
+        if constexpr (bypass) {
 #pragma GCC unroll 16
-      for (int r = 0; r < N; ++r)
-        laneequilibrate<W, G, N, 1>(
-            s, v, n, r, [&](std::ptrdiff_t c) { return entry[r + c * N]; }, [&](int) { return right[r]; });
+          for (int r = 0; r < N; ++r) equilibratepass<W, G, N>(s + l * W, v + l * W, r, entry, right, l);
+        }
+      }
+      if constexpr (!bypass) {
+#pragma GCC unroll 16
+        for (int r = 0; r < N; ++r)
+          laneequilibrate<W, G, N, 1>(
+              s, v, n, r, [&](std::ptrdiff_t c) { return entry[r + c * N]; }, [&](int) { return right[r]; });
+      }
 #endif
     } else {
       // Small pages are read one after the other, larger ones entry by entry across the
