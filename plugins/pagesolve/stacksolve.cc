@@ -578,10 +578,10 @@ struct paged {
 
   // The pages are read in order; the lines of the 8 pages from page i on are asked for all
   // the same, with their right-hand sides and solutions (a hint past the end of an array
-  // reads nothing). Up to order 3 the processor's own prefetch keeps up with the few lines
-  // a group reads, and the hints measured slower, in the cache and out of it.
+  // reads nothing). At order 2 the processor's own prefetch keeps up with the few lines a
+  // group reads, and the hints measured slower, in the cache and out of it.
   NUMPLUG_INLINE void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const {
-    if (n <= 3) return;
+    if (n <= 2) return;
     const std::ptrdiff_t nn = n * n;
     for (std::ptrdiff_t t = 0; t < 8 * nn; t += 8) numplug::prefetch(a + i * nn + t);
     if (bpage > 0)
