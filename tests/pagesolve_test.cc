@@ -120,34 +120,37 @@ TEST_P(StackSolve, SameBitsAndWarningsAsTheOracleOnThePermutedStack) {
   const std::vector<std::ptrdiff_t> counts = {1, 2, 17, 37}, large = {21};
   for (Kind kind : {Kind::Uniform, Kind::Small, Kind::Special, Kind::Scaled}) {
     for (std::ptrdiff_t n = 1; n <= 40; ++n) {
-      const std::ptrdiff_t k = 1 + n % 3;
-      for (std::ptrdiff_t m : n <= 12 ? counts : large) {
-        for (bool shared : {false, true}) {
-          const std::vector<double> a = stackof(kind, m, n, gen);
-          const std::vector<double> b = draw(kind, (shared ? 1 : m) * n * k, gen);
-          const std::vector<double> pa = batchmatrices(a, m, n);
-          std::vector<double> want(m * n * k);
-          std::size_t singular = 0;
-          for (std::ptrdiff_t q = 0; q < k; ++q) {
-            const oracle::Solved xq = oracle::solveeach(batchrhs(b, m, n, k, q, shared), pa, m, n);
-            singular = xq.singular;
-            for (std::ptrdiff_t i = 0; i < m; ++i)
-              for (std::ptrdiff_t j = 0; j < n; ++j) want[j + q * n + i * n * k] = xq.out[i + j * m];
+      // One right-hand side as well up to order 7, whose pages are stored whole by shuffles.
+      const std::vector<std::ptrdiff_t> ks = n <= 7 && n % 3 != 0 ? std::vector<std::ptrdiff_t>{1, 1 + n % 3}
+                                                                  : std::vector<std::ptrdiff_t>{1 + n % 3};
+      for (std::ptrdiff_t k : ks)
+        for (std::ptrdiff_t m : n <= 12 ? counts : large) {
+          for (bool shared : {false, true}) {
+            const std::vector<double> a = stackof(kind, m, n, gen);
+            const std::vector<double> b = draw(kind, (shared ? 1 : m) * n * k, gen);
+            const std::vector<double> pa = batchmatrices(a, m, n);
+            std::vector<double> want(m * n * k);
+            std::size_t singular = 0;
+            for (std::ptrdiff_t q = 0; q < k; ++q) {
+              const oracle::Solved xq = oracle::solveeach(batchrhs(b, m, n, k, q, shared), pa, m, n);
+              singular = xq.singular;
+              for (std::ptrdiff_t i = 0; i < m; ++i)
+                for (std::ptrdiff_t j = 0; j < n; ++j) want[j + q * n + i * n * k] = xq.out[i + j * m];
+            }
+            const std::string where = "kind " + std::to_string(int(kind)) + " n=" + std::to_string(n) +
+                                      " k=" + std::to_string(k) + " m=" + std::to_string(m) +
+                                      (shared ? " shared" : "");
+            if (n > 1 && m > 3) {
+              EXPECT_GE(singular, 2u) << where;
+            }
+            std::vector<double> x(m * n * k, -7.0);
+            stacksolvewith(width(), a.data(), b.data(), x.data(), m, n, k, shared);
+            EXPECT_TRUE(tu::sameBits(x, want)) << where;
+            // One warning per singular page, whatever k is.
+            EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where;
+            EXPECT_EQ(th::looseAllocations(), 0u) << where;
           }
-          const std::string where = "kind " + std::to_string(int(kind)) + " n=" + std::to_string(n) +
-                                    " k=" + std::to_string(k) + " m=" + std::to_string(m) +
-                                    (shared ? " shared" : "");
-          if (n > 1 && m > 3) {
-            EXPECT_GE(singular, 2u) << where;
-          }
-          std::vector<double> x(m * n * k, -7.0);
-          stacksolvewith(width(), a.data(), b.data(), x.data(), m, n, k, shared);
-          EXPECT_TRUE(tu::sameBits(x, want)) << where;
-          // One warning per singular page, whatever k is.
-          EXPECT_EQ(th::takeLooseWarnings().size(), singular) << where;
-          EXPECT_EQ(th::looseAllocations(), 0u) << where;
         }
-      }
     }
   }
 }

@@ -77,7 +77,7 @@ NUMPLUG_INLINE void transposesquare(vec<W>* r) {
   }
 }
 
-#if NUMPLUG_LANES_AVX512
+#if NUMPLUG_DISPATCH_AVX512
 // At 8 lanes, a shuffle that takes any lanes of two vectors measured several times the cost
 // of one that interleaves within 16-byte pairs of lanes or moves whole pairs, so the 8-by-8
 // transpose is built of those alone: lanes interleaved in pairs, then halves and pairs of
@@ -183,19 +183,57 @@ NUMPLUG_INLINE void scattershort(vec<8>* out, const vec<8>* in, std::index_seque
   }
 }
 
-// accept's 8-lane form, for a whole group of pages of order 2, 3 or 4 with one right-hand
+// accept's 8-lane form, for a whole group of pages of order 2 to 7 with one right-hand
 // side each (their solutions then follow each other in x).
 struct scatterform {
   template <int W>
   static NUMPLUG_INLINE void run(double* xq, const double* v, std::ptrdiff_t gl, std::ptrdiff_t n) {
     if constexpr (W == 8) {
       switch (n) {
-        case 2: pages<2>(xq, v, gl); break;
+        case 2: crossedpairs(xq, v, gl); break;
         case 3: pages<3>(xq, v, gl); break;
-        default: pages<4>(xq, v, gl); break;
+        case 4: pages<4>(xq, v, gl); break;
+        case 5: rows<5>(xq, v, gl); break;
+        case 6: rows<6>(xq, v, gl); break;
+        default: rows<7>(xq, v, gl); break;
       }
     }
   }
+  // Order 2 in the crossed lane order of crossedfill: interleaving the lanes of the two
+  // entries gives pages 0 … 3 and 4 … 7 of each 8 lanes, one after the other.
+  static NUMPLUG_INLINE void crossedpairs(double* xq, const double* v, std::ptrdiff_t gl) {
+    for (std::ptrdiff_t l = 0; l < gl; l += 8) {
+      const vec<8> x0 = loadvec<8>(v + l), x1 = loadvec<8>(v + gl + l);
+      vec<8> lo, hi;
+      shuffleinto<8, interleavelow>(lo, x0, x1, std::make_index_sequence<8>{});
+      shuffleinto<8, interleavehigh>(hi, x0, x1, std::make_index_sequence<8>{});
+      storevec<8>(xq + 2 * l, lo);
+      storevec<8>(xq + 2 * l + 8, hi);
+    }
+  }
+  // Orders 5 to 7: the block transposed, so that vector l holds the solution of page l in
+  // its first C lanes, and each page stored as a whole vector, in page order, each store
+  // writing over the start of the next page what the next store writes again. The last
+  // page ends the group: it goes out with the end of the page before it, from W − C doubles
+  // before its start.
+  template <int C>
+  static NUMPLUG_INLINE void rows(double* xq, const double* v, std::ptrdiff_t gl) {
+    for (std::ptrdiff_t l = 0; l < gl; l += 8) {
+      vec<8> r[8];
+      for (int c = 0; c < 8; ++c) r[c] = loadvec<8>(v + (c < C ? c : 0) * gl + l);
+      transposesquare<8>(r);
+      double* const to = xq + l * C;
+      for (int p = 0; p < 7; ++p) storevec<8>(to + p * C, r[p]);
+      vec<8> last;
+      shuffleinto<8, endpair<C>>(last, r[6], r[7], std::make_index_sequence<8>{});
+      storevec<8>(to + 8 * C - 8, last);
+    }
+  }
+  // Lanes 0 … 7 − C: the last of page 6's C entries (from a); then page 7's (from b).
+  template <int C>
+  struct endpair {
+    static constexpr int lane(int p) { return p < 8 - C ? 2 * C - 8 + p : 8 + p - (8 - C); }
+  };
   template <int C>
   static NUMPLUG_INLINE void pages(double* xq, const double* v, std::ptrdiff_t gl) {
     for (std::ptrdiff_t l = 0; l < gl; l += 8) {
@@ -208,19 +246,115 @@ struct scatterform {
 };
 #endif
 
+// The W-by-W block of W entries from each of the rows p, p + stride, …: r[t] holds entry t
+// of every row (lane l from row l).
+template <int W>
+NUMPLUG_INLINE void loadsquare(vec<W>* r, const double* p, std::ptrdiff_t stride) {
+  for (int l = 0; l < W; ++l) r[l] = loadvec<W>(p + l * stride);
+  transposesquare<W>(r);
+}
+#if NUMPLUG_DISPATCH_AVX512
+// At 8 lanes the first stage is done by the loads: each vector is read as the halves of two
+// rows (rows l and l + 2, entries 4h … 4h + 3), then pairs of lanes are moved and lanes
+// interleaved in pairs.
+template <>
+NUMPLUG_INLINE void loadsquare<8>(vec<8>* r, const double* p, std::ptrdiff_t stride) {
+  vec<8> a[8], b[8];
+  for (int h = 0; h < 2; ++h)
+    for (int j = 0; j < 4; ++j) {
+      const int i = (j & 1) + (j & 2) * 2;  // rows 0, 1, 4, 5
+      const vec<4> lo = loadvec<4>(p + i * stride + 4 * h), hi = loadvec<4>(p + (i + 2) * stride + 4 * h);
+      a[4 * h + j] = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+  // a[4h + j]: j = 0 rows 0 and 2, 1 rows 1 and 3, 2 rows 4 and 6, 3 rows 5 and 7.
+  for (int h = 0; h < 2; ++h)
+    for (int j = 0; j < 2; ++j) {
+      shuffleinto<8, pairseven>(b[4 * h + j], a[4 * h + j], a[4 * h + j + 2], std::make_index_sequence<8>{});
+      shuffleinto<8, pairsodd>(b[4 * h + j + 2], a[4 * h + j], a[4 * h + j + 2],
+                               std::make_index_sequence<8>{});
+    }
+  // b[4h + j]: entries 4h and 4h + 1 of rows j, j + 2, j + 4, j + 6 (b[4h + j + 2]: 4h + 2, 4h + 3).
+  for (int h = 0; h < 2; ++h)
+    for (int t = 0; t < 2; ++t) {
+      shuffleinto<8, interleavelow>(r[4 * h + 2 * t], b[4 * h + 2 * t], b[4 * h + 2 * t + 1],
+                                    std::make_index_sequence<8>{});
+      shuffleinto<8, interleavehigh>(r[4 * h + 2 * t + 1], b[4 * h + 2 * t], b[4 * h + 2 * t + 1],
+                                     std::make_index_sequence<8>{});
+    }
+}
+#endif
+
+#if NUMPLUG_DISPATCH_AVX512
+// Eight pages of order 2 (four vectors of two pages each) into the lanes of their four
+// entries in the crossed order: lane 2j holds page j, lane 2j + 1 page j + 4. Pairs of lanes
+// moved gather entries 0 and 1 (and 2 and 3) of four pages in one vector, and interleaving
+// the vectors of pages 0 … 3 and 4 … 7 gives each entry: two cheap shuffles per entry,
+// where the order of the pages kept would take three of the costly kind.
+NUMPLUG_INLINE void crossedfill(vec<8>* out, int ostride, const double* p) {
+  vec<8> in[4], a[4];
+  for (int j = 0; j < 4; ++j) in[j] = loadvec<8>(p + 8 * j);
+  for (int j = 0; j < 4; j += 2) {
+    shuffleinto<8, pairseven>(a[j], in[j], in[j + 1], std::make_index_sequence<8>{});
+    shuffleinto<8, pairsodd>(a[j + 1], in[j], in[j + 1], std::make_index_sequence<8>{});
+  }
+  // a[0]: entries 0 and 1 of pages 0 … 3, a[1] entries 2 and 3; a[2], a[3] pages 4 … 7.
+  for (int t = 0; t < 2; ++t) {
+    shuffleinto<8, interleavelow>(out[2 * t * ostride], a[t], a[t + 2], std::make_index_sequence<8>{});
+    shuffleinto<8, interleavehigh>(out[(2 * t + 1) * ostride], a[t], a[t + 2], std::make_index_sequence<8>{});
+  }
+}
+// The right-hand sides of eight pages of order 2, one after the other, likewise.
+NUMPLUG_INLINE void crossedright(vec<8>* out, int ostride, const double* p) {
+  const vec<8> a = loadvec<8>(p), b = loadvec<8>(p + 8);
+  shuffleinto<8, interleavelow>(out[0], a, b, std::make_index_sequence<8>{});
+  shuffleinto<8, interleavehigh>(out[ostride], a, b, std::make_index_sequence<8>{});
+}
+#endif
+
+// Lanes Lo … Hi − 1 of the result, lane l from the W doubles at q + l·step: each lane taken
+// in place from its own vector, by blends in a tree (a chain of them would wait on each
+// other).
+template <int W, int M>
+struct blendabove {
+  static constexpr int lane(int p) { return p < M ? p : W + p; }
+};
+template <int W, int Lo, int Hi>
+NUMPLUG_INLINE vec<W> diagonal(const double* q, std::ptrdiff_t step) {
+  if constexpr (Hi - Lo == 1) {
+    return loadvec<W>(q + Lo * step);
+  } else {
+    constexpr int M = (Lo + Hi) / 2;
+    vec<W> t;
+    shuffleinto<W, blendabove<W, M>>(t, diagonal<W, Lo, M>(q, step), diagonal<W, M, Hi>(q, step),
+                                     std::make_index_sequence<W>{});
+    return t;
+  }
+}
+
+// Lanes D … W − 1 of the second vector moved to 0 … W − 1 − D (the rest don't matter).
+template <int W, int D>
+struct turned {
+  static constexpr int lane(int p) { return W + (p + D) % W; }
+};
+
 // The entries c = 0 … C−1 of the W rows p, p + stride, …, p + (W−1)·stride into the lanes
 // of out[c·ostride] (lane l from row l). Only those entries are read.
 template <int W, int C>
 NUMPLUG_INLINE void gatherrows(vec<W>* out, int ostride, const double* p, std::ptrdiff_t stride) {
   if constexpr (C >= W) {
     // Square blocks of W entries per row, the last one ending at the row's end (it may
-    // overlap the one before, whose lanes it writes again alike).
-    for (int e0 = 0; e0 < C; e0 += W) {
-      const int e = e0 + W <= C ? e0 : C - W;
+    // overlap the one before, whose lanes it writes again alike). One entry past whole
+    // blocks is read without shuffles: entry C − 1 of row l is lane l of the W doubles from
+    // p + l·stride + C − 1 − l, which end in row W − 1 at the latest.
+    constexpr int B = C % W == 1 ? C - 1 : C;
+    for (int e0 = 0; e0 < B; e0 += W) {
+      const int e = e0 + W <= B ? e0 : B - W;
       vec<W> r[W];
-      for (int l = 0; l < W; ++l) r[l] = loadvec<W>(p + l * stride + e);
-      transposesquare<W>(r);
+      loadsquare<W>(r, p + e, stride);
       for (int t = 0; t < W; ++t) out[(e + t) * ostride] = r[t];
+    }
+    if constexpr (B < C) {
+      out[(C - 1) * ostride] = diagonal<W, 0, W>(p + C - 1, stride - 1);
     }
   } else if constexpr (C == 1) {
     vec<W> t = loadvec<W>(p);
@@ -229,7 +363,18 @@ NUMPLUG_INLINE void gatherrows(vec<W>* out, int ostride, const double* p, std::p
     out[0] = t;
   } else {
     vec<W> t[C] = {};
-    if (stride == C) {
+    if (stride == C && W == 8 && 2 * C > W) {
+      // Rows longer than half a vector: each read as a whole vector from its start (the
+      // last one from W − C doubles before, and turned into place, so that nothing past the
+      // rows is read) and the block transposed, fewer and cheaper shuffles than gathering
+      // each output from all C vectors.
+      vec<W> r[W];
+      for (int l = 0; l + 1 < W; ++l) r[l] = loadvec<W>(p + l * C);
+      shuffleinto<W, turned<W, W - C>>(r[W - 1], r[W - 1], loadvec<W>(p + W * C - W),
+                                       std::make_index_sequence<W>{});
+      transposesquare<W>(r);
+      for (int c = 0; c < C; ++c) t[c] = r[c];
+    } else if (stride == C) {
       vec<W> in[C];
       for (int j = 0; j < C; ++j) in[j] = loadvec<W>(p + j * W);
       gathershort<W, C>(t, in, std::make_index_sequence<C>{});
@@ -259,6 +404,28 @@ struct paged {
   static constexpr int side = 0;
   static constexpr int group(int w, int n) { return w == 8 && n <= 5 ? 16 : 8; }
 
+  // Whether the fill at width w and order n puts the pages of a group into its lanes in the
+  // crossed order of crossedfill (each lane is a problem of its own, so the order changes no
+  // bit); accept then reads them back by slot. Else page p of a group is in lane p.
+  static constexpr bool crossed(int w, int n) { return NUMPLUG_DISPATCH_AVX512 && w == 8 && n == 2; }
+  static constexpr std::ptrdiff_t slot(std::ptrdiff_t p) { return (p & ~7) + (p & 3) * 2 + (p & 4) / 4; }
+
+  // laneequilibrate's row r for the W lanes of pass l of the group (vector l of each
+  // value): the row's largest magnitude (strictly larger replaces, from +0) divides each
+  // entry into s and the right-hand side into v, lane for lane as there.
+  template <int W, int G, int N>
+  static NUMPLUG_INLINE void equilibratepass(double* s, double* v, int r, const lanes<W, G>* entry,
+                                             const lanes<W, G>* right, int l) {
+    lanes<W, W> w = splat<W, W>(0.0), e[N], rhs;
+    for (int c = 0; c < N; ++c) {
+      e[c].e[0] = entry[r + c * N].e[l];
+      w = larger(magnitude(e[c]), w);
+    }
+    for (int c = 0; c < N; ++c) store(s + (r + c * N) * G, e[c] / w);
+    rhs.e[0] = right[r].e[l];
+    store(v + r * G, rhs / w);
+  }
+
   // The G pages of a group follow each other in the stack, G·n·n contiguous doubles. They
   // are transposed into the group (entry e of page l to s[e·G + l]), and each right-hand
   // side likewise into v; the rows are then equilibrated in place with whole-vector reads,
@@ -273,20 +440,42 @@ struct paged {
     if constexpr (N > 0 && W > 1 && NUMPLUG_LANES_VECTOR) {
 #if NUMPLUG_LANES_VECTOR
       // The group's entries and right-hand sides held as values, W pages per pass, and
-      // handed to laneequilibrate from there.
+      // handed to laneequilibrate from there. Up to order 6 at 8 lanes each pass's rows are
+      // equilibrated as soon as its pages are in (the same operations, lane for lane, one
+      // vector of the group at a time), which keeps fewer of them in registers at once.
       constexpr int V = G / W;
+      constexpr bool bypass = W == 8 && N <= 6;
       lanes<W, G> entry[N * N], right[N];
+#pragma GCC unroll 16
       for (int l = 0; l < V; ++l) {
-        gatherrows<W, N * N>(&entry[0].e[l], V, page + l * W * nn, nn);
-        if (bpage == 0) {
+        if (bpage == 0)
           for (int r = 0; r < N; ++r) right[r].e[l] = bq[r] - vec<W>{};
-        } else {
-          gatherrows<W, N>(&right[0].e[l], V, bq + l * W * bpage, bpage);
+#if NUMPLUG_DISPATCH_AVX512
+        if constexpr (crossed(W, N)) {
+          crossedfill(&entry[0].e[l], V, page + l * W * nn);
+          if (bpage == N) {
+            crossedright(&right[0].e[l], V, bq + l * W * bpage);
+          } else if (bpage != 0) {
+            for (int p = 0; p < W; ++p)
+              for (int r = 0; r < N; ++r) right[r].e[l][slot(p)] = bq[(l * W + p) * bpage + r];
+          }
+        } else
+#endif
+        {
+          gatherrows<W, N * N>(&entry[0].e[l], V, page + l * W * nn, nn);
+          if (bpage != 0) gatherrows<W, N>(&right[0].e[l], V, bq + l * W * bpage, bpage);
+        }
+        if constexpr (bypass) {
+#pragma GCC unroll 16
+          for (int r = 0; r < N; ++r) equilibratepass<W, G, N>(s + l * W, v + l * W, r, entry, right, l);
         }
       }
-      for (int r = 0; r < N; ++r)
-        laneequilibrate<W, G, N, 1>(
-            s, v, n, r, [&](std::ptrdiff_t c) { return entry[r + c * N]; }, [&](int) { return right[r]; });
+      if constexpr (!bypass) {
+#pragma GCC unroll 16
+        for (int r = 0; r < N; ++r)
+          laneequilibrate<W, G, N, 1>(
+              s, v, n, r, [&](std::ptrdiff_t c) { return entry[r + c * N]; }, [&](int) { return right[r]; });
+      }
 #endif
     } else {
       // Small pages are read one after the other, larger ones entry by entry across the
@@ -325,12 +514,17 @@ struct paged {
     double* const xq = x + i * n * k + q * n;
     const double* const v = vg + lane;
     std::ptrdiff_t l = 0;
-#if NUMPLUG_LANES_AVX512
-    if (width == 8 && k == 1 && lane == 0 && count == gl && n >= 2 && n <= 4) {
+#if NUMPLUG_DISPATCH_AVX512
+    if (width == 8 && k == 1 && lane == 0 && count == gl && n >= 2 && n <= 7) {
       lanetarget<8>::run<scatterform>(xq, v, gl, n);
       return;
     }
 #endif
+    if (crossed(width, n)) {
+      for (; l < count; ++l)
+        for (std::ptrdiff_t r = 0; r < n; ++r) xq[l * n * k + r] = vg[r * gl + slot(lane + l)];
+      return;
+    }
 #if NUMPLUG_LANES_VECTOR
     switch (n) {
       case 2: l = acceptpairs<2>(xq, count, v, gl); break;
@@ -384,8 +578,10 @@ struct paged {
 
   // The pages are read in order; the lines of the 8 pages from page i on are asked for all
   // the same, with their right-hand sides and solutions (a hint past the end of an array
-  // reads nothing).
+  // reads nothing). At order 2 the processor's own prefetch keeps up with the few lines a
+  // group reads, and the hints measured slower, in the cache and out of it.
   NUMPLUG_INLINE void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const {
+    if (n <= 2) return;
     const std::ptrdiff_t nn = n * n;
     for (std::ptrdiff_t t = 0; t < 8 * nn; t += 8) numplug::prefetch(a + i * nn + t);
     if (bpage > 0)
@@ -408,6 +604,10 @@ struct paged {
     return paged{pa, pb, nullptr, 1, n, 0, nullptr, nullptr, width};
   }
 };
+
+// accept reads order 2 at 8 lanes in the crossed order, which only the fixed order's fill
+// writes.
+static_assert(!paged::crossed(8, 2) || fixedorders(8) >= 2, "order 2 at 8 lanes is a fixed order");
 
 }  // namespace
 
