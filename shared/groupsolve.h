@@ -42,7 +42,10 @@
 // The problems left over after the full groups (m mod group) are solved as one more group
 // where that wins: the last g problems of the batch, when there are g, of which only the
 // leftover lanes are accepted (the others were solved before and are dropped); else the
-// padded copy.
+// padded copy. A batch smaller than a group of a fixed order, where half the group is whole
+// vectors, takes no padded copy of a full group: with at least half a group of problems it
+// is one split group (splitform), its two halves problems from both ends of the batch; with
+// fewer it goes through groups of half the size.
 //
 // Every problem gets the arithmetic of pivotsolvework, operation for operation, whichever
 // form solves it, so the results are the same to the last bit. A group in which some
@@ -131,13 +134,46 @@ struct form {
   }
 };
 
+// A batch smaller than a group of G but of at least G/2 problems, as one group of G: its
+// first G/2 lanes problems 0 … G/2−1, the others problems second … second+G/2−1 (second =
+// m − G/2, so every lane holds a problem of the batch and some hold one twice). Each half is
+// filled as a group of G/2 and moved into its lanes in this frame, which takes no copy of
+// the batch and no padding.
+template <class P>
+using splitgroupform = bool (*)(const P*, std::ptrdiff_t, double*);
+
+template <class P, int G, int N>
+struct splitform {
+  template <int W>
+  static NUMPLUG_INLINE bool run(const P* from, std::ptrdiff_t second, double* v) {
+    constexpr int H = G / 2, R = P::rhs, K = P::side;
+    double* const kept = v + N * R * G;
+    return lanesolvegroup<W, G, N, R>(nullptr, v, N, [=](double* sw, double* vw) {
+      alignas(64) double sh[N * N * H];
+      alignas(64) double vh[N * R * H];
+      alignas(64) double kh[K > 0 ? K * N * H : 1];
+      for (int half = 0; half < 2; ++half) {
+        from->template fill<W, H, N>(sh, vh, kh, N, half == 0 ? 0 : second);
+        const int o = half * H;
+        for (int t = 0; t < N * N; ++t) std::memcpy(sw + t * G + o, sh + t * H, sizeof(double) * H);
+        for (int t = 0; t < N * R; ++t) std::memcpy(vw + t * G + o, vh + t * H, sizeof(double) * H);
+        for (int t = 0; t < K * N; ++t) std::memcpy(kept + t * G + o, kh + t * H, sizeof(double) * H);
+      }
+    });
+  }
+};
+
 // A form and what the loop needs of it: its group size, and whether its order is fixed
-// (its systems then live in its own frame and the scratch s is not needed).
+// (its systems then live in its own frame and the scratch s is not needed). Where the order
+// is fixed and half a group is whole vectors, also the forms for a batch smaller than a
+// group: half the group, and the split group above (else null).
 template <class P>
 struct formentry {
   groupform<P> solve;
   std::ptrdiff_t group;
   bool fixed;
+  groupform<P> half;
+  splitgroupform<P> split;
 };
 
 // The batch through groups of one form, the leftovers last. The scratch of the call: a
@@ -147,6 +183,24 @@ struct formentry {
 template <class P>
 void runbatch(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_t n) {
   constexpr int K = P::rhs + P::side;
+  if (f.split != nullptr && m < f.group) {
+    // Fewer problems than a group: at least half a group as one split group, fewer in
+    // (padded) groups of half the size.
+    const std::ptrdiff_t h = f.group / 2;
+    if (m < h) return runbatch(formentry<P>{f.half, h, true, nullptr, nullptr}, p, m, n);
+    alignas(64) double vframe[16 * 16 * K];
+    double* v = f.group * n > 16 * 16 ? scratch<double>(n * K, f.group) : vframe;
+    if (f.split(&p, m - h, v)) {
+      p.accept(0, h, 0, n, v, v + n * P::rhs * f.group, f.group);
+      p.accept(h, m - h, f.group - (m - h), n, v, v + n * P::rhs * f.group, f.group);
+    } else {
+      double* one = scratch<double>(n * n + n * P::rhs);
+      for (std::ptrdiff_t i = 0; i < m; ++i) p.solveone(i, n, one, one + n * n);
+      mxFree(one);
+    }
+    if (v != vframe) mxFree(v);
+    return;
+  }
   const std::ptrdiff_t g = f.group, ahead = 4 * g;
   const std::ptrdiff_t full = m / g * g, left = m - full;
   const bool last = left > 0 && (full > 0 || n <= padupto);
@@ -211,16 +265,21 @@ struct formtable {
   template <int N>
   static constexpr formentry<P> fixed() {
     constexpr int G = P::group(W, N);
-    return {&lanetarget<W>::template run<form<P, G, N>, const P*, std::ptrdiff_t, std::ptrdiff_t, double*,
-                                         double*>,
-            G, true};
+    constexpr groupform<P> solve = &lanetarget<W>::template run<form<P, G, N>, const P*, std::ptrdiff_t,
+                                                                std::ptrdiff_t, double*, double*>;
+    if constexpr (G % (2 * W) == 0)
+      return {solve, G, true,
+              &lanetarget<W>::template run<form<P, G / 2, N>, const P*, std::ptrdiff_t, std::ptrdiff_t,
+                                           double*, double*>,
+              &lanetarget<W>::template run<splitform<P, G, N>, const P*, std::ptrdiff_t, double*>};
+    else return {solve, G, true, nullptr, nullptr};
   }
   template <int R>
   static constexpr formentry<P> runtime() {
     constexpr runshape r = runshapeof(W, R);
     return {&lanetarget<r.width>::template run<form<P, r.group, 0>, const P*, std::ptrdiff_t, std::ptrdiff_t,
                                                double*, double*>,
-            r.group, false};
+            r.group, false, nullptr, nullptr};
   }
   template <std::size_t... I, std::size_t... J>
   static constexpr table make(std::index_sequence<I...>, std::index_sequence<J...>) {
