@@ -138,17 +138,20 @@ struct form {
 // first G/2 lanes problems 0 … G/2−1, the others problems second … second+G/2−1 (second =
 // m − G/2, so every lane holds a problem of the batch and some hold one twice). Each half is
 // filled as a group of G/2 and moved into its lanes in this frame, which takes no copy of
-// the batch and no padding.
+// the batch and no padding. Every problem is read before any solution is stored, and the
+// two halves are accepted whole: a problem held twice is stored twice, the same bits.
+// Returns false, having stored nothing, when some lane's matrix is singular.
 template <class P>
-using splitgroupform = bool (*)(const P*, std::ptrdiff_t, double*);
+using splitgroupform = bool (*)(const P*, std::ptrdiff_t);
 
 template <class P, int G, int N>
 struct splitform {
   template <int W>
-  static NUMPLUG_INLINE bool run(const P* from, std::ptrdiff_t second, double* v) {
+  static NUMPLUG_INLINE bool run(const P* from, std::ptrdiff_t second) {
     constexpr int H = G / 2, R = P::rhs, K = P::side;
+    alignas(64) double v[N * (R + K) * G];
     double* const kept = v + N * R * G;
-    return lanesolvegroup<W, G, N, R>(nullptr, v, N, [=](double* sw, double* vw) {
+    const bool ok = lanesolvegroup<W, G, N, R>(nullptr, v, N, [=](double* sw, double* vw) {
       alignas(64) double sh[N * N * H];
       alignas(64) double vh[N * R * H];
       alignas(64) double kh[K > 0 ? K * N * H : 1];
@@ -160,6 +163,11 @@ struct splitform {
         for (int t = 0; t < K * N; ++t) std::memcpy(kept + t * G + o, kh + t * H, sizeof(double) * H);
       }
     });
+    if (ok) {
+      from->accept(0, H, 0, N, v, kept, G);
+      from->accept(second, H, H, N, v, kept, G);
+    }
+    return ok;
   }
 };
 
@@ -188,17 +196,11 @@ void runbatch(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_
     // (padded) groups of half the size.
     const std::ptrdiff_t h = f.group / 2;
     if (m < h) return runbatch(formentry<P>{f.half, h, true, nullptr, nullptr}, p, m, n);
-    alignas(64) double vframe[16 * 16 * K];
-    double* v = f.group * n > 16 * 16 ? scratch<double>(n * K, f.group) : vframe;
-    if (f.split(&p, m - h, v)) {
-      p.accept(0, h, 0, n, v, v + n * P::rhs * f.group, f.group);
-      p.accept(h, m - h, f.group - (m - h), n, v, v + n * P::rhs * f.group, f.group);
-    } else {
+    if (!f.split(&p, m - h)) {
       double* one = scratch<double>(n * n + n * P::rhs);
       for (std::ptrdiff_t i = 0; i < m; ++i) p.solveone(i, n, one, one + n * n);
       mxFree(one);
     }
-    if (v != vframe) mxFree(v);
     return;
   }
   const std::ptrdiff_t g = f.group, ahead = 4 * g;
@@ -271,7 +273,7 @@ struct formtable {
       return {solve, G, true,
               &lanetarget<W>::template run<form<P, G / 2, N>, const P*, std::ptrdiff_t, std::ptrdiff_t,
                                            double*, double*>,
-              &lanetarget<W>::template run<splitform<P, G, N>, const P*, std::ptrdiff_t, double*>};
+              &lanetarget<W>::template run<splitform<P, G, N>, const P*, std::ptrdiff_t>};
     else return {solve, G, true, nullptr, nullptr};
   }
   template <int R>
