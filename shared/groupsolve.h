@@ -22,7 +22,8 @@
 //               const double* v, const double* kept, std::ptrdiff_t g) const;
 //                                           the solutions of problems i … i+count−1, lane
 //                                           lane+q of v (group layout, g lanes) and of kept
-//                                           for problem i+q, stored
+//                                           for problem i+q, stored; a problem may be
+//                                           stored twice, with the same solution
 //   void solveone(std::ptrdiff_t i, std::ptrdiff_t n, double* s, double* v) const;
 //                                           problem i alone, through pivotsolvework, on the
 //                                           scratch s (n·n) and v (n·rhs): warns when singular
@@ -54,7 +55,9 @@
 // never reaches a result, so the padding changes neither a bit nor a warning. The dropped
 // lanes of the overlapping last group reach no result either; where one of them fails (its
 // problem singular, or its data already overwritten by its own results), only the leftover
-// problems are solved again one at a time.
+// problems are solved again one at a time. A split group reads all its problems before it
+// stores a solution, and a problem in two of its lanes gets the same bits in both; where it
+// fails, it has stored nothing and its problems are solved again one at a time.
 #ifndef NUMPLUG_SHARED_GROUPSOLVE_H
 #define NUMPLUG_SHARED_GROUPSOLVE_H
 
