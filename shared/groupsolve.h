@@ -161,9 +161,9 @@ struct splitform {
       for (int half = 0; half < 2; ++half) {
         from->template fill<W, H, N>(sh, vh, kh, N, half == 0 ? 0 : second);
         const int o = half * H;
-        for (int t = 0; t < N * N; ++t) std::memcpy(sw + t * G + o, sh + t * H, sizeof(double) * H);
-        for (int t = 0; t < N * R; ++t) std::memcpy(vw + t * G + o, vh + t * H, sizeof(double) * H);
-        for (int t = 0; t < K * N; ++t) std::memcpy(kept + t * G + o, kh + t * H, sizeof(double) * H);
+        for (int t = 0; t < N * N; ++t) store(sw + t * G + o, load<W, H>(sh + t * H));
+        for (int t = 0; t < N * R; ++t) store(vw + t * G + o, load<W, H>(vh + t * H));
+        for (int t = 0; t < K * N; ++t) store(kept + t * G + o, load<W, H>(kh + t * H));
       }
     });
     if (ok) {
