@@ -44,9 +44,9 @@
 // where that wins: the last g problems of the batch, when there are g, of which only the
 // leftover lanes are accepted (the others were solved before and are dropped); else the
 // padded copy. A batch smaller than a group of a fixed order, where half the group is whole
-// vectors, takes no padded copy of a full group: with at least half a group of problems it
-// is one split group (splitform), its two halves problems from both ends of the batch; with
-// fewer it goes through groups of half the size.
+// vectors of 8 lanes, takes no padded copy of a full group: with at least half a group of
+// problems it is one split group (splitform), its two halves problems from both ends of the
+// batch; with fewer it goes through groups of half the size.
 //
 // Every problem gets the arithmetic of pivotsolvework, operation for operation, whichever
 // form solves it, so the results are the same to the last bit. A group in which some
@@ -176,8 +176,8 @@ struct splitform {
 
 // A form and what the loop needs of it: its group size, and whether its order is fixed
 // (its systems then live in its own frame and the scratch s is not needed). Where the order
-// is fixed and half a group is whole vectors, also the forms for a batch smaller than a
-// group: half the group, and the split group above (else null).
+// is fixed and half a group is whole vectors (at 8 lanes), also the forms for a batch
+// smaller than a group: half the group, and the split group above (else null).
 template <class P>
 struct formentry {
   groupform<P> solve;
@@ -272,7 +272,9 @@ struct formtable {
     constexpr int G = P::group(W, N);
     constexpr groupform<P> solve = &lanetarget<W>::template run<form<P, G, N>, const P*, std::ptrdiff_t,
                                                                 std::ptrdiff_t, double*, double*>;
-    if constexpr (G % (2 * W) == 0)
+    // The forms for a batch smaller than a group at 8 lanes, whose groups of 16 take two
+    // vectors per entry: there a batch of 8 to 15 problems gains most from them.
+    if constexpr (W == 8 && G % (2 * W) == 0)
       return {solve, G, true,
               &lanetarget<W>::template run<form<P, G / 2, N>, const P*, std::ptrdiff_t, std::ptrdiff_t,
                                            double*, double*>,
