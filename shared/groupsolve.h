@@ -22,7 +22,8 @@
 //               const double* v, const double* kept, std::ptrdiff_t g) const;
 //                                           the solutions of problems i … i+count−1, lane
 //                                           lane+q of v (group layout, g lanes) and of kept
-//                                           for problem i+q, stored
+//                                           for problem i+q, stored; a problem may be
+//                                           stored twice, with the same solution
 //   void solveone(std::ptrdiff_t i, std::ptrdiff_t n, double* s, double* v) const;
 //                                           problem i alone, through pivotsolvework, on the
 //                                           scratch s (n·n) and v (n·rhs): warns when singular
@@ -42,7 +43,10 @@
 // The problems left over after the full groups (m mod group) are solved as one more group
 // where that wins: the last g problems of the batch, when there are g, of which only the
 // leftover lanes are accepted (the others were solved before and are dropped); else the
-// padded copy.
+// padded copy. A batch smaller than a group of a fixed order, where half the group is whole
+// vectors of 8 lanes, takes no padded copy of a full group: with at least half a group of
+// problems it is one split group (splitform), its two halves problems from both ends of the
+// batch; with fewer it goes through groups of half the size.
 //
 // Every problem gets the arithmetic of pivotsolvework, operation for operation, whichever
 // form solves it, so the results are the same to the last bit. A group in which some
@@ -51,7 +55,9 @@
 // never reaches a result, so the padding changes neither a bit nor a warning. The dropped
 // lanes of the overlapping last group reach no result either; where one of them fails (its
 // problem singular, or its data already overwritten by its own results), only the leftover
-// problems are solved again one at a time.
+// problems are solved again one at a time. A split group reads all its problems before it
+// stores a solution, and a problem in two of its lanes gets the same bits in both; where it
+// fails, it has stored nothing and its problems are solved again one at a time.
 #ifndef NUMPLUG_SHARED_GROUPSOLVE_H
 #define NUMPLUG_SHARED_GROUPSOLVE_H
 
@@ -131,13 +137,54 @@ struct form {
   }
 };
 
+// A batch smaller than a group of G but of at least G/2 problems, as one group of G: its
+// first G/2 lanes problems 0 … G/2−1, the others problems second … second+G/2−1 (second =
+// m − G/2, so every lane holds a problem of the batch and some hold one twice). Each half is
+// filled as a group of G/2 and moved into its lanes in this frame, which takes no copy of
+// the batch and no padding. Every problem is read before any solution is stored, and the
+// two halves are accepted whole: a problem held twice is stored twice, the same bits.
+// Returns false, having stored nothing, when some lane's matrix is singular.
+template <class P>
+using splitgroupform = bool (*)(const P*, std::ptrdiff_t);
+
+template <class P, int G, int N>
+struct splitform {
+  template <int W>
+  static NUMPLUG_INLINE bool run(const P* from, std::ptrdiff_t second) {
+    constexpr int H = G / 2, R = P::rhs, K = P::side;
+    alignas(64) double v[N * (R + K) * G];
+    double* const kept = v + N * R * G;
+    const bool ok = lanesolvegroup<W, G, N, R>(nullptr, v, N, [=](double* sw, double* vw) {
+      alignas(64) double sh[N * N * H];
+      alignas(64) double vh[N * R * H];
+      alignas(64) double kh[K > 0 ? K * N * H : 1];
+      for (int half = 0; half < 2; ++half) {
+        from->template fill<W, H, N>(sh, vh, kh, N, half == 0 ? 0 : second);
+        const int o = half * H;
+        for (int t = 0; t < N * N; ++t) store(sw + t * G + o, load<W, H>(sh + t * H));
+        for (int t = 0; t < N * R; ++t) store(vw + t * G + o, load<W, H>(vh + t * H));
+        for (int t = 0; t < K * N; ++t) store(kept + t * G + o, load<W, H>(kh + t * H));
+      }
+    });
+    if (ok) {
+      from->accept(0, H, 0, N, v, kept, G);
+      from->accept(second, H, H, N, v, kept, G);
+    }
+    return ok;
+  }
+};
+
 // A form and what the loop needs of it: its group size, and whether its order is fixed
-// (its systems then live in its own frame and the scratch s is not needed).
+// (its systems then live in its own frame and the scratch s is not needed). Where the order
+// is fixed and half a group is whole vectors (at 8 lanes), also the forms for a batch
+// smaller than a group: half the group, and the split group above (else null).
 template <class P>
 struct formentry {
   groupform<P> solve;
   std::ptrdiff_t group;
   bool fixed;
+  groupform<P> half;
+  splitgroupform<P> split;
 };
 
 // The batch through groups of one form, the leftovers last. The scratch of the call: a
@@ -147,6 +194,18 @@ struct formentry {
 template <class P>
 void runbatch(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_t n) {
   constexpr int K = P::rhs + P::side;
+  if (f.split != nullptr && m < f.group) {
+    // Fewer problems than a group: at least half a group as one split group, fewer in
+    // (padded) groups of half the size.
+    const std::ptrdiff_t h = f.group / 2;
+    if (m < h) return runbatch(formentry<P>{f.half, h, true, nullptr, nullptr}, p, m, n);
+    if (!f.split(&p, m - h)) {
+      double* one = scratch<double>(n * n + n * P::rhs);
+      for (std::ptrdiff_t i = 0; i < m; ++i) p.solveone(i, n, one, one + n * n);
+      mxFree(one);
+    }
+    return;
+  }
   const std::ptrdiff_t g = f.group, ahead = 4 * g;
   const std::ptrdiff_t full = m / g * g, left = m - full;
   const bool last = left > 0 && (full > 0 || n <= padupto);
@@ -211,16 +270,23 @@ struct formtable {
   template <int N>
   static constexpr formentry<P> fixed() {
     constexpr int G = P::group(W, N);
-    return {&lanetarget<W>::template run<form<P, G, N>, const P*, std::ptrdiff_t, std::ptrdiff_t, double*,
-                                         double*>,
-            G, true};
+    constexpr groupform<P> solve = &lanetarget<W>::template run<form<P, G, N>, const P*, std::ptrdiff_t,
+                                                                std::ptrdiff_t, double*, double*>;
+    // The forms for a batch smaller than a group at 8 lanes, whose groups of 16 take two
+    // vectors per entry: there a batch of 8 to 15 problems gains most from them.
+    if constexpr (W == 8 && G % (2 * W) == 0)
+      return {solve, G, true,
+              &lanetarget<W>::template run<form<P, G / 2, N>, const P*, std::ptrdiff_t, std::ptrdiff_t,
+                                           double*, double*>,
+              &lanetarget<W>::template run<splitform<P, G, N>, const P*, std::ptrdiff_t>};
+    else return {solve, G, true, nullptr, nullptr};
   }
   template <int R>
   static constexpr formentry<P> runtime() {
     constexpr runshape r = runshapeof(W, R);
     return {&lanetarget<r.width>::template run<form<P, r.group, 0>, const P*, std::ptrdiff_t, std::ptrdiff_t,
                                                double*, double*>,
-            r.group, false};
+            r.group, false, nullptr, nullptr};
   }
   template <std::size_t... I, std::size_t... J>
   static constexpr table make(std::index_sequence<I...>, std::index_sequence<J...>) {

@@ -35,7 +35,7 @@ const std::vector<Batch>& batches() {
     std::mt19937_64 gen(20261222);
     for (Kind kind : {Kind::Uniform, Kind::Small, Kind::Special, Kind::Scaled})
       for (std::ptrdiff_t n : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 33})
-        for (std::ptrdiff_t m : {1, 15, 16, 49, 61}) {
+        for (std::ptrdiff_t m : {1, 5, 10, 15, 16, 49, 61}) {
           Batch t{kind, n, m, draw(kind, m * n, gen), draw(kind, m * n * n, gen), {}};
           t.want = oracle::solveeach(t.b, t.a, m, n);
           v.push_back(std::move(t));
