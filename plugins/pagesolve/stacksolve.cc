@@ -445,7 +445,9 @@ struct paged {
       // vector of the group at a time), which keeps fewer of them in registers at once.
       constexpr int V = G / W;
       constexpr bool bypass = W == 8 && N <= 6;
-      lanes<W, G> entry[N * N], right[N];
+      // right starts zeroed: every path below fills it, but not in a way the compiler can
+      // follow across the cases of bpage.
+      lanes<W, G> entry[N * N], right[N] = {};
 #pragma GCC unroll 16
       for (int l = 0; l < V; ++l) {
         if (bpage == 0)
