@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Compares the element-wise plug-ins and the solvers (batchsolve, boxstep, boxclip, their
+# Compares the element-wise plug-ins and the solvers (batchsolve, boxstep, boxclip, pagesolve, their
 # warnings included) of this checkout with those of an earlier revision, bit for bit, in
 # Octave (bench/octave/samebits.m):
 #   scripts/samebits.sh [REV]      (default: main)
@@ -12,7 +12,7 @@ work="$root/build/samebits"
 rm -rf "$work"
 mkdir -p "$work/src" "$work/old"
 git -C "$root" archive "$rev" | tar -x -C "$work/src"
-names="boxsmooth gaussprob gaussquant seriessum batchsolve boxstep boxclip"
+names="boxsmooth gaussprob gaussquant seriessum batchsolve boxstep boxclip pagesolve"
 cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release > "$work/cmake.log"
 cmake --build "$work/build" -j 4 --target $(for n in $names; do printf '%s_octave ' "$n"; done) > "$work/build.log"
 cmake --build "$root/build" -j 4 --target $(for n in $names; do printf '%s_octave ' "$n"; done) > /dev/null

@@ -2,10 +2,11 @@ function samebits
 %SAMEBITS  Every output of the element-wise plug-ins against NAME_old, the same plug-in built
 %   from an earlier revision, bit for bit, on hostile data: special values, lengths 1 to 40
 %   and around the vector and block sizes, infinite and NaN bounds (a NaN counts as the same
-%   as a NaN). Then batchsolve, boxstep and boxclip the same way, their warnings included
+%   as a NaN). Then batchsolve, boxstep, boxclip and pagesolve the same way, their warnings included
 %   (the text of every warning, in order): batches of every m from 1 to 40 at orders around
 %   the group sizes, with singular, zero-row, NaN and infinite problems among regular ones,
-%   and single systems (m = 1) up to n = 2000. Prints the number of comparisons and of
+%   and single systems (m = 1) up to n = 2000; pagesolve on the same systems as stacks, with
+%   one, three and one shared right-hand side. Prints the number of comparisons and of
 %   those that differ:
 %     scripts/samebits.sh [REV]
   rand('seed', 3); randn('seed', 4);
@@ -51,6 +52,11 @@ function [bad, n] = samesolves
       [d, c] = solvepair('batchsolve', {B, A}, 1); bad += d; n += c;
       [d, c] = solvepair('boxstep', {fx, A, x, xl, xu}, 1); bad += d; n += c;
       [d, c] = solvepair('boxclip', {x, xl, xu, fx, A}, 2); bad += d; n += c;
+      % The same systems as a stack of pages, with one, three and one shared right-hand side.
+      S = reshape(A.', order, order, m); B3 = randn(order, 3, m); B3(1, 2, 1:7:end) = NaN;
+      for P = {reshape(B.', order, 1, m), B3, B3(:, :, 1)}
+        [d, c] = solvepair('pagesolve', {S, P{1}}, 1); bad += d; n += c;
+      end
     end
   end
   for order = [40, 100, 300, 1000, 2000]
@@ -59,6 +65,7 @@ function [bad, n] = samesolves
     [d, c] = solvepair('batchsolve', {B, A}, 1); bad += d; n += c;
     [d, c] = solvepair('boxstep', {fx, A, x, xl, xu}, 1); bad += d; n += c;
     [d, c] = solvepair('boxclip', {x, xl, xu, fx, A}, 2); bad += d; n += c;
+    [d, c] = solvepair('pagesolve', {reshape(A, order, order), B.'}, 1); bad += d; n += c;
   end
   warning(backtrace.state, 'backtrace');
 end
