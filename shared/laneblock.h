@@ -22,7 +22,7 @@
 namespace numplug {
 
 // Pivot steps per panel.
-constexpr std::ptrdiff_t blockpanel = 8;
+constexpr std::ptrdiff_t blockpanel = 4;
 
 // Groups of orders above blockfrom at 8 lanes are eliminated in panels: there the panels'
 // tiles gain more than the work of the panels costs (at order 32 a group's columns lie
@@ -104,17 +104,19 @@ NUMPLUG_INLINE bool laneblockeliminate(double* s, double* v, std::ptrdiff_t n) {
   // The panel's exchanges t0 … t1−1, lane by lane in order, on the columns at cols[0 … cc−1].
   auto exchange = [&](double* const* cols, std::ptrdiff_t cc, std::ptrdiff_t j0, std::ptrdiff_t t0,
                       std::ptrdiff_t t1) {
-    for (std::ptrdiff_t t = t0; t < t1; ++t)
-      for (std::ptrdiff_t q = 0; q < G; ++q) {
-        const std::ptrdiff_t pq = pivots[t - j0][q];
-        for (std::ptrdiff_t c = 0; c < cc; ++c) {
-          double* const hi = cols[c] + t * G + q;
-          double* const lo = cols[c] + pq * G + q;
+    for (std::ptrdiff_t c = 0; c < cc; ++c) {
+      double* const base = cols[c];
+      for (std::ptrdiff_t t = t0; t < t1; ++t) {
+        double* const hi = base + t * G;
+        const std::ptrdiff_t* const pt = pivots[t - j0];
+        for (int q = 0; q < G; ++q) {
+          double* const lo = base + pt[q] * G + q;
           const double x = *lo;
-          *lo = *hi;
-          *hi = x;
+          *lo = hi[q];
+          hi[q] = x;
         }
       }
+    }
   };
 
   for (std::ptrdiff_t j0 = 0; j0 + 1 < n; j0 += blockpanel) {
