@@ -82,8 +82,8 @@ constexpr runshape runshapeof(int w, int k) {
   // Groups of 8 while 8·n·n doubles still fit the first-level cache (at 8 lanes up to
   // order 24, where the wider divisions outweigh the spill), of 4 above; at 8 lanes the
   // orders up to 32 go to the 4-wide form, whose groups of 4 fill its lanes, and the larger
-  // ones to groups of 8 eliminated in panels (laneblock.h), which keep their working set in
-  // the first-level cache. The other widths have two shapes, the second listed twice.
+  // ones to groups of 8 eliminated in panels (laneblock.h). The other widths have two
+  // shapes, the first listed twice.
   return k == 0   ? runshape{w == 8 ? 24 : 16, w, 8}
          : k == 1 ? (w == 8 ? runshape{blockfrom, 4, 4} : runshape{16, w, 8})
                   : runshape{0, w, w == 8 ? 8 : 4};

@@ -24,9 +24,9 @@ namespace numplug {
 // Pivot steps per panel.
 constexpr std::ptrdiff_t blockpanel = 4;
 
-// Groups of orders above blockfrom at 8 lanes are eliminated in panels: there the panels'
-// tiles gain more than the work of the panels costs (at order 32 a group's columns lie
-// 2 KB apart, and the tiles' rows crowd a few sets of the first-level cache).
+// Groups of orders above blockfrom at 8 lanes are eliminated in panels. At order 32 and
+// below, the elimination one step at a time in the shapes of groupsolve.h measured as fast
+// or faster (at order 32 the 4-wide form in groups of 4).
 constexpr std::ptrdiff_t blockfrom = 32;
 constexpr bool blockedwidth(int w) { return w == 8; }
 
