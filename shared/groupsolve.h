@@ -232,7 +232,7 @@ struct formtable {
   }
   static const formentry<P>& pick(std::ptrdiff_t n) {
     static constexpr table forms = make(std::make_index_sequence<F>{}, std::make_index_sequence<runshapes>{});
-    if (n <= F) return forms[n - 1];
+    if (F > 0 && n <= F) return forms[n - 1];
     for (int k = 0; k + 1 < runshapes; ++k)
       if (n <= runshapeof(W, k).upto) return forms[F + k];
     return forms[F + runshapes - 1];
