@@ -255,7 +255,9 @@ struct byorder {
 template <class P>
 void groupsolve(int width, const P& problems, std::ptrdiff_t m, std::ptrdiff_t n) {
   if (m <= 0 || n <= 0) return;
-  groupdetail::runbatch(*lanedispatch<groupdetail::byorder<P>>(width, n), problems, m, n);
+  // A batch smaller than a group of the 8-wide panels (laneblock.h) takes the 4-wide groups.
+  const int w = m < 8 && n > blockfrom && (width == 0 || width >= 8) ? 4 : width;
+  groupdetail::runbatch(*lanedispatch<groupdetail::byorder<P>>(w, n), problems, m, n);
 }
 
 }  // namespace numplug
