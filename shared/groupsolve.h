@@ -83,12 +83,16 @@ struct runshape {
   std::ptrdiff_t upto;
   int width, group;
 };
-constexpr int runshapes = 2;  // entries per width
+constexpr int runshapes = 3;  // entries per width
 constexpr runshape runshapeof(int w, int k) {
   // Groups of 8 while 8·n·n doubles still fit the first-level cache (at 8 lanes up to
   // order 24, where the wider divisions outweigh the spill), of 4 above; at 8 lanes the
-  // large orders go to the 4-wide form, whose groups of 4 fill its lanes.
-  return k == 0 ? runshape{w == 8 ? 24 : 16, w, 8} : runshape{0, w == 8 ? 4 : w, 4};
+  // orders up to 32 go to the 4-wide form, whose groups of 4 fill its lanes, and the larger
+  // ones to groups of 8 eliminated in panels (laneblock.h). The other widths have two
+  // shapes, the first listed twice.
+  return k == 0   ? runshape{w == 8 ? 24 : 16, w, 8}
+         : k == 1 ? (w == 8 ? runshape{blockfrom, 4, 4} : runshape{16, w, 8})
+                  : runshape{0, w, w == 8 ? 8 : 4};
 }
 
 // Leftover problems (m mod group) are solved as one more group, even a single one: a group
@@ -294,7 +298,7 @@ struct formtable {
   }
   static const formentry<P>& pick(std::ptrdiff_t n) {
     static constexpr table forms = make(std::make_index_sequence<F>{}, std::make_index_sequence<runshapes>{});
-    if (n <= F) return forms[n - 1];
+    if (F > 0 && n <= F) return forms[n - 1];
     for (int k = 0; k + 1 < runshapes; ++k)
       if (n <= runshapeof(W, k).upto) return forms[F + k];
     return forms[F + runshapes - 1];
@@ -317,7 +321,9 @@ struct byorder {
 template <class P>
 void groupsolve(int width, const P& problems, std::ptrdiff_t m, std::ptrdiff_t n) {
   if (m <= 0 || n <= 0) return;
-  groupdetail::runbatch(*lanedispatch<groupdetail::byorder<P>>(width, n), problems, m, n);
+  // A batch smaller than a group of the 8-wide panels (laneblock.h) takes the 4-wide groups.
+  const int w = m < 8 && n > blockfrom && (width == 0 || width >= 8) ? 4 : width;
+  groupdetail::runbatch(*lanedispatch<groupdetail::byorder<P>>(w, n), problems, m, n);
 }
 
 }  // namespace numplug

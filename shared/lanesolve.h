@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "shared/laneblock.h"
 #include "shared/lanes.h"
 #include "shared/lanewidth.h"
 
@@ -160,7 +161,13 @@ NUMPLUG_INLINE bool lanesolvegroup(double* s, double* v, std::ptrdiff_t norder, 
   double* const sw = N > 0 ? sl : s;
   double* const vw = N > 0 ? vl : v;
   fill(sw, vw);
-  const bool ok = laneeliminate<W, G, N, K>(sw, vw, norder);
+  bool ok;
+  if constexpr (N == 0 && blockedwidth(W)) {
+    ok = norder > blockfrom ? laneblockeliminate<W, G, K>(sw, vw, norder)
+                            : laneeliminate<W, G, 0, K>(sw, vw, norder);
+  } else {
+    ok = laneeliminate<W, G, N, K>(sw, vw, norder);
+  }
   if (N > 0) std::memcpy(v, vl, sizeof vl);
   return ok;
 }
