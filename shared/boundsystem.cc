@@ -46,6 +46,7 @@ struct bounded {
   // In 8-wide lanes, groups of 16 up to order 4: at order 5 the clipped values kept for
   // boxclip take registers that the elimination of a group of 16 then lacks.
   static constexpr int group(int w, int n) { return w == 8 && n <= 4 ? 16 : 8; }
+  static constexpr bool split = false;
 
   // Row r of each lane's system is what boundsystem makes of it: the Jacobian row r for a
   // free component, −1 on the diagonal and 0 elsewhere for one at a bound; the rows are

@@ -11,6 +11,11 @@
 //                                           problems side by side at w doubles per vector
 //                                           for the order n, fixed at compile time
 //                                           (1 ≤ n ≤ fixedorders(w)); a multiple of w
+//   static constexpr bool split;            whether a batch smaller than a group of 16 at
+//                                           8 lanes takes the split group and the groups
+//                                           of 8 below (false: the padded group of 16);
+//                                           the bounded systems leave them out, whose
+//                                           full groups measured slower beside them
 //   template <int W, int G, int N>
 //   void fill(double* s, double* v, double* kept, std::ptrdiff_t n, std::ptrdiff_t i) const;
 //                                           the group of problems i … i+G−1 written into
@@ -46,7 +51,8 @@
 // padded copy. A batch smaller than a group of a fixed order, where half the group is whole
 // vectors of 8 lanes, takes no padded copy of a full group: with at least half a group of
 // problems it is one split group (splitform), its two halves problems from both ends of the
-// batch; with fewer it goes through groups of half the size.
+// batch; with fewer it goes through groups of half the size (for the problems that ask for it,
+// split).
 //
 // Every problem gets the arithmetic of pivotsolvework, operation for operation, whichever
 // form solves it, so the results are the same to the last bit. A group in which some
@@ -278,7 +284,7 @@ struct formtable {
                                                                 std::ptrdiff_t, double*, double*>;
     // The forms for a batch smaller than a group at 8 lanes, whose groups of 16 take two
     // vectors per entry: there a batch of 8 to 15 problems gains most from them.
-    if constexpr (W == 8 && G % (2 * W) == 0)
+    if constexpr (W == 8 && G % (2 * W) == 0 && P::split)
       return {solve, G, true,
               &lanetarget<W>::template run<form<P, G / 2, N>, const P*, std::ptrdiff_t, std::ptrdiff_t,
                                            double*, double*>,

@@ -22,6 +22,7 @@ struct gathered {
   // operations) up to order 5, where the group still fits the registers well enough to
   // gain from it; else 8.
   static constexpr int group(int w, int n) { return w == 8 && n <= 5 ? 16 : 8; }
+  static constexpr bool split = true;
 
   // Each matrix entry is read from the batch and divided by its row's scale on its way
   // into the group, each right-hand side likewise.

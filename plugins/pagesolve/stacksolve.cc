@@ -403,6 +403,7 @@ struct paged {
   static constexpr int rhs = 1;
   static constexpr int side = 0;
   static constexpr int group(int w, int n) { return w == 8 && n <= 5 ? 16 : 8; }
+  static constexpr bool split = true;
 
   // Whether the fill at width w and order n puts the pages of a group into its lanes in the
   // crossed order of crossedfill (each lane is a problem of its own, so the order changes no
