@@ -146,6 +146,12 @@ struct quantblock {
 };
 
 #if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
+constexpr int packedwidth = 8;  // the width whose tails are packed by compress and expand
+#else
+constexpr int packedwidth = 0;  // none
+#endif
+
+#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
 // At 8 lanes the tails are packed and unpacked by AVX-512's compress and expand instead of
 // the scalar loops of the other widths (Clang, which takes the generic 8-lane masks of
 // lanes.h, takes those loops): the logarithms' arguments of the vector at k are packed as
@@ -221,7 +227,7 @@ NUMPLUG_INLINE void quantwide(const double* p, double* q, std::size_t n, double 
       numplug::storevec<W>(b.u + k, M::pick(regular, u, 0.0 - vec<W>{}));
       numplug::storevec<W>(b.x + k, M::pick(regular, x, 0.0 - vec<W>{}));
     }
-    for (std::ptrdiff_t k = 0; k < m && W != 8; ++k) {
+    for (std::ptrdiff_t k = 0; k < m && W != packedwidth; ++k) {
       const double u = src[k] * 2.0 + (-1.0);
       // Bitwise, not short-circuit, operators: no branch on data that mixes the ranges.
       const bool regular = std::fabs(u) < 1.0;
