@@ -88,6 +88,11 @@ for n in (2, 3, 4, 5, 6, 8, 12, 16, 24, 32, 40):
     add("pagesolve n = %d" % n,
         {"ours": bench("PageSolve/kernel/%d" % n), "batchsolve": bench("PageSolve/batchsolve/%d" % n)},
         [("pagesolve, n = %d: within 1.2x of batchsolve" % n, 1.2, "ours", ["batchsolve"])])
+# With three right-hand sides per page, against batchsolve called once for each.
+for n in (2, 3, 4, 5, 6, 8, 12, 16, 24, 32, 40):
+    add("pagesolve n = %d, k = 3" % n,
+        {"ours": bench("PageSolve/kernel3/%d" % n), "batchsolve": bench("PageSolve/batchsolve3/%d" % n)},
+        [("pagesolve, n = %d, k = 3: within 1.2x of batchsolve" % n, 1.2, "ours", ["batchsolve"])])
 
 # Where an earlier build is given, each goal of the solvers (batchsolve's floor, the batch of
 # 10, boxstep and boxclip) also for that build: its contenders join the set, so that the goal

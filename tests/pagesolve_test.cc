@@ -120,9 +120,11 @@ TEST_P(StackSolve, SameBitsAndWarningsAsTheOracleOnThePermutedStack) {
   const std::vector<std::ptrdiff_t> counts = {1, 2, 17, 37}, large = {21};
   for (Kind kind : {Kind::Uniform, Kind::Small, Kind::Special, Kind::Scaled}) {
     for (std::ptrdiff_t n = 1; n <= 40; ++n) {
-      // One right-hand side as well up to order 7, whose pages are stored whole by shuffles.
-      const std::vector<std::ptrdiff_t> ks = n <= 7 && n % 3 != 0 ? std::vector<std::ptrdiff_t>{1, 1 + n % 3}
-                                                                  : std::vector<std::ptrdiff_t>{1 + n % 3};
+      // One right-hand side as well up to order 7, whose pages are stored whole by shuffles;
+      // at some orders four or five, solved as three and the one or two left.
+      std::vector<std::ptrdiff_t> ks = n <= 7 && n % 3 != 0 ? std::vector<std::ptrdiff_t>{1, 1 + n % 3}
+                                                            : std::vector<std::ptrdiff_t>{1 + n % 3};
+      if (n % 5 == 2) ks.push_back(4 + n % 2);
       for (std::ptrdiff_t k : ks)
         for (std::ptrdiff_t m : n <= 12 ? counts : large) {
           for (bool shared : {false, true}) {

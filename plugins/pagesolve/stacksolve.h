@@ -17,10 +17,10 @@ namespace numplug {
 // Every page gets exactly the arithmetic of pivotsolvework on A_i with its k columns, so
 // each column of X_i is, to the last bit, what pivotsolvework (and batchsolve on the
 // same system) gives for that column alone. The pages are solved side by side by the
-// group solver, one right-hand side at a time; a page that the group solver hands back to
-// be solved alone (its group holds a singular page, or it is left over) is solved with all
-// k columns at once, so a singular page warns once, in page order, and its page of X is
-// +Inf throughout.
+// group solver, up to three right-hand sides per elimination; a page that the group
+// solver hands back to be solved alone (its group holds a singular page, or it is left
+// over) is solved with all k columns at once, so a singular page warns once, in page
+// order, and its page of X is +Inf throughout.
 void stacksolve(const double* a, const double* b, double* x, std::ptrdiff_t m, std::ptrdiff_t n,
                 std::ptrdiff_t k, bool shared);
 
