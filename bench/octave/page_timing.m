@@ -16,7 +16,7 @@ function page_timing(rounds)
   printf('%3s %2s %7s %22s %22s %22s %12s\n', 'n', 'k', 'm', 'pagesolve/batchsolve', ...
          'recipe/pagesolve', 'loop of \ /pagesolve', 'pagesolve');
   randn('state', 22);
-  for c = [2 1; 4 1; 8 1; 16 1; 32 1; 40 1; 4 3; 16 3]'
+  for c = [2 1; 4 1; 8 1; 16 1; 32 1; 40 1; 4 2; 2 3; 4 3; 16 3; 40 3]'
     n = c(1);
     k = c(2);
     m = 200000;

@@ -33,9 +33,9 @@
 %
 %   Memory. One call takes scratch from the host allocator, never more than about
 %   34*n*(n+1) + n*k doubles at once whatever m is, and frees it before it returns. Up to
-%   16 pages are solved side by side (vector lanes), one right-hand side at a time, with
-%   the same operations in the same order as one page alone, so results do not depend on
-%   the processor, the grouping or the position of a page in the stack.
+%   16 pages are solved side by side (vector lanes), up to three right-hand sides per
+%   elimination, with the same operations in the same order as one page alone, so results
+%   do not depend on the processor, the grouping, k or the position of a page in the stack.
 %
 %   Errors (in the order they are checked):
 %     Not enough input arguments.        fewer than two inputs
@@ -100,7 +100,7 @@
 %! % paged right-hand sides, across orders that take different forms.
 %! randn('state', 3);
 %! for n = [1 2 3 5 8 9 17 24]
-%!   m = 37;  k = 3;
+%!   m = 37;  k = 3 + 2 * any(n == [9 24]);   % five: a pass of three, then one of two
 %!   A = randn(n, n, m);
 %!   B = randn(n, k, m);
 %!   X = pagesolve(A, B);
