@@ -157,6 +157,33 @@ TEST_P(StackSolve, SameBitsAndWarningsAsTheOracleOnThePermutedStack) {
   }
 }
 
+// Stacks with no singular page, so that every group, the last full one too, is stored
+// whole: X the oracle's bits, and nothing written past its end (a guard of 8 pages after it).
+// Batch sizes of whole groups at every width (the groups of 4 at 8 lanes among them) and
+// with a group's worth and one left over.
+TEST_P(StackSolve, RegularStacksStoreEveryGroupInsideX) {
+  std::mt19937_64 gen(22);
+  for (std::ptrdiff_t n : {1, 2, 3, 5, 7, 8, 13, 16, 17, 25, 32, 33, 40})
+    for (std::ptrdiff_t k : {1, 2, 3, 4})
+      for (std::ptrdiff_t m : {16, 33}) {
+        std::vector<double> a = draw(Kind::Uniform, m * n * n, gen);
+        for (std::ptrdiff_t i = 0; i < m; ++i)
+          for (std::ptrdiff_t j = 0; j < n; ++j) a[i * n * n + j + j * n] += double(n);
+        const std::vector<double> b = draw(Kind::Uniform, m * n * k, gen);
+        const std::vector<double> pa = batchmatrices(a, m, n);
+        const std::ptrdiff_t guard = 8 * n * k;
+        std::vector<double> want(m * n * k + guard, -7.0), x(m * n * k + guard, -7.0);
+        for (std::ptrdiff_t q = 0; q < k; ++q) {
+          const oracle::Solved xq = oracle::solveeach(batchrhs(b, m, n, k, q, false), pa, m, n);
+          for (std::ptrdiff_t i = 0; i < m; ++i)
+            for (std::ptrdiff_t j = 0; j < n; ++j) want[j + q * n + i * n * k] = xq.out[i + j * m];
+        }
+        stacksolvewith(width(), a.data(), b.data(), x.data(), m, n, k, false);
+        EXPECT_TRUE(tu::sameBits(x, want)) << "n=" << n << " k=" << k << " m=" << m;
+        EXPECT_TRUE(th::takeLooseWarnings().empty()) << "n=" << n << " k=" << k << " m=" << m;
+      }
+}
+
 // Through the host: the plug-in's X and warnings against batchsolve's on the permuted
 // stack, for paged and shared right-hand sides.
 TEST(PageSolve, MatchesBatchSolveThroughTheHost) {

@@ -560,7 +560,9 @@ struct paged : stackpass {
     const double* const v = vg + lane;
     std::ptrdiff_t l = 0;
 #if NUMPLUG_DISPATCH_AVX512
-    if (width == 8 && k == R && lane == 0 && count == gl && c >= 2 && (R > 1 || n <= 7)) {
+    // Whole groups of 8 lanes only: a group of 4 (the orders the 4-wide form takes at 8 lanes)
+    // has no 8 pages to store.
+    if (width == 8 && gl % 8 == 0 && k == R && lane == 0 && count == gl && c >= 2 && (R > 1 || n <= 7)) {
       lanetarget<8>::run<scatterform>(xq, v, gl, c, crossed(width, n));
       return;
     }
