@@ -95,11 +95,11 @@ for n in (2, 3, 4, 5, 6, 8, 12, 16, 24, 32, 40):
         [("pagesolve, n = %d, k = 3: within 1.2x of batchsolve" % n, 1.2, "ours", ["batchsolve"])])
 
 # Where an earlier build is given, each goal of the solvers (batchsolve's floor, the batch of
-# 10, boxstep and boxclip) also for that build: its contenders join the set, so that the goal
-# before and after comes from the same rounds.
+# 10, boxstep and boxclip, pagesolve with one right-hand side) also for that build: its
+# contenders join the set, so that the goal before and after comes from the same rounds.
 if "base" in BINS:
     for s in SETS:
-        if s["name"].startswith(("batchsolve n", "batch of 10", "box n")):
+        if s["name"].startswith(("batchsolve n", "batch of 10", "box n", "pagesolve n")) and "k =" not in s["name"]:
             for alias, (binary, name) in list(s["runs"].items()):
                 s["runs"]["base " + alias] = ("base", name)
             s["goals"] += [(label + ", earlier build", limit, "base " + num, ["base " + d for d in dens])
