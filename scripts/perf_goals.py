@@ -83,16 +83,14 @@ for n in (2, 3, 4, 5, 6, 8):
         [("boxstep's memory floor, n = %d, over batchsolve" % n, None, "stepmemory", ["batchsolve"]),
          ("boxclip's memory floor, n = %d, over batchsolve" % n, None, "clipmemory", ["batchsolve"])])
 
-# pagesolve: within 1.2x of batchsolve's solve of the same systems already in batch layout.
-for n in (2, 3, 4, 5, 6, 8, 12, 16, 24, 32, 40):
-    add("pagesolve n = %d" % n,
-        {"ours": bench("PageSolve/kernel/%d" % n), "batchsolve": bench("PageSolve/batchsolve/%d" % n)},
-        [("pagesolve, n = %d: within 1.2x of batchsolve" % n, 1.2, "ours", ["batchsolve"])])
-# With three right-hand sides per page, against batchsolve called once for each.
-for n in (2, 3, 4, 5, 6, 8, 12, 16, 24, 32, 40):
-    add("pagesolve n = %d, k = 3" % n,
-        {"ours": bench("PageSolve/kernel3/%d" % n), "batchsolve": bench("PageSolve/batchsolve3/%d" % n)},
-        [("pagesolve, n = %d, k = 3: within 1.2x of batchsolve" % n, 1.2, "ours", ["batchsolve"])])
+# pagesolve: within 1.2x of batchsolve's solve of the same systems already in batch layout,
+# with one right-hand side per page and with three (against batchsolve called once for each).
+for k, suffix, case in [(1, "", ""), (3, "3", ", k = 3")]:
+    for n in (2, 3, 4, 5, 6, 8, 12, 16, 24, 32, 40):
+        add("pagesolve n = %d%s" % (n, case),
+            {"ours": bench("PageSolve/kernel%s/%d" % (suffix, n)),
+             "batchsolve": bench("PageSolve/batchsolve%s/%d" % (suffix, n))},
+            [("pagesolve, n = %d%s: within 1.2x of batchsolve" % (n, case), 1.2, "ours", ["batchsolve"])])
 
 # Where an earlier build is given, each goal of the solvers (batchsolve's floor, the batch of
 # 10, boxstep and boxclip, pagesolve with one right-hand side) also for that build: its

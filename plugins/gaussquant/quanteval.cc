@@ -147,11 +147,7 @@ struct quantblock {
 
 #if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
 constexpr int packedwidth = 8;  // the width whose tails are packed by compress and expand
-#else
-constexpr int packedwidth = 0;  // none
-#endif
 
-#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
 // At 8 lanes the tails are packed and unpacked by AVX-512's compress and expand instead of
 // the scalar loops of the other widths (Clang, which takes the generic 8-lane masks of
 // lanes.h, takes those loops): the logarithms' arguments of the vector at k are packed as
@@ -179,6 +175,8 @@ __attribute__((target("avx512f"))) inline void placetails(quantblock& b, std::pt
     at += __builtin_popcount(in);
   }
 }
+#else
+constexpr int packedwidth = 0;  // none
 #endif
 
 // quantval(p) with the host's infinity and NaN as inf and nan, which the kernel's entry
