@@ -9,8 +9,13 @@ function X = scaleout_chunk(k, job, folder)
 %   one process, and any split of 1:C into ranges, run anywhere, gives the same rows
 %   bit for bit.
 %   scaleout_chunk(K, JOB, FOLDER) writes the result of each chunk k of K to
-%   FOLDER/chunk_k.mat (variable X) instead, for independent processes that share a
-%   folder (examples/scaleout.m has the command line).
+%   FOLDER/chunk_k.mat instead (X, with the chunk's index k and the job JOB), for
+%   independent processes that share a folder (examples/scaleout.m has the command line,
+%   examples/scaleout_slurm.sh runs it as a batch scheduler's job array, and
+%   scaleout_combine stacks the files). Each file is written under a temporary name in
+%   FOLDER and then renamed, so a chunk_k.mat is always whole: a process killed while
+%   writing leaves no chunk_k.mat (only a hidden .chunk_k.*.mat), and a chunk run again
+%   replaces its file with the same bits.
 %   JOB = [] or no JOB takes the default job, struct('size', 20000, 'n', 4, 'seed', 1);
 %   called without arguments it solves chunk 1 of the default job.
 %
@@ -31,7 +36,7 @@ function X = scaleout_chunk(k, job, folder)
   else
     for c = k(:)'
       X = solve_chunk(c, job);
-      save(fullfile(folder, sprintf('chunk_%d.mat', c)), 'X', '-v7');
+      write_chunk(folder, c, X, job);
     end
     if nargout > 0
       X = [];
@@ -51,4 +56,25 @@ function X = solve_chunk(c, job)
     A(:, j, j) = A(:, j, j) + n;
   end
   X = batchsolve(B, A);
+end
+
+function write_chunk(folder, c, X, job)
+  % Writes FOLDER/chunk_c.mat whole or not at all: saved under a name of its own in the
+  % same folder, then renamed over the final name (a rename within one file system
+  % replaces the file in one step).
+  [~, unique] = fileparts(tempname());
+  part = fullfile(folder, sprintf('.chunk_%d.%s.mat', c, unique));
+  final = fullfile(folder, sprintf('chunk_%d.mat', c));
+  k = c;
+  save(part, 'X', 'k', 'job', '-v7');
+  if exist('OCTAVE_VERSION', 'builtin')
+    [status, msg] = rename(part, final);
+    ok = status == 0;
+  else
+    [ok, msg] = movefile(part, final, 'f');
+  end
+  if ~ok
+    delete(part);
+    error('scaleout_chunk: chunk %d could not be stored as %s: %s', c, final, msg);
+  end
 end

@@ -8,6 +8,7 @@ set -euo pipefail
 numplug_packages="cmake g++ make binutils ccache libgtest-dev libbenchmark-dev valgrind octave octave-dev"
 # The scale-out test runs the example's chunks in parcellfun workers.
 numplug_packages="$numplug_packages octave-parallel"
+numplug_packages="$numplug_packages slurm-wlm munge"  # the scale-out test's private single-node batch scheduler
 # The other targets scripts/test.sh builds and tests: Clang; aarch64 with the cross compiler
 # (GoogleTest built from Debian's sources in /usr/src/googletest), run under qemu-user;
 # Windows x86-64 with MinGW-w64, run under wine. clang-format checks the layout of the sources.
