@@ -10,7 +10,15 @@
 %                             Debian's octave-parallel), below;
 %   3. independent processes: octave-cli over ranges of chunk indices, as a cluster
 %                             scheduler's job array or xargs -P runs them, on one machine
-%                             or many (the command is printed below).
+%                             or many (the command is printed below; scaleout_slurm.sh,
+%                             beside this file, is the job array and the combine job of a
+%                             batch scheduler, and scaleout_combine.m checks and stacks
+%                             the chunk files).
+%
+% Run it with the plug-ins on the path, from the top of a checkout:
+%   octave-cli -p build/octave examples/scaleout.m
+% or, in Octave, run examples/scaleout.m (run adds nothing else; the example puts its own
+% folder on the path for scaleout_chunk).
 %
 % Pitfalls, as seen with the parallel package 4.0.1:
 % - Pass parcellfun an anonymous function, @(k) scaleout_chunk(k, job). A plain handle to
@@ -30,35 +38,55 @@
 %   struct and runs one server per host; for many machines run independent processes
 %   over ranges of chunk indices (3. above) instead.
 
-job = struct('size', 20000, 'n', 4, 'seed', 1);   % systems per chunk, order, base seed
-chunks = 8;
+here = fileparts(mfilename('fullpath'));
+if isempty(here), here = pwd; end
+if isempty(which('scaleout_chunk'))
+  addpath(here);
+end
+
+% A job large enough for the workers to pay for starting and for sending their results
+% back: about a second in one process. (At 8 chunks of 20000 systems of order 4 the
+% workers took nearly as long as one process: the results are as large as the right-hand
+% sides, and the work per byte is small at order 4.)
+job = struct('size', 10000, 'n', 16, 'seed', 1);  % systems per chunk, order, base seed
+chunks = 32;
 workers = 4;
 
-X1 = scaleout_chunk(1:chunks, job);               % 1. one process
-printf('%d chunks of %d systems of order %d, in one process: %d-by-%d result\n', ...
-       chunks, job.size, job.n, rows(X1), columns(X1));
-
+% 2. parcellfun, first, so that the workers start before the parent holds the result: one
+% result per chunk, returned in chunk order; stacked in that order.
 have_parallel = ! isempty(pkg('list', 'parallel'));
 if have_parallel
   pkg load parallel
-  % 2. parcellfun: one result per chunk, returned in chunk order; stacked in that order.
+  tic;
   parts = parcellfun(workers, @(k) scaleout_chunk(k, job), num2cell(1:chunks), ...
                      'UniformOutput', false, 'VerboseLevel', 0);
   X2 = vertcat(parts{:});
-  printf('with parcellfun on %d workers: the same bits as one process: %d\n', workers, isequal(X2, X1));
+  t2 = toc;
+  clear parts;
+end
+
+tic;
+X1 = scaleout_chunk(1:chunks, job);               % 1. one process
+t1 = toc;
+printf('%d chunks of %d systems of order %d, in one process: %d-by-%d result in %.2f s\n', ...
+       chunks, job.size, job.n, rows(X1), columns(X1), t1);
+if have_parallel
+  printf('with parcellfun on %d workers: %.2f s (%.1f times as fast), the same bits as one process: %d\n', ...
+         workers, t2, t1 / t2, isequal(X2, X1));
 else
   printf('The parallel package is not installed: parcellfun skipped (pkg install -forge parallel).\n');
 end
 
 % 3. Independent processes, each over a range of chunk indices, writing chunk_K.mat into
-% a shared folder; the parent (or a last job) stacks them in chunk order. Run from a shell:
-here = fileparts(mfilename('fullpath'));
-if isempty(here), here = pwd; end
+% a shared folder (here a new temporary one); scaleout_combine stacks them in chunk order,
+% after checking that each is there once. Run from a shell:
 mex_dir = fileparts(which('batchsolve'));
-per = 2;   % chunks per process
+per = 8;   % chunks per process
+jobtext = sprintf('struct(''size'', %d, ''n'', %d, ''seed'', %d)', job.size, job.n, job.seed);
 printf('\nThe same job as independent processes, %d chunks each, 4 at a time:\n', per);
-printf(['  mkdir -p out && seq 1 %d %d | xargs -P 4 -I{} octave-cli --norc --eval ' ...
-        '"addpath(''%s'', ''%s''); scaleout_chunk({}:min({}+%d, %d), struct(''size'', %d, ''n'', %d, ''seed'', %d), ''out'')"\n'], ...
-       per, chunks, mex_dir, here, per - 1, chunks, job.size, job.n, job.seed);
-printf('and then, in Octave:\n');
-printf('  X = cell2mat(arrayfun(@(k) load(sprintf(''out/chunk_%%d.mat'', k)).X, (1:%d)'', ''UniformOutput'', false));\n', chunks);
+printf(['  d=$(mktemp -d) && seq 1 %d %d | xargs -P 4 -I{} octave-cli --norc --eval ' ...
+        '"addpath(''%s'', ''%s''); scaleout_chunk({}:min({}+%d, %d), %s, ''$d'')"\n'], ...
+       per, chunks, mex_dir, here, per - 1, chunks, jobtext);
+printf('and then, in the same shell:\n');
+printf('  octave-cli --norc --eval "addpath(''%s'', ''%s''); X = scaleout_combine(''$d'', %s, %d); size(X)"\n', ...
+       mex_dir, here, jobtext, chunks);

@@ -118,7 +118,7 @@ function write_result(file, X, job, chunks)
   end
   [~, unique] = fileparts(tempname());
   part = fullfile(where, sprintf('.result.%s.mat', unique));
-  save(part, 'X', 'job', 'chunks', '-v7');
+  save(part, 'X', 'job', 'chunks', '-v6');   % uncompressed, as the chunk files are
   if exist('OCTAVE_VERSION', 'builtin')
     [status, msg] = rename(part, file);
     ok = status == 0;

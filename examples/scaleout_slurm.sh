@@ -4,7 +4,7 @@
 # OUT/chunk_K.mat, then one job that checks and stacks them in chunk order with
 # scaleout_combine into OUT/result.mat. From the top of the checkout:
 #
-#   id=$(sbatch --parsable --array=1-16 examples/scaleout_slurm.sh)
+#   id=$(sbatch --parsable --array=1-4 examples/scaleout_slurm.sh)
 #   sbatch --dependency=afterok:$id examples/scaleout_slurm.sh combine
 #
 # The combine job runs only once every task of the array has ended with success. Where
@@ -14,9 +14,10 @@
 # one matlab -batch) with the same call; the job is set by the environment, which sbatch
 # passes on to the tasks:
 #   SCALEOUT_SIZE, SCALEOUT_N, SCALEOUT_SEED  systems per chunk, order, base seed
-#                                             (default 50000, 4, 1)
-#   SCALEOUT_CHUNKS                           the chunks of the job (default 16)
-#   SCALEOUT_PER                              chunks per task (default 1: task T runs chunk T)
+#                                             (default 10000, 16, 1: examples/scaleout.m's)
+#   SCALEOUT_CHUNKS                           the chunks of the job (default 32)
+#   SCALEOUT_PER                              chunks per task (default 8, so 4 tasks;
+#                                             with 1, task T runs chunk T)
 #   SCALEOUT_OUT                              the folder of the results, on a file system
 #                                             every node sees (default build/scaleout)
 #   SCALEOUT_MEX, SCALEOUT_EXAMPLES           the folders of the plug-ins and of this
@@ -29,8 +30,8 @@
 set -eu
 
 cd "${SLURM_SUBMIT_DIR:-.}"
-size="${SCALEOUT_SIZE:-50000}" n="${SCALEOUT_N:-4}" seed="${SCALEOUT_SEED:-1}"
-chunks="${SCALEOUT_CHUNKS:-16}" per="${SCALEOUT_PER:-1}"
+size="${SCALEOUT_SIZE:-10000}" n="${SCALEOUT_N:-16}" seed="${SCALEOUT_SEED:-1}"
+chunks="${SCALEOUT_CHUNKS:-32}" per="${SCALEOUT_PER:-8}"
 out="${SCALEOUT_OUT:-build/scaleout}"
 mex="${SCALEOUT_MEX:-build/octave}" examples="${SCALEOUT_EXAMPLES:-examples}"
 mkdir -p "$out"
