@@ -8,7 +8,8 @@
 #   array4     the batch scheduler: a job array of 4 tasks of 8 chunks, then the combine job
 #              (examples/scaleout_slurm.sh with --dependency=afterok)
 #   array32    the same with 32 tasks of one chunk
-# and a task's start-up: one task over a chunk of one system (submitted until its end),
+# and a task's start-up: one task over a chunk of one system (task1, submitted until its
+# end; process1 is the same octave-cli call run from the shell, without the scheduler),
 # against the time per system of a large chunk solved inside one process; their ratio is
 # the smallest chunk whose work takes as long as its task's start-up. Each round times
 # every contender once, in an order rotated by one place each round; every ratio is formed
@@ -69,10 +70,13 @@ run() {
     id=$(SCALEOUT_OUT="$work/out_task1" SCALEOUT_SIZE=1 SCALEOUT_CHUNKS=1 SCALEOUT_PER=1 \
       sbatch --parsable --chdir="$work" --output=/dev/null --array=1 "$root/examples/scaleout_slurm.sh")
     wait_done "$id" ;;
+  process1)
+    rm -rf "$work/out_process1" && mkdir -p "$work/out_process1"
+    oct "scaleout_chunk(1, struct('size', 1, 'n', $SCALEOUT_N, 'seed', $SCALEOUT_SEED), '$work/out_process1');" ;;
   esac
 }
 
-contenders=(one parcellfun array4 array32 task1)
+contenders=(one parcellfun array4 array32 task1 process1)
 declare -A t
 printf 'load average before: %s\n' "$(cat /proc/loadavg)"
 for r in $(seq "$rounds"); do
@@ -112,5 +116,6 @@ for r in $(seq "$rounds"); do
   us+=("$(calc "${t[persys,$r]} * 1000000")")
 done
 printf 'a task of one system, submitted until its end: %s s\n' "$(times task1)"
+printf 'the same octave-cli call from the shell: %s s\n' "$(times process1)"
 printf 'time per system of order 16 in one process: %s us\n' "$(summary "${us[@]}")"
 printf 'smallest chunk that pays its task'"'"'s start-up (systems of order 16): %s\n' "$(summary "${out[@]}")"

@@ -4,13 +4,13 @@
 # OUT/chunk_K.mat, then one job that checks and stacks them in chunk order with
 # scaleout_combine into OUT/result.mat. From the top of the checkout:
 #
-#   id=$(sbatch --parsable --array=1-4 examples/scaleout_slurm.sh)
-#   sbatch --dependency=afterok:$id examples/scaleout_slurm.sh combine
+#   id=$(sbatch --parsable --array=1-4 --output=build/slurm-%A_%a.out examples/scaleout_slurm.sh)
+#   sbatch --dependency=afterok:$id --output=build/slurm-%j.out examples/scaleout_slurm.sh combine
 #
 # The combine job runs only once every task of the array has ended with success. Where
 # one failed, the combine job waits for ever (squeue: DependencyNeverSatisfied): cancel it,
-# run the chunks the combine names again (sbatch --array=LIST ...), then submit the
-# combine after that job. Each task runs one octave-cli (or, with SCALEOUT_HOST=matlab,
+# run again the array tasks that scaleout_combine names (sbatch --array=LIST ...), then
+# submit the combine job after them. Each task runs one octave-cli (or, with SCALEOUT_HOST=matlab,
 # one matlab -batch) with the same call; the job is set by the environment, which sbatch
 # passes on to the tasks:
 #   SCALEOUT_SIZE, SCALEOUT_N, SCALEOUT_SEED  systems per chunk, order, base seed

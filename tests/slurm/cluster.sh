@@ -19,14 +19,47 @@ mkdir -p "$dir"
 dir="$(cd "$dir" && pwd)"
 pids="$dir/pids"   # one line per daemon started: NAME PID
 
-# Whether PID is still the daemon NAME (a PID left in the list may have been reused since).
-alive() { [ "$(cat "/proc/$2/comm" 2>/dev/null)" = "$1" ]; }
+# Whether PID is still the daemon NAME, running (a PID left in the list may have been
+# reused since; a process that ended but was not reaped is a zombie, which runs no more).
+alive() {
+  [ "$(cat "/proc/$2/comm" 2>/dev/null)" = "$1" ] && [ "$(awk '{ print $3 }' "/proc/$2/stat" 2>/dev/null)" != Z ]
+}
 
-# Stops the daemons listed in DIR/pids: SIGTERM to each, then SIGKILL to one still running
-# after 10 s. Returns non-zero when one is still running after that.
+# The processes of this cluster's jobs that outlived it: the step daemons (slurmstepd,
+# started by slurmd, which ignore SIGTERM) and the jobs' own processes, known by the
+# SLURM_CONF of this cluster in their environment; never this script or its callers.
+leftovers() {
+  local conf="$dir/slurm.conf" p q keep=" "
+  q=$$
+  while [ "$q" -gt 1 ] 2>/dev/null; do
+    keep="$keep$q "
+    q="$(awk '{ print $4 }' "/proc/$q/stat" 2>/dev/null || echo 0)"
+  done
+  for p in /proc/[0-9]*; do
+    p="${p#/proc/}"
+    case "$keep" in *" $p "*) continue ;; esac
+    grep -qzxF "SLURM_CONF=$conf" "/proc/$p/environ" 2>/dev/null || continue
+    if [ "$(cat "/proc/$p/comm" 2>/dev/null)" = slurmstepd ] || grep -qz '^SLURM_JOB_ID=' "/proc/$p/environ"; then
+      echo "$p"
+    fi
+  done
+}
+
+# Stops the cluster: cancels its jobs and waits up to 15 s for them to end, stops the
+# daemons listed in DIR/pids (SIGTERM, then SIGKILL to one still running after 10 s), then
+# kills what is left of its jobs. Returns non-zero when a process is still running after
+# that.
 stop() {
   [ -f "$pids" ] || return 0
-  local name pid left=0
+  local name pid left=0 p
+  if [ -f "$dir/env" ] && grep -q '^slurmctld ' "$pids" && alive slurmctld "$(awk '$1 == "slurmctld" { print $2 }' "$pids")"; then
+    export SLURM_CONF="$dir/slurm.conf"
+    scancel --user="$(id -un)" 2>/dev/null
+    for _ in $(seq 150); do
+      [ -z "$(squeue -h -t RUNNING,COMPLETING,CONFIGURING,SUSPENDED -o %i 2>/dev/null)" ] && break
+      sleep 0.1
+    done
+  fi
   while read -r name pid; do
     alive "$name" "$pid" && kill -TERM "$pid"
   done < <(tac "$pids")
@@ -45,6 +78,17 @@ stop() {
       left=1
     fi
   done < "$pids"
+  for p in $(leftovers); do
+    echo "PID $p ($(cat "/proc/$p/comm" 2>/dev/null)) of a job outlived the cluster: killed" >&2
+    kill -KILL "$p" 2>/dev/null
+  done
+  sleep 0.2
+  for p in $(leftovers); do
+    # A killed process whose parent does not reap it stays a zombie: it runs no more.
+    [ "$(awk '{ print $3 }' "/proc/$p/stat" 2>/dev/null)" = Z ] && continue
+    echo "PID $p ($(cat "/proc/$p/comm" 2>/dev/null)) of a job is still running" >&2
+    left=1
+  done
   [ "$left" -eq 0 ] || return 1
   rm -f "$pids"
   if [ -f "$dir/socketdir" ]; then
