@@ -17,8 +17,8 @@
 %
 % Run it with the plug-ins on the path, from the top of a checkout:
 %   octave-cli -p build/octave examples/scaleout.m
-% or, in Octave, run examples/scaleout.m (run adds nothing else; the example puts its own
-% folder on the path for scaleout_chunk).
+% or, in Octave there: addpath(fullfile(pwd, 'build/octave')); run examples/scaleout.m
+% (the example puts its own folder on the path when scaleout_chunk is not found).
 %
 % Pitfalls, as seen with the parallel package 4.0.1:
 % - Pass parcellfun an anonymous function, @(k) scaleout_chunk(k, job). A plain handle to

@@ -62,8 +62,8 @@ function write_chunk(folder, c, X, job)
   % Writes FOLDER/chunk_c.mat whole or not at all: saved under a name of its own in the
   % same folder, then renamed over the final name (a rename within one file system
   % replaces the file in one step).
-  [~, unique] = fileparts(tempname());
-  part = fullfile(folder, sprintf('.chunk_%d.%s.mat', c, unique));
+  [~, tag] = fileparts(tempname());
+  part = fullfile(folder, sprintf('.chunk_%d.%s.mat', c, tag));
   final = fullfile(folder, sprintf('chunk_%d.mat', c));
   k = c;
   % Uncompressed: compressing a chunk of doubles took ten times as long and saved 4 %.

@@ -116,8 +116,8 @@ function write_result(file, X, job, chunks)
   if isempty(where)
     where = '.';
   end
-  [~, unique] = fileparts(tempname());
-  part = fullfile(where, sprintf('.result.%s.mat', unique));
+  [~, tag] = fileparts(tempname());
+  part = fullfile(where, sprintf('.result.%s.mat', tag));
   save(part, 'X', 'job', 'chunks', '-v6');   % uncompressed, as the chunk files are
   if exist('OCTAVE_VERSION', 'builtin')
     [status, msg] = rename(part, file);
