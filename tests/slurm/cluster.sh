@@ -193,6 +193,7 @@ TaskPlugin=task/none
 SelectType=select/cons_tres
 SelectTypeParameters=CR_Core
 SchedulerType=sched/builtin
+# A job is scheduled when it is submitted (by default that may wait up to 3 s).
 SchedulerParameters=batch_sched_delay=0
 MpiDefault=none
 ReturnToService=2
