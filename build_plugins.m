@@ -295,7 +295,7 @@ function write_contents(root, outdir, names, mfiles)
     error('build_plugins: cannot write %s', fullfile(outdir, 'Contents.m'));
   end
   fprintf(fid, '%% numplug  %s.\n', title);
-  fprintf(fid, '%% Version %s %s\n', read_version(root), datestr(now, 1));
+  fprintf(fid, '%% Version %s %s\n', read_version(root), datestr(now, 29));
   fprintf(fid, '%%\n%% Compiled plug-ins\n');
   for k = 1:numel(names)
     file = fullfile(root, 'plugins', names{k}, [names{k} '.m']);
