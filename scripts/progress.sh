@@ -21,8 +21,10 @@ numplug_progress_step() {
   fi
   # "Building CXX object CMakeFiles/T.dir/path/file.cc.o" names the target T and the source.
   if [[ "$rest" =~ ^Building\ [A-Za-z]+\ object\ (.*/)?CMakeFiles/([^/]+)\.dir/(.*)\.o$ ]]; then
-    target="${BASH_REMATCH[2]}" what="${BASH_REMATCH[3]}"
-    what="${what//__\//../}"
+    # The object's path is the target's folder, then the source's path from there, with
+    # __ for each step up: bench/ and __/shared/x.cc are shared/x.cc.
+    target="${BASH_REMATCH[2]}" what="${BASH_REMATCH[1]}${BASH_REMATCH[3]}"
+    while [[ "$what" =~ ^(.*/)?[^/]+/__/(.*)$ ]]; do what="${BASH_REMATCH[1]}${BASH_REMATCH[2]}"; done
     rest="building $what ($target)"
   elif [[ "$rest" =~ ^Linking\ [A-Za-z]+\ [a-z\ ]+\ (.*)$ ]]; then
     rest="linking ${BASH_REMATCH[1]}"
