@@ -14,8 +14,10 @@
 #   NUMPLUG_TARGETS="main aarch64" scripts/test.sh
 #
 # The full output of the builds and of the test runs goes to build/test.log; the terminal
-# shows one line per step, the output of every test that failed, and at the end one verdict
-# line, "N passed, N failed" (", N skipped" when some did not run), over all the targets.
+# shows one line per step, where each build has got to (every 10 s) and how many tests each
+# run has finished (every 15 s; scripts/progress.sh), the output of every test that failed,
+# and at the end one verdict line, "N passed, N failed" (", N skipped" when some did not
+# run), over all the targets.
 # NUMPLUG_JOBS sets the parallel jobs of the builds and of CTest (default: all cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -154,10 +156,12 @@ for t in $targets; do
     *) echo "NUMPLUG_TARGETS: no target \"$t\" (the targets: $all_targets)"; exit 2 ;;
   esac
 done
-# The Debian packages of the targets run, and of those alone (scripts/setup.sh).
+# The Debian packages of the targets run, and of those alone: each target's list is its
+# line numplug_packages_TARGET in scripts/setup.sh.
 needed=""
 for t in $targets; do
   list="numplug_packages_$t"
+  if [ -z "${!list+set}" ]; then echo "scripts/setup.sh has no list numplug_packages_$t"; exit 2; fi
   needed="$needed ${!list}"
 done
 numplug_setup $needed
