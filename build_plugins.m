@@ -140,6 +140,7 @@ function objs = compile_side_by_side(root, names, srcs, incs, scratch, jobs)
   running = zeros(0, 2);     % pid, task
   next = 1;
   failed = '';
+  shown = tic;               % a line at least every 20 s: a single file can take minutes
   while (next <= size(tasks, 1) && isempty(failed)) || ~isempty(running)
     while next <= size(tasks, 1) && isempty(failed) && size(running, 1) < jobs
       running(end + 1, :) = [system(tasks{next, 1}, false, 'async'), next];
@@ -154,12 +155,17 @@ function objs = compile_side_by_side(root, names, srcs, incs, scratch, jobs)
       end
     end
     if finished == 0
+      if toc(shown) >= 20
+        fprintf('still compiling %s\n', strjoin(tasks(running(:, 2), 2)', ', '));
+        shown = tic;
+      end
       pause(0.05);
       continue;
     end
     t = running(finished, 2);
     running(finished, :) = [];
     fprintf('compiled %s\n', tasks{t, 2});
+    shown = tic;
     fprintf('%s', fileread(tasks{t, 3}));
     if ~(WIFEXITED(status) && WEXITSTATUS(status) == 0) && isempty(failed)
       failed = tasks{t, 2};
@@ -295,7 +301,7 @@ function write_contents(root, outdir, names, mfiles)
     error('build_plugins: cannot write %s', fullfile(outdir, 'Contents.m'));
   end
   fprintf(fid, '%% numplug  %s.\n', title);
-  fprintf(fid, '%% Version %s %s\n', read_version(root), datestr(now, 1));
+  fprintf(fid, '%% Version %s %s\n', read_version(root), datestr(now, 29));
   fprintf(fid, '%%\n%% Compiled plug-ins\n');
   for k = 1:numel(names)
     file = fullfile(root, 'plugins', names{k}, [names{k} '.m']);

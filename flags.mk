@@ -16,9 +16,10 @@ EXPORT = mexFunction
 # of one plug-in, never across a library boundary, so the note does not apply; a #pragma
 # cannot silence it, as GCC emits it while generating code.
 # -fno-var-tracking: where the host's flags ask for debug information (mkoctfile's -g),
-# GCC's tracking of variable locations through the unrolled lane solvers took more than half
-# of their compile time (stackthree.cc 283 s with it, 128 s without, at -O2); it changes no
-# generated instruction, only how a debugger finds variables in optimized code.
+# GCC's tracking of variable locations through the unrolled lane solvers is a large part of
+# their compile time (time `mkoctfile --mex -c -I. plugins/pagesolve/stackthree.cc` with
+# CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++17" with and without the flag to see it); it
+# changes no generated instruction, only how a debugger finds variables in optimized code.
 CXXFLAGS_GCC = -std=c++17 -ffp-contract=off -fno-fast-math -Wno-psabi -fno-var-tracking
 CXXFLAGS_CLANG = -std=c++17 -ffp-contract=off -fno-fast-math
 # MSVC from Visual Studio 2022 on contracts nothing under /fp:precise (earlier versions

@@ -14,6 +14,7 @@ printf('Residual of system 1: %g\n', norm(squeeze(A(1, :, :)) * X(1, :)' - B(1, 
 % A larger batch, checked against a loop of backslash. (How fast each is: the README's
 % Performance section, from a paired benchmark.)
 m = 10000; n = 4;
+randn('state', 1);                % the same batch, and the same figures, in every run
 A = randn(m, n, n); B = randn(m, n);
 for i = 1:m, A(i, :, :) = squeeze(A(i, :, :)) + n * eye(n); end
 X = batchsolve(B, A);

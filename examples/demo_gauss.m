@@ -18,6 +18,7 @@ printf('gaussquant(1e-20) = %.10g, gaussquant(realmin) = %.10g\n', gaussquant(1e
 
 % Element-wise over a large array, checked against the built-in expressions. (How fast
 % each is against them: the README's Performance section, from a paired benchmark.)
+randn('state', 1);                % the same data, and the same figures, in every run
 x = randn(1e6, 1);
 p = gaussprob(x);
 q = 0.5 * erfc(-x / sqrt(2));

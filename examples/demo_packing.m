@@ -16,6 +16,7 @@ disp(trifill(1:10)); printf('\n'); disp(trifill(1:10, 1)); printf('\n'); disp(tr
 
 % A larger batch, against the loop an Octave user would write.
 l = 10000; m = 4; n = 5;
+randn('state', 1);                % the same rows, and the same figures, in every run
 X = randn(l, m * n);
 P = grampack(X, m, n);
 low = tril(true(m)); Q = zeros(l, m * (m + 1) / 2);

@@ -22,6 +22,7 @@ g = @(x, y) cos(x + 2 * y);
 Bx = seriesmatrix(14, 0, 1, X(:));
 By = seriesmatrix(14, -1, 1, Y(:));
 c2 = reshape(Bx .* permute(By, [1 3 2]), numel(X), []) \ g(X(:), Y(:));
+rand('state', 1);                 % the same points, and the same figures, in every run
 pts = [rand(1e4, 1), 2 * rand(1e4, 1) - 1];
 v = seriessum(c2, pts, [14 14], [0 -1], [1 1]);
 printf('At three of 10000 random points of the square, g and its fit:\n');

@@ -26,9 +26,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/setup.sh"
-numplug_setup
-numplug_packages="liblapacke-dev libopenblas-dev libeigen3-dev libboost-dev python3-matplotlib"
-numplug_setup
+numplug_setup $numplug_packages_main $numplug_packages_perf
 
 rounds="${PERF_ROUNDS:-5}"
 allocrounds="${PERF_ALLOC_ROUNDS:-3}"

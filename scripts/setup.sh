@@ -1,22 +1,45 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the demo need from Debian's packages, when any of
-# it is missing. As root it installs directly; otherwise it prints the exact command and
-# stops. Sourced by demo.sh and test.sh; usable on its own.
+# Installs the Debian packages a command needs, when any of them is missing. As root it
+# installs directly; otherwise it prints the exact command and stops. Sourced by demo.sh,
+# test.sh and perf.sh, each of which checks only what it needs itself:
+#   numplug_setup PACKAGES...
+# Run on its own, it installs what every command needs.
 set -euo pipefail
 
-# The main build: compilers, test and benchmark libraries, valgrind, Octave.
-numplug_packages="cmake g++ make binutils ccache libgtest-dev libbenchmark-dev valgrind octave octave-dev"
-# The scale-out test runs the example's chunks in parcellfun workers.
-numplug_packages="$numplug_packages octave-parallel"
-numplug_packages="$numplug_packages slurm-wlm munge"  # the scale-out test's private single-node batch scheduler
-# The other targets scripts/test.sh builds and tests: Clang; aarch64 with the cross compiler
-# (GoogleTest built from Debian's sources in /usr/src/googletest), run under qemu-user;
-# Windows x86-64 with MinGW-w64, run under wine. clang-format checks the layout of the sources.
-numplug_packages="$numplug_packages clang clang-format googletest g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64 wine64"
+# What each command and each target of scripts/test.sh needs, one list each; a package
+# needed by several is named in each of their lists.
+# The demo: the Octave plug-ins built with CMake, run in Octave.
+numplug_packages_demo="cmake g++ make octave octave-dev"
+# The main build (test.sh's target main): the test host and its suite (GoogleTest), the
+# benchmarks (Google Benchmark), the Octave tests, the package and toolbox builds through
+# ccache, nm and readelf for the export and string-table tests, valgrind memcheck,
+# clang-format for the layout check, Octave's parallel package for the scale-out test, and
+# slurm-wlm and munge for its private single-node batch scheduler.
+numplug_packages_main="cmake g++ make binutils ccache libgtest-dev libbenchmark-dev valgrind octave octave-dev octave-parallel clang-format slurm-wlm munge"
+# The test-host suite under AddressSanitizer and UBSan.
+numplug_packages_asan="cmake g++ make binutils libgtest-dev"
+# The test-host suite built with Clang.
+numplug_packages_clang="cmake clang make binutils libgtest-dev"
+# The test-host suite built without the compiler's vector extensions.
+numplug_packages_novector="cmake g++ make binutils libgtest-dev"
+# aarch64: the cross compiler, GoogleTest built from Debian's sources (/usr/src/googletest),
+# run under qemu-user.
+numplug_packages_aarch64="cmake make g++-aarch64-linux-gnu googletest qemu-user"
+# Windows x86-64: MinGW-w64, GoogleTest from its sources, run under wine.
+numplug_packages_windows="cmake make g++-mingw-w64-x86-64 googletest wine64"
+# scripts/perf.sh beside the main build: the peer libraries and the plot.
+numplug_packages_perf="liblapacke-dev libopenblas-dev libeigen3-dev libboost-dev python3-matplotlib"
+
+# Every list above, for this script run on its own.
+numplug_packages_all() {
+  local v
+  for v in $(compgen -v numplug_packages_); do printf '%s ' ${!v}; done
+}
 
 numplug_setup() {
-  local missing=()
-  for p in $numplug_packages; do
+  local missing=() p
+  for p in "$@"; do
+    case " ${missing[*]} " in *" $p "*) continue ;; esac
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -33,4 +56,4 @@ numplug_setup() {
   fi
 }
 
-if [ "${BASH_SOURCE[0]}" = "$0" ]; then numplug_setup; fi
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then numplug_setup $(numplug_packages_all); fi

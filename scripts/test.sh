@@ -14,13 +14,15 @@
 #   NUMPLUG_TARGETS="main aarch64" scripts/test.sh
 #
 # The full output of the builds and of the test runs goes to build/test.log; the terminal
-# shows one line per step, the output of every test that failed, and at the end one verdict
-# line, "N passed, N failed" (", N skipped" when some did not run), over all the targets.
+# shows one line per step, where each build has got to (every 10 s) and how many tests each
+# run has finished (every 15 s; scripts/progress.sh), the output of every test that failed,
+# and at the end one verdict line, "N passed, N failed" (", N skipped" when some did not
+# run), over all the targets.
 # NUMPLUG_JOBS sets the parallel jobs of the builds and of CTest (default: all cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/setup.sh"
-numplug_setup
+. "$root/scripts/progress.sh"
 jobs="${NUMPLUG_JOBS:-$(nproc)}"
 all_targets="main asan clang novector aarch64 windows"
 targets="${NUMPLUG_TARGETS:-$all_targets}"
@@ -31,13 +33,14 @@ log="$root/build/test.log"
 echo "Full output: $log"
 passed=0 failed=0 skipped=0
 
-# Runs a build step, its output to the log; on failure shows the end of it and stops.
+# Runs a build step, its output to the log and its progress to the terminal
+# (scripts/progress.sh); on failure shows the end of the log and stops.
 step() {
   local what="$1"
   shift
   echo "$what"
   echo "==== $what: $*" >> "$log"
-  if ! "$@" >> "$log" 2>&1; then
+  if ! { "$@" 2>&1 | numplug_progress "$log"; }; then
     tail -n 40 "$log"
     echo "$what failed; full output in $log"
     echo "$passed passed, $((failed + 1)) failed"
@@ -153,6 +156,15 @@ for t in $targets; do
     *) echo "NUMPLUG_TARGETS: no target \"$t\" (the targets: $all_targets)"; exit 2 ;;
   esac
 done
+# The Debian packages of the targets run, and of those alone: each target's list is its
+# line numplug_packages_TARGET in scripts/setup.sh.
+needed=""
+for t in $targets; do
+  list="numplug_packages_$t"
+  if [ -z "${!list+set}" ]; then echo "scripts/setup.sh has no list numplug_packages_$t"; exit 2; fi
+  needed="$needed ${!list}"
+done
+numplug_setup $needed
 
 # The builds one after the other, each using every job; then the test runs of all the
 # targets side by side (they share the cores as one CTest run would), their results shown
@@ -165,11 +177,14 @@ done
 
 echo "Testing: $targets (side by side)"
 start=$SECONDS
+pids=() runs=()
 for t in $targets; do
   tree="tree_$t"
-  rm -f "$root/${!tree}/counts"
+  rm -f "$root/${!tree}/counts" "$root/${!tree}/ctest.log"
   ( tstart=$SECONDS; "test_$t" > "$root/${!tree}/summary" 2>&1; echo "  ($t tests: $((SECONDS - tstart)) s)" >> "$root/${!tree}/summary" ) &
+  pids+=($!) runs+=("$t=$root/${!tree}/ctest.log")
 done
+numplug_test_progress "${pids[@]}" -- "${runs[@]}"
 wait
 passed=0 failed=0 skipped=0
 for t in $targets; do

@@ -35,6 +35,8 @@ execute_process(COMMAND make -n -C "${WORK}/unpacked/numplug-${version}/src"
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "make -n failed in the archive's src/:\n${plan}")
 endif()
+# A recipe's shell separators would split the matches below, which are CMake lists.
+string(REPLACE ";" " " plan "${plan}")
 string(REGEX MATCHALL "[^\n]*mkoctfile --mex -c [^\n]*" compiles "${plan}")
 string(REGEX MATCHALL "[^\n]*mkoctfile --mex -Wl[^\n]*" links "${plan}")
 list(LENGTH links nlinks)

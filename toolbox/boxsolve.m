@@ -128,6 +128,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %     x2 = boxsolve(fun2, 0.5 * ones(3, 2), 0, 1)          % the same x
 %
 %   See also BOXSTEP, BOXCLIP, BOXSMOOTH, BATCHSOLVE, QP.
+%   Also in numplug: PAGESOLVE, GAUSSPROB, GAUSSQUANT, SERIESMATRIX, SERIESSUM, GRAMPACK,
+%   TRIFILL, SERIESFIT, SERIESNODES; help numplug lists them all.
 
   if nargin < 4
     error('boxsolve: FUN, X0, XL and XU must be given');

@@ -29,6 +29,8 @@ function c = seriesfit(v, a, b)
 %   one node: pass V(:).
 %
 %   See also SERIESNODES, SERIESSUM, SERIESMATRIX.
+%   Also in numplug: BATCHSOLVE, PAGESOLVE, BOXSTEP, BOXCLIP, BOXSMOOTH, GAUSSPROB,
+%   GAUSSQUANT, GRAMPACK, TRIFILL, BOXSOLVE; help numplug lists them all.
   if nargin ~= 3
     error('seriesfit: V, A and B must be given');
   end

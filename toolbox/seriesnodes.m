@@ -20,6 +20,8 @@ function x = seriesnodes(n, a, b)
 %   [B, A] in decreasing order).
 %
 %   See also SERIESFIT, SERIESSUM, SERIESMATRIX.
+%   Also in numplug: BATCHSOLVE, PAGESOLVE, BOXSTEP, BOXCLIP, BOXSMOOTH, GAUSSPROB,
+%   GAUSSQUANT, GRAMPACK, TRIFILL, BOXSOLVE; help numplug lists them all.
   if nargin ~= 3
     error('seriesnodes: N, A and B must be given');
   end

@@ -10,10 +10,13 @@
 %
 %   Stacks of matrices. An n-by-n-by-m stack S, with S(:,:,i) the matrix of problem i,
 %   is not batch layout, and batchsolve(B, S) takes it without a word (the element count
-%   matches) and solves other systems. Put the problem index first:
+%   matches) and solves other systems. pagesolve solves such a stack where it is, with
+%   the right-hand sides as pages (or one page for all), to the same bits as batchsolve:
+%     X = pagesolve(S, reshape(b, n, 1, m));    % X(:,1,i) = S(:,:,i) \ b(:,i)
+%   for right-hand sides held as the columns of an n-by-m matrix b. Through batchsolve,
+%   put the problem index first, which copies the stack:
 %     X = batchsolve(B, permute(S, [3 1 2]));   % X(i,:) = (S(:,:,i) \ B(i,:)')'
-%   Right-hand sides held as the columns of an n-by-m matrix b go in as B = b.', and
-%   X.' gives the solutions as columns again.
+%   with B = b.', and X.' gives the solutions as columns again.
 %
 %   Each system is solved by Gaussian elimination with row equilibration (every row divided
 %   by its largest magnitude) and partial pivoting, then back substitution. Results are
@@ -59,9 +62,9 @@
 %   problems left over, or the problems of a group with a singular matrix). A single
 %   system of order n thus needs about 8*n*n bytes besides its input.
 %
-%   A single large system (m = 1) takes about 1.4 to 3.3 times as long as A \ b on one
-%   thread for n = 1000 to 5000 (bench/octave/single_system.m); for one system of order
-%   above about 1000, use A \ b.
+%   A single large system (m = 1) is solved unblocked, element by element; A \ b, which
+%   works in blocks, is faster for one large system (the timings are in the project's
+%   docs/performance.md).
 %
 %   Errors (in the order they are checked):
 %     Two arguments must be passed           not exactly two inputs
@@ -74,7 +77,9 @@
 %     B = [3 4; 2 5];
 %     X = batchsolve(B, A)                  % X(1,:) = ([2 1; 1 3] \ [3; 4])'
 %
-%   See also MLDIVIDE, PERMUTE, BOXSTEP, BOXSOLVE.
+%   See also PAGESOLVE, BOXSTEP, BOXSOLVE, MLDIVIDE, PERMUTE.
+%   Also in numplug: BOXCLIP, BOXSMOOTH, GAUSSPROB, GAUSSQUANT, SERIESMATRIX, SERIESSUM,
+%   GRAMPACK, TRIFILL, SERIESFIT, SERIESNODES; help numplug lists them all.
 
 %!demo
 %! % Many small systems in one call: 10000 random systems of order 4 (A given as an
@@ -95,11 +100,15 @@
 %! printf('largest difference between the two, relative to the solution: %.1e\n', rel);
 
 %!demo
-%! % Matrices kept as an n-by-n-by-m stack S, S(:, :, i) being problem i, go in as
-%! % permute(S, [3 1 2]). A singular system gives one warning and a row of +Inf.
+%! % Matrices kept as an n-by-n-by-m stack S, S(:, :, i) being problem i: pagesolve takes
+%! % the stack as it is, with the right-hand sides as pages; batchsolve takes it permuted,
+%! % permute(S, [3 1 2]), with one right-hand side per row. Both give the same bits. A
+%! % singular system gives one warning and +Inf.
 %! S = cat(3, [4 1; 1 3], [0 1; 0 2], [2 0; 0 5]);   % the second has a zero first column
-%! B = [5 4; 1 1; 4 10];
-%! X = batchsolve(B, permute(S, [3 1 2]))
+%! b = [5 1 4; 4 1 10];                             % column i: the right-hand side of problem i
+%! P = pagesolve(S, reshape(b, 2, 1, 3));            % P(:, 1, i) = S(:, :, i) \ b(:, i)
+%! X = batchsolve(b.', permute(S, [3 1 2]))         % X(i, :) = P(:, 1, i)'
+%! same_bits = isequal(squeeze(P).', X)
 %! bad = find(any(!isfinite(X), 2))'                % the problems that failed
 
 %!test

@@ -100,6 +100,8 @@
 %     [xs, ~, flag] = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1)  % the same x
 %
 %   See also BOXSOLVE, BOXSTEP, BOXSMOOTH, BATCHSOLVE.
+%   Also in numplug: PAGESOLVE, GAUSSPROB, GAUSSQUANT, SERIESMATRIX, SERIESSUM, GRAMPACK,
+%   TRIFILL, SERIESFIT, SERIESNODES; help numplug lists them all.
 
 %!demo
 %! % The clipping rule on one problem of dimension 4, x = 0 in [-1, 1]^4: function values

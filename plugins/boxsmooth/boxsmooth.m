@@ -73,6 +73,8 @@
 %     % x = [0 0.2; 1 0.1; 0.5 0] to within 1e-12, flag = [1; 1; 1]
 %
 %   See also BOXSOLVE, BOXCLIP, BOXSTEP, BATCHSOLVE.
+%   Also in numplug: PAGESOLVE, GAUSSPROB, GAUSSQUANT, SERIESMATRIX, SERIESSUM, GRAMPACK,
+%   TRIFILL, SERIESFIT, SERIESNODES; help numplug lists them all.
 
 %!demo
 %! % PHI is zero exactly where a component solves its box-constrained condition: inside

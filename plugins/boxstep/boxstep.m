@@ -94,6 +94,8 @@
 %     xs = boxsolve(@(x) deal(f(x), J), 0.5 * ones(m, 2), 0, 1)     % the same x
 %
 %   See also BOXSOLVE, BOXCLIP, BOXSMOOTH, BATCHSOLVE.
+%   Also in numplug: PAGESOLVE, GAUSSPROB, GAUSSQUANT, SERIESMATRIX, SERIESSUM, GRAMPACK,
+%   TRIFILL, SERIESFIT, SERIESNODES; help numplug lists them all.
 
 %!demo
 %! % One call, three problems of dimension 1 (x = 0 in [-1, 1], f(x) = f0 + 2*x): below,

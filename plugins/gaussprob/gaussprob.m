@@ -42,6 +42,9 @@
 %     p = gaussprob([-1.96 0 1.96])     % 0.0250  0.5000  0.9750
 %
 %   See also GAUSSQUANT, ERFC, ERF.
+%   Also in numplug: BATCHSOLVE, PAGESOLVE, BOXSTEP, BOXCLIP, BOXSMOOTH, SERIESMATRIX,
+%   SERIESSUM, GRAMPACK, TRIFILL, BOXSOLVE, SERIESFIT, SERIESNODES; help numplug lists them
+%   all.
 
 %!demo
 %! % Normal probabilities beside Octave's own expression 0.5*erfc(-x/sqrt(2)).

@@ -51,6 +51,9 @@
 %     y = gaussquant([0 0.5 1 2 0.975])   % -Inf  0  Inf  NaN  1.9600
 %
 %   See also GAUSSPROB, ERFCINV, ERFINV.
+%   Also in numplug: BATCHSOLVE, PAGESOLVE, BOXSTEP, BOXCLIP, BOXSMOOTH, SERIESMATRIX,
+%   SERIESSUM, GRAMPACK, TRIFILL, BOXSOLVE, SERIESFIT, SERIESNODES; help numplug lists them
+%   all.
 
 %!demo
 %! % Two-sided critical values: the quantiles of 1 - alpha/2 for common levels alpha.

@@ -52,6 +52,9 @@
 %     trifill(P(1,:))                % [5 14; 14 10]: A*A' with its diagonal halved
 %
 %   See also TRIFILL, TRIL, MTIMES.
+%   Also in numplug: BATCHSOLVE, PAGESOLVE, BOXSTEP, BOXCLIP, BOXSMOOTH, GAUSSPROB,
+%   GAUSSQUANT, SERIESMATRIX, SERIESSUM, BOXSOLVE, SERIESFIT, SERIESNODES; help numplug
+%   lists them all.
 
 %!demo
 %! % Each row of X is a 2-by-3 matrix A (read column by column); row i of P holds the

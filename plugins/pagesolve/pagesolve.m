@@ -62,6 +62,9 @@
 %     X = pagesolve(A, reshape(B, 2, 1, 2)) % X(:,:,i) = A(:,:,i) \ B(:,i)
 %
 %   See also BATCHSOLVE, MLDIVIDE, PAGEMTIMES.
+%   Also in numplug: BOXSTEP, BOXCLIP, BOXSMOOTH, GAUSSPROB, GAUSSQUANT, SERIESMATRIX,
+%   SERIESSUM, GRAMPACK, TRIFILL, BOXSOLVE, SERIESFIT, SERIESNODES; help numplug lists them
+%   all.
 
 %!demo
 %! % 20000 systems of order 4 kept as a stack, right-hand sides as the columns of b:

@@ -56,7 +56,9 @@
 %     x = linspace(0, 2, 50)';
 %     c = seriesmatrix(8, 0, 2, x) \ exp(x);
 %
-%   See also SERIESSUM, ACOS, MLDIVIDE.
+%   See also SERIESSUM, SERIESNODES, SERIESFIT, ACOS, MLDIVIDE.
+%   Also in numplug: BATCHSOLVE, PAGESOLVE, BOXSTEP, BOXCLIP, BOXSMOOTH, GAUSSPROB,
+%   GAUSSQUANT, GRAMPACK, TRIFILL, BOXSOLVE; help numplug lists them all.
 
 %!demo
 %! % Least-squares fit of exp on [0, 2] with 8 basis functions, checked at 1001 points.

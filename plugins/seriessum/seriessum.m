@@ -70,7 +70,9 @@
 %     %   B2 = seriesmatrix(n(2), a(2), b(2), x(:, 2));
 %     %   V  = reshape(B1 .* permute(B2, [1 3 2]), M, []) * c;   % equal up to rounding
 %
-%   See also SERIESMATRIX.
+%   See also SERIESMATRIX, SERIESNODES, SERIESFIT.
+%   Also in numplug: BATCHSOLVE, PAGESOLVE, BOXSTEP, BOXCLIP, BOXSMOOTH, GAUSSPROB,
+%   GAUSSQUANT, GRAMPACK, TRIFILL, BOXSOLVE; help numplug lists them all.
 
 %!demo
 %! % A function of two variables, f(x, y) = exp(x)*sin(y) on [0, 1] x [0, 2], from the

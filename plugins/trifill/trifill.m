@@ -50,6 +50,9 @@
 %     trifill(1:6, 2)       % [1 0 0; 2 4 0; 3 5 6]
 %
 %   See also GRAMPACK, TRIL, TRIU.
+%   Also in numplug: BATCHSOLVE, PAGESOLVE, BOXSTEP, BOXCLIP, BOXSMOOTH, GAUSSPROB,
+%   GAUSSQUANT, SERIESMATRIX, SERIESSUM, BOXSOLVE, SERIESFIT, SERIESNODES; help numplug
+%   lists them all.
 
 %!demo
 %! % The three modes on the packed triangle 1:6 (l = 3).

@@ -1,13 +1,16 @@
 function check_contents(root, contents)
 %CHECK_CONTENTS  `help numplug` on the current path shows the file contents and lists, under
 %  the headings of the two groups, every plug-in and every toolbox function with the
-%  summary of its H1 line, and the library's version; it introduces no script.
+%  summary of its H1 line, and the library's version and the date of the build; it
+%  introduces no script.
   names = numplug_plugins(root);
   functions = regexprep({dir(fullfile(root, 'toolbox', '*.m')).name}, '\.m$', '');
   text = evalc('help numplug');
   assert(! isempty(strfind(text, contents)), 'help numplug shows no %s:\n%s', contents, text);
   version = strtrim(fileread(fullfile(root, 'VERSION')));
-  assert(! isempty(regexp(text, ['\n *Version ' regexptranslate('escape', version) ' \S+\n'], 'once')), text);
+  % The version, then the date of the build in one format, ISO 8601 (2027-01-04), wherever
+  % the text was written.
+  assert(! isempty(regexp(text, ['\n *Version ' regexptranslate('escape', version) ' \d{4}-\d\d-\d\d\n'], 'once')), text);
   files = [strcat(fullfile(root, 'plugins', names, names), '.m'), ...
            strcat(fullfile(root, 'toolbox', functions), '.m')];
   listed = [names, functions];

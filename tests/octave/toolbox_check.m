@@ -14,6 +14,7 @@ function toolbox_check(folder, root)
   cleanup = onCleanup(@() rmpath(folder));
   check_functions(root, folder);
   check_shipped(root, folder, fullfile(canonicalize_file_name(folder), 'Contents.m'));
-  % Contents.m carries the day it was built, as MATLAB's ver reads it.
-  assert(! isempty(regexp(evalc('help numplug'), '\n *Version \S+ \d\d-\w\w\w-\d{4}\n', 'once')));
+  % Contents.m carries the day it was built, as MATLAB's ver reads it, in the one format of
+  % the build tree's and the package's help numplug: 2027-01-04.
+  assert(! isempty(regexp(evalc('help numplug'), '\n *Version \S+ \d{4}-\d\d-\d\d\n', 'once')));
 end
