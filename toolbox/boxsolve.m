@@ -133,6 +133,9 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
     error('boxsolve: FUN, X0, XL and XU must be given');
   end
   if ischar(fun)
+    if isempty(fun) || ~any(exist(fun) == [2 3 5 103])
+      error('boxsolve: FUN must name a function on the path (no function ''%s'')', fun);
+    end
     fun = str2func(fun);
   end
   if ~isa(fun, 'function_handle')
@@ -162,6 +165,14 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
     byrow = nargin(fun) >= 2;
   catch
   end
+  if n == 0
+    % Problems without unknowns: nothing to solve, every one solved as it is.
+    x = x0;
+    res = zeros(m, 1);
+    flag = ones(m, 1);
+    iter = zeros(m, 1);
+    return;
+  end
 
   % The plug-ins' singular-matrix warnings are held back for the whole call: a singular
   % system gives a direction that is not finite, which the solver replaces.
@@ -171,77 +182,75 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
   sigma = 1e-4;                 % sufficient decrease of the merit along a direction
   kappa = 0.5;                  % decrease of the merit a full min/max step must give
   rho = 1e-8;                   % descent test on the Newton direction of the transform
-  halvings = 10;                % halvings of that direction before the gradient's turn
+  halvings = 10;                % halvings of that direction, and of the regularised one
   tmin = 2^-40;                 % shortest gradient step tried, relative to -g
-  shortest = 1e-14;             % and relative to max(1, largest |x|)
+  shortest = 1e-14;             % and relative to the scale of each component
 
   x = min(max(x0, xl), xu);
   xall = x;
   flag = zeros(m, 1);
   iter = zeros(m, 1);
   r = (1:m)';
+  fixed = xl == xu;
   [f, J, ok] = evaluate(fun, x, r, byrow, xall, n, []);
   if m == 0
     res = zeros(0, 1);
     return;
   end
   flag(~ok) = -2;
-  S = max(abs(J), [], 3);       % the row scales at the current points
-  res = residual(x, xl, xu, f, S);
-  % The fixed row scales of the merit: the largest Jacobian entry of each row at the
-  % start, so that multiplying f and J by a constant changes no step.
-  D = rowscale(f, S);
-  psi = meritvalue(x, xl, xu, f ./ D);
+  % The smallest scale a component is judged in: eps times the largest magnitude among the
+  % start, the finite bounds and the point of its problem (fixed components left out).
+  base = eps * max(abs([x, bounded(xl), bounded(xu)]) .* ~[fixed, fixed, fixed], [], 2);
+  res = residual(x, xl, xu, f, J, fixed, base);
+  % The scales of the method, fixed for the run: S, the row scales of f (the largest
+  % |J(j,k)| of each row at the start, fixed components left out), so that multiplying
+  % f and J by a constant changes no step. The method works in the units of x as given
+  % (W = 1); only the stopping rule judges each component in its own scale.
+  W = ones(m, n);
+  S = rowscale(f, J, W, fixed);
+  psi = meritvalue(x, xl, xu, f ./ S);
 
   for k = 0:maxit
     r = r(flag(r) == 0);
-    if isempty(r)
-      break;
-    end
-    % The min/max Newton step of the problem scaled by the current row scales, and the
-    % stopping rule: RES at most Tol*max(1, largest |x|), and that step no longer than
-    % sqrt(Tol)*max(1, largest |x|) or not finite (a singular system). A point that
-    % passes the residual test with a longer step (as on a set of solutions that is not
-    % isolated) takes that step first, and is solved if the point it reaches passes.
-    s = S(r, :);
-    s(s == 0) = 1;
-    dm = -boxstep(f(r, :) ./ s, J(r, :, :) ./ s, x(r, :), xl(r, :), xu(r, :));
-    scale = max(1, max(abs(x(r, :)), [], 2));
-    near = res(r) <= tol * scale;
-    len = max(abs(dm), [], 2);
-    done = near & ~(isfinite(len) & len > sqrt(tol) * scale);
+    % The stopping rule, at the point reached, whatever the step that reached it: f and J
+    % finite and every component's residual in its own scale at most Tol.
+    done = res(r) <= tol;
     flag(r(done)) = 1;
     r = r(~done);
-    dm = dm(~done, :);
-    probe = near(~done);
     if isempty(r) || k == maxit
       break;
     end
 
-    % The directions, tried in turn by each problem while they fail (MODE): 1, in the
-    % min/max form (and for a probe), the full step above, taken when it halves the
-    % merit or more; 2, the Newton direction of the row-scaled transform, taken
-    % where finite and a descent direction of the merit, with backtracking; 3, the
-    % steepest descent direction -g, with backtracking. The merit psi =
-    % 0.5*norm(phi)^2, its gradient g and the transform's Jacobian A are made only for
-    % the problems that need them.
+    % The directions, tried in turn by each problem while they fail (MODE): 1, the full
+    % min/max step (in the smooth form only near a solution, as a probe), taken when it
+    % halves the merit or reaches a point that passes the stopping rule (a probe only
+    % then); 2, the Newton direction of the transform, taken where finite and a descent
+    % direction of the merit, with backtracking; 3, the regularised Gauss-Newton
+    % direction of the merit, with backtracking; 4, the steepest descent direction -g,
+    % with backtracking. The merit psi = 0.5*norm(phi)^2, its gradient g and the
+    % transform's Jacobian A (in the units of the method) are made only for the
+    % problems that need them.
     nr = numel(r);
+    xr = x(r, :);
+    d = minmaxstep(f(r, :), J(r, :, :), xr, xl(r, :), xu(r, :), W(r, :), fixed(r, :));
+    probe = false(nr, 1);
+    if smooth
+      probe = true(nr, 1);
+      w = ~all(isfinite(d), 2);
+    else
+      w = ~all(isfinite(d), 2);
+    end
     mode = ones(nr, 1);
-    d = dm;
     g = zeros(nr, n);
     phi = zeros(nr, n);
     A = [];
     have = false(nr, 1);
-    if smooth
-      w = ~probe;
-    else
-      w = ~all(isfinite(d), 2);
-    end
     if any(w)
-      [d, g, phi, A, have, mode] = nextdirection(w, d, g, phi, A, have, mode, r, x, xl, xu, f, J, D, rho);
+      [d, g, phi, A, have, mode] = nextdirection(w, d, g, phi, A, have, mode, r, x, xl, xu, ...
+                                                 f, J, W, S, rho);
     end
 
-    % Projected backtracking: trial points are kept in the box, so FUN is called only
+    % Projected backtracking: trial points are kept in the box, so FUN is only called
     % there; a trial point where f or J is not finite counts as no decrease.
     t = ones(nr, 1);
     a = (1:nr)';                % the problems still searching, as positions in r
@@ -250,74 +259,54 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
       xa = x(ra, :);
       la = xl(ra, :);
       ua = xu(ra, :);
+      Wa = W(ra, :);
       xt = min(max(xa + t(a) .* d(a, :), la), ua);
       static = all(xt == xa, 2);
       [ft, Jt, fin] = evaluate(fun, xt, ra, byrow, xall, n, f);
-      if all(fin)
-        psit = meritvalue(xt, la, ua, ft ./ D(ra, :));
-      else
-        psit = Inf(numel(a), 1);
-        psit(fin) = meritvalue(xt(fin, :), la(fin, :), ua(fin, :), ft(fin, :) ./ D(ra(fin), :));
-      end
+      psit = Inf(numel(a), 1);
+      psit(fin) = meritvalue(xt(fin, :) ./ Wa(fin, :), la(fin, :) ./ Wa(fin, :), ...
+                             ua(fin, :) ./ Wa(fin, :), ft(fin, :) ./ S(ra(fin), :));
+      rest = residual(xt, la, ua, ft, Jt, fixed(ra, :), base(ra));
       full = mode(a) == 1;
-      take = fin & full & psit <= kappa * psi(ra);
+      solved = fin & rest <= tol;
+      take = full & (solved | (fin & ~probe(a) & psit <= kappa * psi(ra)));
       if ~all(full)
-        pred = sum(g(a, :) .* (xt - xa), 2);
+        pred = sum(g(a, :) .* (xt - xa) ./ Wa, 2);
         take = take | (fin & ~full & pred < 0 & psit < psi(ra) & psit <= psi(ra) + sigma * pred);
       end
-      % The residual where a step is taken, and where a probe arrives.
-      p = probe(a) & fin;
-      probe(a) = false;
-      check = take | p;
-      if all(check)
-        st = max(abs(Jt), [], 3);
-        rest = residual(xt, la, ua, ft, st);
-      else
-        st = max(abs(Jt(check, :, :)), [], 3);
-        rest = NaN(numel(a), 1);
-        rest(check) = residual(xt(check, :), la(check, :), ua(check, :), ft(check, :), st);
-      end
-      solved = p & rest <= tol * max(1, max(abs(xt), [], 2));
-      take = take | solved;
       b = ra(take);
-      if numel(b) == m
-        x = xt;
-        f = ft;
-        J = Jt;
-        S = st;
-      else
-        x(b, :) = xt(take, :);
-        f(b, :) = ft(take, :);
-        J(b, :, :) = Jt(take, :, :);
-        S(b, :) = st(take(check), :);
-      end
+      x(b, :) = xt(take, :);
+      f(b, :) = ft(take, :);
+      J(b, :, :) = Jt(take, :, :);
       if ~byrow
         xall(b, :) = x(b, :);
       end
       psi(b) = psit(take);
       res(b) = rest(take);
       iter(b) = iter(b) + 1;
-      flag(ra(solved)) = 1;
       % A trial point that is the current point ends its direction at once: its Newton
       % direction is zero, or its gradient step stays where it is.
       t(a(static & ~take)) = 0;
       a = a(~take);
       t(a) = t(a) / 2;
       swap = false(nr, 1);
-      swap(a) = mode(a) == 1 | (mode(a) == 2 & t(a) < 2^-halvings);
+      swap(a) = mode(a) == 1 | (mode(a) == 2 & t(a) < 2^-halvings) | ...
+                (mode(a) == 3 & t(a) < 2^-(2 * halvings));
       if any(swap)
         t(swap) = 1;
         [d, g, phi, A, have, mode] = nextdirection(swap, d, g, phi, A, have, mode, r, x, xl, xu, ...
-                                                   f, J, D, rho);
+                                                   f, J, W, S, rho);
       end
       fail = false(nr, 1);
-      fail(a) = mode(a) == 3 & (t(a) < tmin | t(a) .* max(abs(d(a, :)), [], 2) < ...
-                                shortest * max(1, max(abs(x(r(a), :)), [], 2)));
+      if ~isempty(a)
+        fail(a) = mode(a) == 4 & (t(a) < tmin | all(abs(t(a) .* d(a, :)) < shortest * W(r(a), :), 2));
+      end
       if any(fail)
         % The steepest descent step found no decrease: a stationary point of the merit
         % over the box where its projected gradient vanishes, else a failed search.
         rf = r(fail);
-        pg = x(rf, :) - min(max(x(rf, :) - g(fail, :), xl(rf, :)), xu(rf, :));
+        y = x(rf, :) ./ W(rf, :);
+        pg = y - min(max(y - g(fail, :), xl(rf, :) ./ W(rf, :)), xu(rf, :) ./ W(rf, :));
         scale = max(max(abs(A(fail, :, :)), [], 3), [], 2) .* max(abs(phi(fail, :)), [], 2);
         stationary = max(abs(pg), [], 2) <= 1e-6 * scale;
         flag(rf) = -1 - 2 * stationary;
@@ -327,20 +316,70 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
   end
 end
 
-function [d, g, phi, A, have, mode] = nextdirection(w, d, g, phi, A, have, mode, r, x, xl, xu, f, J, D, rho)
+function b = bounded(b)
+  % The finite bounds, 0 for an infinite one.
+  b(~isfinite(b)) = 0;
+  b = abs(b);
+end
+
+function W = varscale(x, xl, xu, base)
+  % The magnitude of each variable for the method: |x|, at least its smallest finite
+  % bound that is not 0; for a variable at 0 without such a bound, the largest
+  % magnitude of its problem (1 where that is 0 too).
+  lo = abs(xl);
+  lo(~(isfinite(lo) & lo > 0)) = Inf;
+  hi = abs(xu);
+  hi(~(isfinite(hi) & hi > 0)) = Inf;
+  b = min(lo, hi);
+  b(~isfinite(b)) = 0;
+  W = max(abs(x), b);
+  W(W <= base) = 0;
+  big = max(W, [], 2);
+  big(big == 0) = 1;
+  W = W + (W == 0) .* big;
+end
+
+function d = minmaxstep(f, J, x, xl, xu, W, fixed)
+  % The min/max Newton step (BOXSTEP) of the problem with row j of f and J multiplied by
+  % W(j)/s(j), s(j) the largest |J(j,k)|*W(k) over the components that are not fixed:
+  % f(j) in the units of x(j). A row of J that is zero makes that f(j) infinite, so that
+  % a constant f(j) sends x(j) to its bound in one step (f(j) = 0 there keeps x(j)).
+  [m, n] = size(x);
+  s = max(abs(J) .* reshape(W .* ~fixed, m, 1, n), [], 3);
+  c = W ./ s;
+  zero = s == 0;
+  c(zero) = 1;
+  q = f .* c;
+  q(zero) = Inf * sign(f(zero));
+  Jq = J .* c;
+  if any(zero(:))
+    % Rows of zeros: their own diagonal (the step keeps x(j) where f(j) = 0; a bound
+    % row replaces it where f(j) is not).
+    [i, j] = find(zero);
+    Jq(i + (j - 1) * m + (j - 1) * m * n) = 1;
+  end
+  d = -boxstep(q, Jq, x, xl, xu);
+end
+
+function [d, g, phi, A, have, mode] = nextdirection(w, d, g, phi, A, have, mode, r, x, xl, xu, ...
+                                                    f, J, W, S, rho)
   % Moves the problems W (positions in r) on to their next direction: from the full
   % min/max step to the Newton direction of the transform (where that is finite and a
-  % descent direction), from that to -g. The transform, its Jacobian and the merit's
-  % gradient are made once per problem and iteration (HAVE).
+  % descent direction), from that to the regularised Gauss-Newton direction, from that
+  % to -g; each made in the units of the method, returned in those of x. The transform,
+  % its Jacobian and the merit's gradient are made once per problem and iteration (HAVE).
   mode(w) = mode(w) + 1;
+  n = size(x, 2);
   fresh = w & ~have;
   if any(fresh)
     rw = r(fresh);
     if isempty(A)
-      A = zeros(numel(r), size(x, 2), size(x, 2));
+      A = zeros(numel(r), n, n);
     end
-    [phi(fresh, :), A(fresh, :, :), g(fresh, :)] = merit(x(rw, :), xl(rw, :), xu(rw, :), ...
-                                                        f(rw, :) ./ D(rw, :), J(rw, :, :) ./ D(rw, :));
+    Wf = W(rw, :);
+    Jy = J(rw, :, :) .* reshape(Wf, numel(rw), 1, n) ./ S(rw, :);
+    [phi(fresh, :), A(fresh, :, :), g(fresh, :)] = merit(x(rw, :) ./ Wf, xl(rw, :) ./ Wf, ...
+                                                        xu(rw, :) ./ Wf, f(rw, :) ./ S(rw, :), Jy);
     have(fresh) = true;
   end
   two = w & mode == 2;
@@ -349,7 +388,13 @@ function [d, g, phi, A, have, mode] = nextdirection(w, d, g, phi, A, have, mode,
     mode(two & ~all(isfinite(d), 2)) = 3;
   end
   three = w & mode == 3;
-  d(three, :) = -g(three, :);
+  if any(three)
+    d(three, :) = gaussnewton(phi(three, :), A(three, :, :), g(three, :));
+    mode(three & ~all(isfinite(d), 2)) = 4;
+  end
+  four = w & mode == 4;
+  d(four, :) = -g(four, :);
+  d(w, :) = d(w, :) .* W(r(w), :);
 end
 
 function b = expandbound(b, m, n, name)
@@ -415,11 +460,11 @@ function [f, J, ok] = evaluate(fun, x, rows, byrow, xall, n, fall)
   % flag could be trusted. OK is false where f or J has an entry that is not finite.
   k = numel(rows);
   if byrow
-    [f, J] = fun(x, rows);
+    [f, J] = call(fun, x, rows);
     checkoutput(f, J, k, n);
   else
     xall(rows, :) = x;
-    [f, J] = fun(xall);
+    [f, J] = call(fun, xall);
     checkoutput(f, J, size(xall, 1), n);
     if ~isempty(fall)
       other = true(size(xall, 1), 1);
@@ -446,6 +491,23 @@ function [f, J, ok] = evaluate(fun, x, rows, byrow, xall, n, fall)
   end
 end
 
+function [f, J] = call(fun, varargin)
+  % FUN called for its two outputs; a FUN that returns only one, or a handle to no
+  % function, is a wrong call of boxsolve, reported as such.
+  try
+    [f, J] = fun(varargin{:});
+  catch err
+    if ~isempty(strfind(err.message, 'element number 2 undefined in return list')) ...
+        || ~isempty(strfind(err.message, 'called with too many outputs'))
+      error('boxsolve: FUN must return two outputs, F and J (the values and the Jacobians)');
+    end
+    if ~isempty(strfind(err.message, 'invalid function handle'))
+      error('boxsolve: FUN must name a function on the path (no function ''%s'')', func2str(fun));
+    end
+    rethrow(err);
+  end
+end
+
 function checkoutput(f, J, k, n)
   if ~isa(f, 'double') || ~isreal(f) || issparse(f) || ndims(f) ~= 2 || size(f, 1) ~= k ...
       || size(f, 2) ~= n
@@ -456,35 +518,46 @@ function checkoutput(f, J, k, n)
   end
 end
 
-function res = residual(x, xl, xu, f, J)
-  % The largest component of the natural residual of the row-scaled problem,
-  % mid(xl - x, xu - x, f./s) with s the largest Jacobian entry of each row (a row of
-  % zeros with f = 0 counts as solved). NaN where f or J is not finite. J may also be
-  % given as s itself (m-by-n).
-  if ndims(J) == 3
-    s = max(abs(J), [], 3);
-  else
-    s = J;
-  end
+function res = residual(x, xl, xu, f, J, fixed, base)
+  % The stopping rule's residual: the largest over the components j of
+  %   |mid((XL(j) - x(j))/w(j), (XU(j) - x(j))/w(j), f(j)/s(j))|,
+  % each component in its own scale: w(j) = min(|x(j)|, XU(j) - XL(j)), at least BASE
+  % (eps times the largest magnitude of the problem), and s(j) the largest
+  % |J(j,k)|*w(k) over the components k that are not fixed. A fixed component counts 0,
+  % as does f(j) = 0; a zero row of J with f(j) not 0 makes f(j)/s(j) infinite. NaN
+  % where f or J is not finite.
+  [m, n] = size(x);
+  free = ~fixed;
+  big = max(abs(x) .* free, [], 2);
+  w = max(min(abs(x), xu - xl), max(base, eps * big));
+  s = max(abs(J) .* reshape(w .* free, m, 1, n), [], 3);
   q = f ./ s;
   q(f == 0) = 0;
-  res = max(abs(min(max(q, xl - x), xu - x)), [], 2);
+  lo = (xl - x) ./ w;
+  lo(xl == x) = 0;
+  hi = (xu - x) ./ w;
+  hi(xu == x) = 0;
+  e = abs(min(max(q, lo), hi));
+  e(fixed) = 0;
+  res = max(e, [], 2);
   if isempty(res)
     return;
   end
-  res(~(all(isfinite(f), 2) & all(isfinite(s), 2))) = NaN;
+  res(~(all(isfinite(f), 2) & all(all(isfinite(J), 3), 2))) = NaN;
 end
 
-function D = rowscale(f, D)
-  % The row scales D (the largest Jacobian entry of each row) where positive and
-  % finite; a zero row takes the largest of its problem, and a problem with a zero
-  % Jacobian the largest value of f (or 1).
-  big = max(D, [], 2);
+function S = rowscale(f, J, W, fixed)
+  % The row scales of the method: the largest |J(j,k)|*W(k) over the components k that
+  % are not fixed, where positive and finite; a zero row takes the largest of its
+  % problem, and a problem with a zero Jacobian the largest value of f (or 1).
+  [m, n] = size(f);
+  S = max(abs(J) .* reshape(W .* ~fixed, m, 1, n), [], 3);
+  S(~isfinite(S)) = 0;
+  big = max(S, [], 2);
   zero = big == 0;
   big(zero) = max(abs(f(zero, :)), [], 2);
   big(~(big > 0) | ~isfinite(big)) = 1;
-  D(~(D > 0) | ~isfinite(D)) = 0;
-  D = D + (D == 0) .* big;
+  S = S + (S == 0) .* big;
 end
 
 function psi = meritvalue(x, xl, xu, q)
@@ -522,6 +595,25 @@ function d = newtondir(phi, A, g, rho)
   nd = sqrt(sum(d .^ 2, 2));
   bad = ~(all(isfinite(d), 2) & sum(g .* d, 2) <= -rho * nd .^ 2.1);
   d(bad, :) = NaN;
+end
+
+function d = gaussnewton(phi, A, g)
+  % The regularised Gauss-Newton (Levenberg-Marquardt) direction of the merit,
+  % (A'*A + mu*I)*d = -g with mu = norm(phi) (times the largest diagonal of A'*A where
+  % that is above 1): a descent direction wherever g is not zero, also where A is
+  % singular, and one that still converges to a point of a set of solutions that is
+  % not isolated. Rows where it is not finite come back as NaN.
+  [m, n] = size(phi);
+  AA = zeros(m, n, n);
+  for j = 1:n
+    aj = reshape(A(:, j, :), m, n);
+    AA = AA + aj .* reshape(aj, m, 1, n);
+  end
+  diagonal = (1:m)' + (0:n - 1) * (m + m * n);
+  mu = sqrt(sum(phi .^ 2, 2));
+  AA(diagonal) = AA(diagonal) + mu;
+  d = -batchsolve(g, AA);
+  d(~all(isfinite(d), 2), :) = NaN;
 end
 
 %!shared Q, c, fun

@@ -84,7 +84,9 @@ function boxsolve_test()
 
   % Bounds given per problem, for all problems or as one value are the same; a starting
   % point outside the box is moved into it. MaxIter 0 only measures: X0 in the box, flag
-  % 1 where that point is solved, RES as defined (f./s clipped, s the row maxima of J).
+  % 1 where that point is solved, RES as defined: each component in its own scale, w =
+  % min(|x|, XU - XL) (at least eps times the largest magnitude), s(j) the largest
+  % |J(j,k)|*w(k), and the clipped f./s, (XL - x)./w, (XU - x)./w.
   Q = [2 1; 1 2];  c = [3 -1; 1 1; -2 4];
   fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));
   want = [1 0; 1/3 1/3; 0 1];
@@ -100,16 +102,22 @@ function boxsolve_test()
   assert(x, [1 0; 1 1; 0 0.5]);
   assert(flag, [1; 0; 0]);
   assert(iter, zeros(3, 1));
-  assert(res, max(abs(min(max((c - x * Q) / 2, -x), 1 - x)), [], 2));
-  % A looser Tol stops the smooth form earlier, a cap of steps stops it unsolved.
-  [~, res, flag, iter] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'smooth');
-  assert(flag, ones(3, 1));
-  assert(all(res <= 1e-12));
-  [~, res2, flag, iter2] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'smooth', 'Tol', 1e-3);
-  assert(flag, ones(3, 1));
-  assert(all(iter2 < iter) && all(res2 <= 1e-3) && any(res2 > 1e-12));
-  [~, ~, flag, iter] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'smooth', 'MaxIter', 1);
-  assert([flag, iter], [0 1; 0 1; 0 1]);
+  w = max(min(abs(x), 1), eps);
+  s = [max(2 * w(:, 1), w(:, 2)), max(w(:, 1), 2 * w(:, 2))];
+  assert(res, max(abs(min(max((c - x * Q) ./ s, -x ./ w), (1 - x) ./ w)), [], 2), 1e-15);
+  % A looser Tol stops both forms earlier on a problem whose solution no step lands on
+  % exactly (f = 2 - x^3), a cap of steps stops them unsolved.
+  cube = @(x) deal(2 - x .^ 3, -3 * x .^ 2);
+  for form = {'minmax', 'smooth'}
+    [~, res, flag, iter] = boxsolve(cube, [0.5; 1; 1.8], 0, 2, 'Form', form{1});
+    assert(flag, ones(3, 1));
+    assert(all(res <= 1e-12));
+    [~, res2, flag, iter2] = boxsolve(cube, [0.5; 1; 1.8], 0, 2, 'Form', form{1}, 'Tol', 1e-3);
+    assert(flag, ones(3, 1));
+    assert(all(iter2 < iter) && all(res2 <= 1e-3) && any(res2 > 1e-12));
+    [~, ~, flag, iter] = boxsolve(cube, [0.5; 1; 1.8], 0, 2, 'Form', form{1}, 'MaxIter', 1);
+    assert([flag, iter], [0 1; 0 1; 0 1]);
+  end
   % f = -x on [0, 1]: x = 0 solves it with f = 0 at the bound, where the smooth transform
   % has no derivative; starting there, or from inside, both forms solve it.
   for form = {'minmax', 'smooth'}
