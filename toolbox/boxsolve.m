@@ -591,6 +591,14 @@ end
 function d = newtondir(phi, A, g, rho)
   % The Newton direction of the transform; rows where it is not finite or fails the
   % descent test g'*d <= -rho*norm(d)^2.1 come back as NaN.
+  % A row of A that is zero where phi is 0 (f = 0 with a zero Jacobian row, away from
+  % its bounds) asks for no move of its component: its diagonal is made 1.
+  [m, n] = size(phi);
+  zero = reshape(all(A == 0, 3), m, n) & phi == 0;
+  if any(zero(:))
+    [i, j] = find(zero);
+    A(i + (j - 1) * m + (j - 1) * m * n) = 1;
+  end
   d = -batchsolve(phi, A);
   nd = sqrt(sum(d .^ 2, 2));
   bad = ~(all(isfinite(d), 2) & sum(g .* d, 2) <= -rho * nd .^ 2.1);
