@@ -33,6 +33,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %          its cost follows the problems still running: use it for large batches (with
 %          one input every call costs all m rows for as long as any problem runs).
 %     X0   m-by-n real finite double: the starting points, moved into the box first.
+%          With n = 0 there is nothing to solve: X is m-by-0, FLAG 1, RES and ITER 0,
+%          and FUN is not called.
 %     XL   lower bounds: m-by-n, 1-by-n (for every problem) or a scalar; -Inf for none.
 %     XU   upper bounds, likewise; Inf for none. No bound may be NaN, XL must not
 %          exceed XU, XL must be below Inf and XU above -Inf.
@@ -42,12 +44,11 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %     'MaxIter'  most steps per problem, a non-negative whole number (default 500).
 %   Outputs:
 %     X     m-by-n: the last point of every problem, always inside the box.
-%     RES   m-by-1: the residual of the box conditions at X, scaled by the Jacobian:
-%           with s(j) = max over k of |J(i,j,k)| at X, RES(i) is the largest
-%           |min(max(f(j)/s(j), XL(j) - x(j)), XU(j) - x(j))| over j (a component with
-%           f(j) = 0 counts 0). It does not change when f and J are multiplied by a
-%           positive constant; it is Inf where a row of J is zero and f(j) is not.
-%     FLAG  m-by-1:  1  solved: f and J finite at X, and the stopping rule (below) holds;
+%     RES   m-by-1: the residual of the box conditions at X, each component in its own
+%           scale (the stopping rule, below): the largest over j of
+%             |min(max(f(j)/s(j), (XL(j) - x(j))/w(j)), (XU(j) - x(j))/w(j))|,
+%           NaN where f or J is not finite at X.
+%     FLAG  m-by-1:  1  solved: f and J finite at X and RES <= Tol there;
 %                    0  MaxIter steps taken without that;
 %                   -1  the line search failed: no step along the steepest descent
 %                       direction of the merit (down to the shortest, below)
@@ -62,39 +63,65 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %   them, and the singular-matrix warnings of the plug-ins are not shown. Test FLAG
 %   (all(FLAG == 1)) before using X.
 %
-%   Stopping rule. Problem i is solved at X(i,:) when RES(i) <= Tol*max(1, max(|x|)) and
-%   the min/max Newton step of the problem with its rows divided by s (BOXSTEP on f./s,
-%   J./s) is at most sqrt(Tol)*max(1, max(|x|)) long, or not finite (a singular
-%   system). A point that passes the residual test with a longer step, as on a set of
-%   solutions that is not isolated, takes that step and is solved if the point reached
-%   passes both tests there (X is then that point). The rule reads only X, f and J at
-%   X: it does not depend on X0, and multiplying f and J by any positive constant
-%   changes neither it nor any step the method takes.
+%   Stopping rule. Problem i is solved at X(i,:) when f and J are finite there and
+%   RES(i) <= Tol, each component j judged in its own scale:
+%     w(j) = min(|x(j)|, XU(j) - XL(j)), at least b = eps times the largest |x0(k)|,
+%            |x(k)|, finite |XL(k)| and |XU(k)| of the problem (k not fixed);
+%     s(j) = the largest |J(j,k)|*w(k) over the components k that are not fixed,
+%   so f(j)/s(j) is f(j) relative to the size of the terms of its row, and
+%   (XL(j) - x(j))/w(j) the distance to the bound relative to x(j) itself. A fixed
+%   component (XL(j) = XU(j)) counts 0, as does f(j) = 0; a zero row of J with f(j) not
+%   0 makes f(j)/s(j) infinite. Why: a tolerance relative to the largest |x| let one
+%   large component (a variable fixed or bounded at 1e9, or in small units) loosen the
+%   test on all the others; in its own scale a component passes only where its own
+%   residual is small, and RES does not change when any one variable is measured in
+%   other units (x(j), XL(j), XU(j) times c, column j of J divided by c) or any one row
+%   of f and J is multiplied by a positive constant (down to the floor b, where a
+%   component smaller than eps times the largest of its problem is judged in units of
+%   b). The rule is checked at every point reached, whatever the step that reached it:
+%   no flag 1 without it at X.
 %
 %   Method. The merit is psi = 0.5*norm(phi)^2 of the Fischer-Burmeister transform phi
-%   (BOXSMOOTH) of the problem with its rows divided by the row scales s at X0. At each
-%   step every running problem tries in turn, until one is taken:
-%     1. in the 'minmax' form, the full min/max Newton step above, taken if it halves
-%        psi or more;
+%   (BOXSMOOTH) of the problem with its rows divided by their largest |J(j,k)| at X0
+%   (fixed k left out). At each step every running problem tries in turn, until one is
+%   taken:
+%     1. the full min/max Newton step (BOXSTEP on the rows of f and J divided by their
+%        largest |J(j,k)| at X; a zero row makes f(j) infinite there, so that a
+%        constant f(j) sends x(j) to its bound in one projected step): in the 'minmax'
+%        form taken if it halves psi or reaches a point that passes the stopping rule,
+%        in the 'smooth' form only in the second case;
 %     2. the Newton direction of phi (BATCHSOLVE on diag(G)*J - diag(H)), kept if it is
 %        finite and a descent direction of psi (g'*d <= -1e-8*norm(d)^2.1, g the
 %        gradient of psi), with backtracking: the step is halved, up to 10 times, until
 %        psi falls by 1e-4 times the decrease g'*(step) predicts;
-%     3. the steepest descent direction -g, with the same backtracking down to 2^-40
-%        or to a step of length 1e-14*max(1, max(|x|)), whichever comes first.
+%     3. the regularised Gauss-Newton direction (A'*A + norm(phi)*I)*d = -g, A the
+%        Jacobian of phi: a descent direction also where A is singular or rank
+%        deficient, as on a set of solutions that is not isolated; the same
+%        backtracking, up to 20 halvings;
+%     4. the steepest descent direction -g, with the same backtracking down to 2^-40
+%        or to steps below 1e-14 in every component, whichever comes first.
 %   Where phi has no derivative (f = 0 exactly at a finite bound, or a fixed variable
 %   XL = XU) the row of the bound (G = 0, H = 1) is used, an element of the generalised
-%   Jacobian; a singular Newton system passes on to the next direction. Every trial point
-%   is projected into the box, so FUN is only called at points of the box, and a trial
-%   point where f or J is not finite counts as no decrease.
+%   Jacobian; a zero row where phi is 0 keeps its component. A singular Newton system
+%   passes on to the next direction. Every trial point is projected into the box, so
+%   FUN is only called at points of the box, and a trial point where f or J is not
+%   finite counts as no decrease.
 %
 %   Limits. On random convex quadratic programs (n = 3 and 6, a fifth of the bounds
 %   infinite on each side), with f and J multiplied by 1e-12 to 1e12 and X0 moved by up
-%   to 1e9, both forms solve every problem and agree with qp to 1e-6 relative; on the
-%   published complementarity problems of the test boxsolve_test of the source tree
-%   they reach a known solution from each start tried, or stop with a flag other than
-%   1. That is what to expect of a monotone problem (J + J' negative semidefinite), but
-%   no proof. On a non-monotone
+%   to 1e9, both forms solve every problem and agree with qp to 1e-6 relative
+%   (boxsolve_scale_test of the source tree); so they do with one row of f times 1e-9
+%   to 1e9, and with one variable in units 1e3 times larger or smaller
+%   (boxsolve_faults_test). The method, unlike the stopping rule, works in the units of
+%   x as given: with one variable in units 1e9 times larger or smaller, 200 such
+%   problems (n = 4) leave 6 to 43 unsolved in the minmax form and 86 to 184 in the
+%   smooth form (never with flag 1); the smooth form also fails an equilibrium problem
+%   with one firm's output in units of 1e-6 or 1e6 that the minmax form solves, and
+%   does not reach a bound 1e9 away from a start 2e9. Use the minmax form, and units in
+%   which the variables are of similar size. The published complementarity problems
+%   of the test boxsolve_classics_test are solved from each start tried. That is what
+%   to expect of a monotone problem (J + J' negative semidefinite), but no proof. On a
+%   non-monotone
 %   problem there may be several solutions or none, and the one found depends on X0;
 %   FLAG -1 or -3 then marks a point to restart from elsewhere. Where f is not defined
 %   or not smooth near a point that satisfies the box conditions to Tol, that point
@@ -103,6 +130,7 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %   Errors:
 %     boxsolve: FUN, X0, XL and XU must be given
 %     boxsolve: FUN must be a function handle or name
+%     boxsolve: FUN must name a function on the path (no function 'NAME')
 %     boxsolve: X0 must be a real double m-by-n matrix
 %     boxsolve: X0 must be finite
 %     boxsolve: XL must be a scalar, 1-by-n or m-by-n      (likewise XU)
@@ -114,6 +142,7 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %     boxsolve: Form must be 'minmax' or 'smooth'
 %     boxsolve: Tol must be a positive scalar below 1
 %     boxsolve: MaxIter must be a non-negative whole number
+%     boxsolve: FUN must return two outputs, F and J (the values and the Jacobians)
 %     boxsolve: FUN must return F as a real full double matrix of the size of X
 %     boxsolve: FUN must return J as a real full double array of m*n*n elements
 %     boxsolve: row i of F must depend on row i of X alone
@@ -222,9 +251,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
     end
 
     % The directions, tried in turn by each problem while they fail (MODE): 1, the full
-    % min/max step (in the smooth form only near a solution, as a probe), taken when it
-    % halves the merit or reaches a point that passes the stopping rule (a probe only
-    % then); 2, the Newton direction of the transform, taken where finite and a descent
+    % min/max step, taken when it halves the merit or reaches a point that passes the
+    % stopping rule (in the smooth form, a probe, only then); 2, the Newton direction of the transform, taken where finite and a descent
     % direction of the merit, with backtracking; 3, the regularised Gauss-Newton
     % direction of the merit, with backtracking; 4, the steepest descent direction -g,
     % with backtracking. The merit psi = 0.5*norm(phi)^2, its gradient g and the
@@ -320,23 +348,6 @@ function b = bounded(b)
   % The finite bounds, 0 for an infinite one.
   b(~isfinite(b)) = 0;
   b = abs(b);
-end
-
-function W = varscale(x, xl, xu, base)
-  % The magnitude of each variable for the method: |x|, at least its smallest finite
-  % bound that is not 0; for a variable at 0 without such a bound, the largest
-  % magnitude of its problem (1 where that is 0 too).
-  lo = abs(xl);
-  lo(~(isfinite(lo) & lo > 0)) = Inf;
-  hi = abs(xu);
-  hi(~(isfinite(hi) & hi > 0)) = Inf;
-  b = min(lo, hi);
-  b(~isfinite(b)) = 0;
-  W = max(abs(x), b);
-  W(W <= base) = 0;
-  big = max(W, [], 2);
-  big(big == 0) = 1;
-  W = W + (W == 0) .* big;
 end
 
 function d = minmaxstep(f, J, x, xl, xu, W, fixed)
