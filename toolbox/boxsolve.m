@@ -82,9 +82,16 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %   no flag 1 without it at X.
 %
 %   Method. The merit is psi = 0.5*norm(phi)^2 of the Fischer-Burmeister transform phi
-%   (BOXSMOOTH) of the problem with its rows divided by their largest |J(j,k)| at X0
-%   (fixed k left out). At each step every running problem tries in turn, until one is
-%   taken:
+%   (BOXSMOOTH) of the problem in one of two sets of units: those of x as given, with
+%   the rows of f divided by their largest |J(j,k)| at X0 (fixed k left out), or those
+%   of the variables, y = x./W with W the magnitude of each variable (|x(j)|, at least
+%   its smallest finite bound that is not 0; its last magnitude that was not 0 where
+%   x(j) = 0) and row j of f divided by the largest |J(j,k)|*W(k), both set anew at
+%   every step, which no rescaling of one variable or one row of f changes. The
+%   'minmax' form starts in the first, the 'smooth' form in the second; a problem whose
+%   steepest descent search fails (below) or whose RES has not halved in 25 steps goes
+%   on, once, in the other. At each step every running problem tries in turn, until
+%   one is taken:
 %     1. the full min/max Newton step (BOXSTEP on the rows of f and J divided by their
 %        largest |J(j,k)| at X; a zero row makes f(j) infinite there, so that a
 %        constant f(j) sends x(j) to its bound in one projected step): in the 'minmax'
@@ -110,18 +117,18 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %   Limits. On random convex quadratic programs (n = 3 and 6, a fifth of the bounds
 %   infinite on each side), with f and J multiplied by 1e-12 to 1e12 and X0 moved by up
 %   to 1e9, both forms solve every problem and agree with qp to 1e-6 relative
-%   (boxsolve_scale_test of the source tree); so they do with one row of f times 1e-9
-%   to 1e9, and with one variable in units 1e3 times larger or smaller
-%   (boxsolve_faults_test). The method, unlike the stopping rule, works in the units of
-%   x as given: with one variable in units 1e9 times larger or smaller, 200 such
-%   problems (n = 4) leave 6 to 43 unsolved in the minmax form and 86 to 184 in the
-%   smooth form (never with flag 1); the smooth form also fails an equilibrium problem
-%   with one firm's output in units of 1e-6 or 1e6 that the minmax form solves, and
-%   does not reach a bound 1e9 away from a start 2e9. Use the minmax form, and units in
-%   which the variables are of similar size. The published complementarity problems
-%   of the test boxsolve_classics_test are solved from each start tried. That is what
-%   to expect of a monotone problem (J + J' negative semidefinite), but no proof. On a
-%   non-monotone
+%   (boxsolve_scale_test of the source tree); the minmax form does so too with one row
+%   of f times 1e-9 to 1e9 or one variable in units 1e-9 to 1e9 times the others, from
+%   starts near and far (boxsolve_faults_test, 200 problems of n = 4 per case). The
+%   smooth form is weaker there: from the far starts (moved by up to about 3e3 in the
+%   units of the others) with one variable in units 1e9 times larger or smaller it
+%   leaves 4 and 10 of the 200 unsolved (flag 0, never a wrong flag 1); it solves the
+%   rest, the equilibrium problem of that test with one firm's output in units of 1e-6
+%   or 1e6, and the other cases. The published complementarity problems of the test
+%   boxsolve_classics_test are solved from each start tried; with x2 of Kojima and
+%   Shindo's problem in units 1e9 times smaller the minmax form ends with flag 0 and -3
+%   from the two starts tried. That is what to expect of a monotone problem (J + J'
+%   negative semidefinite), but no proof. On a non-monotone
 %   problem there may be several solutions or none, and the one found depends on X0;
 %   FLAG -1 or -3 then marks a point to restart from elsewhere. Where f is not defined
 %   or not smooth near a point that satisfies the box conditions to Tol, that point
@@ -216,6 +223,7 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
   shortest = 1e-14;             % and relative to the scale of each component
 
   x = min(max(x0, xl), xu);
+  xs = abs(x);                  % the last magnitude of each variable that was not 0
   xall = x;
   flag = zeros(m, 1);
   iter = zeros(m, 1);
@@ -231,13 +239,24 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
   % start, the finite bounds and the point of its problem (fixed components left out).
   base = eps * max(abs([x, bounded(xl), bounded(xu)]) .* ~[fixed, fixed, fixed], [], 2);
   res = residual(x, xl, xu, f, J, fixed, base);
-  % The scales of the method, fixed for the run: S, the row scales of f (the largest
-  % |J(j,k)| of each row at the start, fixed components left out), so that multiplying
-  % f and J by a constant changes no step. The method works in the units of x as given
-  % (W = 1); only the stopping rule judges each component in its own scale.
+  % The scales of the method. In the units of x as given (W = 1) the rows of f are
+  % divided by S0, their largest |J(j,k)| at the start (fixed components left out), so
+  % that multiplying f and J by a constant changes no step. In the units of the
+  % variables (SCALED) the method works on y = x./W and f./S, W the magnitude of each
+  % variable (VARSCALE) and S the largest |J(j,k)|*W(k) of each row, both set anew at
+  % every step, so that rescaling one variable or one row of f changes no step. The
+  % minmax form starts in the units as given, the smooth form in those of the
+  % variables; a problem that ends its search in one (a failed steepest descent
+  % search) or whose residual does not halve in 25 steps goes on once in the other.
   W = ones(m, n);
-  S = rowscale(f, J, W, fixed);
+  S0 = rowscale(f, J, W, fixed);
+  S = S0;
   psi = meritvalue(x, xl, xu, f ./ S);
+  scaled = smooth(ones(m, 1));
+  switched = false(m, 1);
+  best = Inf(m, 1);
+  fresh = false(m, 1);          % problems whose units changed: their merit made anew
+  since = zeros(m, 1);
 
   for k = 0:maxit
     r = r(flag(r) == 0);
@@ -258,9 +277,35 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
     % with backtracking. The merit psi = 0.5*norm(phi)^2, its gradient g and the
     % transform's Jacobian A (in the units of the method) are made only for the
     % problems that need them.
+    % A problem whose residual has not halved in 25 steps goes on in the other units.
+    gain = res(r) < 0.5 * best(r);
+    best(r(gain)) = res(r(gain));
+    since(r) = (since(r) + 1) .* ~gain;
+    stuck = r(since(r) >= 25 & ~switched(r));
+    scaled(stuck) = ~scaled(stuck);
+    switched(stuck) = true;
+    fresh(stuck) = true;
     nr = numel(r);
     xr = x(r, :);
-    d = minmaxstep(f(r, :), J(r, :, :), xr, xl(r, :), xu(r, :), W(r, :), fixed(r, :));
+    u = r(scaled(r));
+    v = r(~scaled(r));
+    if ~isempty(u)
+      seen = abs(x(u, :));
+      last = xs(u, :);
+      last(seen > base(u)) = seen(seen > base(u));
+      xs(u, :) = last;
+      W(u, :) = varscale(x(u, :), xl(u, :), xu(u, :), base(u), last);
+      S(u, :) = rowscale(f(u, :), J(u, :, :), W(u, :), fixed(u, :));
+    end
+    W(v, :) = 1;
+    S(v, :) = S0(v, :);
+    u = r(scaled(r) | fresh(r));
+    fresh(r) = false;
+    if ~isempty(u)
+      psi(u) = meritvalue(x(u, :) ./ W(u, :), xl(u, :) ./ W(u, :), xu(u, :) ./ W(u, :), ...
+                          f(u, :) ./ S(u, :));
+    end
+    d = minmaxstep(f(r, :), J(r, :, :), xr, xl(r, :), xu(r, :), ones(nr, n), fixed(r, :));
     probe = false(nr, 1);
     if smooth
       probe = true(nr, 1);
@@ -337,7 +382,11 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
         pg = y - min(max(y - g(fail, :), xl(rf, :) ./ W(rf, :)), xu(rf, :) ./ W(rf, :));
         scale = max(max(abs(A(fail, :, :)), [], 3), [], 2) .* max(abs(phi(fail, :)), [], 2);
         stationary = max(abs(pg), [], 2) <= 1e-6 * scale;
-        flag(rf) = -1 - 2 * stationary;
+        again = ~switched(rf);
+        scaled(rf(again)) = ~scaled(rf(again));
+        switched(rf(again)) = true;
+        fresh(rf(again)) = true;
+        flag(rf(~again)) = -1 - 2 * stationary(~again);
         a = a(~fail(a));
       end
     end
@@ -348,6 +397,26 @@ function b = bounded(b)
   % The finite bounds, 0 for an infinite one.
   b(~isfinite(b)) = 0;
   b = abs(b);
+end
+
+function W = varscale(x, xl, xu, base, xs)
+  % The magnitude of each variable for the method: |x|, at least its smallest finite
+  % bound that is not 0; for a variable at 0 without such a bound, its last magnitude
+  % that was not 0 (XS), else the largest magnitude of its problem (1 where that is 0).
+  lo = abs(xl);
+  lo(~(isfinite(lo) & lo > 0)) = Inf;
+  hi = abs(xu);
+  hi(~(isfinite(hi) & hi > 0)) = Inf;
+  b = min(lo, hi);
+  b(~isfinite(b)) = 0;
+  W = max(abs(x), b);
+  W(W <= base) = 0;
+  start = abs(xs);
+  start(start <= base) = 0;
+  W(W == 0) = start(W == 0);
+  big = max(W, [], 2);
+  big(big == 0) = 1;
+  W = W + (W == 0) .* big;
 end
 
 function d = minmaxstep(f, J, x, xl, xu, W, fixed)

@@ -11,9 +11,6 @@ function boxsolve_faults_test()
   forms = {'minmax', 'smooth'};
 
   % One table: name, FUN, X0 (near; far), XL, XU, the solution ([] for none: no flag 1).
-  % The smooth form works in the units of x as given: from x2 = 2e9, a bound 1e9 away,
-  % it does not reach the bound (flag 0, see the help), and is only held to no wrong
-  % flag 1 there.
   M = [1.23346595695303 -0.2111668654697299; -0.2111668654697299 0.036151338284570948];
   q = [-6.5025082588146814 1.113216201034736];
   cube = @(B) @(x) deal([1 - x(:, 1) .^ 3, zeros(rows(x), 1)], ...
@@ -43,11 +40,6 @@ function boxsolve_faults_test()
     for form = forms
       [x, res, flag] = boxsolve(fun, x0, lo, hi, 'Form', form{1});
       where = sprintf('%s, %s: flags %s', name, form{1}, mat2str(flag'));
-      if strcmp(form{1}, 'smooth') && strcmp(name, 'x2 at its bound 1e9')
-        assert(flag(2) ~= 1, where);
-        x = x(1, :);
-        flag = flag(1);
-      end
       if isempty(sol)
         assert(all(flag ~= 1), where);
       elseif ischar(sol)
@@ -89,12 +81,12 @@ function boxsolve_faults_test()
                           p, form{1}, start);
           assert(~any(flag == 1 & any(off > 1e-6, 2)), [where ': a wrong flag 1']);
           unsolved = nnz(flag ~= 1);
-          if strcmp(what{1}, 'equation') || abs(p) < 9
+          if strcmp(form{1}, 'minmax') || strcmp(what{1}, 'equation') || abs(p) < 9 || start == 0
             assert(unsolved == 0, sprintf('%s: %d unsolved', where, unsolved));
           else
-            % The method works in the units of x as given: a variable 1e9 times larger
-            % or smaller than the others can leave problems unsolved (never a wrong flag
-            % 1); the help gives the counts this prints.
+            % The smooth form from far starts with a variable 1e9 times larger or
+            % smaller than the others leaves a few unsolved (never a wrong flag 1);
+            % the help gives the counts this prints.
             printf('%s: %d of %d unsolved\n', where, unsolved, m);
           end
         end
@@ -124,11 +116,7 @@ function boxsolve_faults_test()
                               'Form', form{1});
       where = sprintf('Cournot, firm 4 in units of %g, %s: flags %s', s, form{1}, mat2str(flag'));
       assert(all(max(abs(x(flag == 1, :) .* v - sol), [], 2) <= 1e-4), where);
-      if s == 1 || strcmp(form{1}, 'minmax')
-        assert(all(flag == 1), where);
-      else
-        printf('%s\n', where);      % the smooth form in mixed units: see the help
-      end
+      assert(all(flag == 1), where);
     end
   end
 
