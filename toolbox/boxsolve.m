@@ -238,7 +238,7 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
   % The smallest scale a component is judged in: eps times the largest magnitude among the
   % start, the finite bounds and the point of its problem (fixed components left out).
   base = eps * max(abs([x, bounded(xl), bounded(xu)]) .* ~[fixed, fixed, fixed], [], 2);
-  res = residual(x, xl, xu, f, J, fixed, base);
+  res = residual(x, xl, xu, f, J, fixed, base, ok);
   % The scales of the method. In the units of x as given (W = 1) the rows of f are
   % divided by S0, their largest |J(j,k)| at the start (fixed components left out), so
   % that multiplying f and J by a constant changes no step. In the units of the
@@ -305,7 +305,7 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
       psi(u) = meritvalue(x(u, :) ./ W(u, :), xl(u, :) ./ W(u, :), xu(u, :) ./ W(u, :), ...
                           f(u, :) ./ S(u, :));
     end
-    d = minmaxstep(f(r, :), J(r, :, :), xr, xl(r, :), xu(r, :), ones(nr, n), fixed(r, :));
+    d = minmaxstep(f(r, :), J(r, :, :), xr, xl(r, :), xu(r, :), fixed(r, :));
     probe = false(nr, 1);
     if smooth
       probe = true(nr, 1);
@@ -337,9 +337,13 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
       static = all(xt == xa, 2);
       [ft, Jt, fin] = evaluate(fun, xt, ra, byrow, xall, n, f);
       psit = Inf(numel(a), 1);
-      psit(fin) = meritvalue(xt(fin, :) ./ Wa(fin, :), la(fin, :) ./ Wa(fin, :), ...
-                             ua(fin, :) ./ Wa(fin, :), ft(fin, :) ./ S(ra(fin), :));
-      rest = residual(xt, la, ua, ft, Jt, fixed(ra, :), base(ra));
+      if any(scaled(ra))
+        psit(fin) = meritvalue(xt(fin, :) ./ Wa(fin, :), la(fin, :) ./ Wa(fin, :), ...
+                               ua(fin, :) ./ Wa(fin, :), ft(fin, :) ./ S(ra(fin), :));
+      else
+        psit(fin) = meritvalue(xt(fin, :), la(fin, :), ua(fin, :), ft(fin, :) ./ S(ra(fin), :));
+      end
+      rest = residual(xt, la, ua, ft, Jt, fixed(ra, :), base(ra), fin);
       full = mode(a) == 1;
       solved = fin & rest <= tol;
       take = full & (solved | (fin & ~probe(a) & psit <= kappa * psi(ra)));
@@ -419,25 +423,31 @@ function W = varscale(x, xl, xu, base, xs)
   W = W + (W == 0) .* big;
 end
 
-function d = minmaxstep(f, J, x, xl, xu, W, fixed)
-  % The min/max Newton step (BOXSTEP) of the problem with row j of f and J multiplied by
-  % W(j)/s(j), s(j) the largest |J(j,k)|*W(k) over the components that are not fixed:
-  % f(j) in the units of x(j). A row of J that is zero makes that f(j) infinite, so that
-  % a constant f(j) sends x(j) to its bound in one step (f(j) = 0 there keeps x(j)).
+function d = minmaxstep(f, J, x, xl, xu, fixed)
+  % The min/max Newton step (BOXSTEP) of the problem with its rows divided by s(j), the
+  % largest |J(j,k)| over the components k that are not fixed. A row of J that is zero
+  % makes that f(j) infinite, so that a constant f(j) sends x(j) to its bound in one
+  % step (f(j) = 0 there keeps x(j)).
   [m, n] = size(x);
-  s = max(abs(J) .* reshape(W .* ~fixed, m, 1, n), [], 3);
-  c = W ./ s;
+  if any(fixed(:))
+    s = max(abs(J) .* reshape(~fixed, m, 1, n), [], 3);
+  else
+    s = max(abs(J), [], 3);
+  end
   zero = s == 0;
+  if ~any(zero(:))
+    d = -boxstep(f ./ s, J ./ s, x, xl, xu);
+    return;
+  end
+  c = 1 ./ s;
   c(zero) = 1;
   q = f .* c;
   q(zero) = Inf * sign(f(zero));
   Jq = J .* c;
-  if any(zero(:))
-    % Rows of zeros: their own diagonal (the step keeps x(j) where f(j) = 0; a bound
-    % row replaces it where f(j) is not).
-    [i, j] = find(zero);
-    Jq(i + (j - 1) * m + (j - 1) * m * n) = 1;
-  end
+  % Rows of zeros: their own diagonal (the step keeps x(j) where f(j) = 0; a bound
+  % row replaces it where f(j) is not).
+  [i, j] = find(zero);
+  Jq(i + (j - 1) * m + (j - 1) * m * n) = 1;
   d = -boxstep(q, Jq, x, xl, xu);
 end
 
@@ -598,32 +608,30 @@ function checkoutput(f, J, k, n)
   end
 end
 
-function res = residual(x, xl, xu, f, J, fixed, base)
+function res = residual(x, xl, xu, f, J, fixed, base, ok)
   % The stopping rule's residual: the largest over the components j of
   %   |mid((XL(j) - x(j))/w(j), (XU(j) - x(j))/w(j), f(j)/s(j))|,
   % each component in its own scale: w(j) = min(|x(j)|, XU(j) - XL(j)), at least BASE
-  % (eps times the largest magnitude of the problem), and s(j) the largest
-  % |J(j,k)|*w(k) over the components k that are not fixed. A fixed component counts 0,
-  % as does f(j) = 0; a zero row of J with f(j) not 0 makes f(j)/s(j) infinite. NaN
-  % where f or J is not finite.
+  % (eps times the largest magnitude of the problem; 1 where all that is 0), and s(j)
+  % the largest |J(j,k)|*w(k) over the components k that are not fixed. A fixed
+  % component counts 0 (x is in the box, so both bound terms are 0), as does f(j) = 0;
+  % a zero row of J with f(j) not 0 makes f(j)/s(j) infinite. NaN where f or J is not
+  % finite (OK false).
   [m, n] = size(x);
-  free = ~fixed;
-  big = max(abs(x) .* free, [], 2);
+  if any(fixed(:))
+    free = ~fixed;
+    big = max(abs(x) .* free, [], 2);
+  else
+    free = 1;
+    big = max(abs(x), [], 2);
+  end
   w = max(min(abs(x), xu - xl), max(base, eps * big));
+  w(w == 0) = 1;
   s = max(abs(J) .* reshape(w .* free, m, 1, n), [], 3);
   q = f ./ s;
   q(f == 0) = 0;
-  lo = (xl - x) ./ w;
-  lo(xl == x) = 0;
-  hi = (xu - x) ./ w;
-  hi(xu == x) = 0;
-  e = abs(min(max(q, lo), hi));
-  e(fixed) = 0;
-  res = max(e, [], 2);
-  if isempty(res)
-    return;
-  end
-  res(~(all(isfinite(f), 2) & all(all(isfinite(J), 3), 2))) = NaN;
+  res = max(abs(min(max(q, (xl - x) ./ w), (xu - x) ./ w)), [], 2);
+  res(~ok) = NaN;
 end
 
 function S = rowscale(f, J, W, fixed)
