@@ -65,8 +65,9 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %
 %   Stopping rule. Problem i is solved at X(i,:) when f and J are finite there and
 %   RES(i) <= Tol, each component j judged in its own scale:
-%     w(j) = min(|x(j)|, XU(j) - XL(j)), at least b = eps times the largest |x0(k)|,
-%            |x(k)|, finite |XL(k)| and |XU(k)| of the problem (k not fixed);
+%     w(j) = min(|x(j)|, XU(j) - XL(j)), at least b = eps times the largest |x0(k)|
+%            (X0 moved into the box), finite |XL(k)| and |XU(k)| of the problem (k not
+%            fixed);
 %     s(j) = the largest |J(j,k)|*w(k) over the components k that are not fixed,
 %   so f(j)/s(j) is f(j) relative to the size of the terms of its row, and
 %   (XL(j) - x(j))/w(j) the distance to the bound relative to x(j) itself. A fixed
@@ -76,9 +77,9 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %   test on all the others; in its own scale a component passes only where its own
 %   residual is small, and RES does not change when any one variable is measured in
 %   other units (x(j), XL(j), XU(j) times c, column j of J divided by c) or any one row
-%   of f and J is multiplied by a positive constant (down to the floor b, where a
-%   component smaller than eps times the largest of its problem is judged in units of
-%   b). The rule is checked at every point reached, whatever the step that reached it:
+%   of f and J is multiplied by a positive constant (down to the floor b: a component
+%   smaller than eps times the largest magnitude of the start and the bounds is judged
+%   in units of b). The rule is checked at every point reached, whatever the step that reached it:
 %   no flag 1 without it at X.
 %
 %   Method. The merit is psi = 0.5*norm(phi)^2 of the Fischer-Burmeister transform phi
@@ -236,7 +237,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
   end
   flag(~ok) = -2;
   % The smallest scale a component is judged in: eps times the largest magnitude among the
-  % start, the finite bounds and the point of its problem (fixed components left out).
+  % start and the finite bounds of its problem (fixed components left out), not of the
+  % points reached, so that no component running away loosens the test on the others.
   base = eps * max(abs([x, bounded(xl), bounded(xu)]) .* ~[fixed, fixed, fixed], [], 2);
   res = residual(x, xl, xu, f, J, fixed, base, ok);
   % The scales of the method. In the units of x as given (W = 1) the rows of f are
@@ -612,7 +614,7 @@ function res = residual(x, xl, xu, f, J, fixed, base, ok)
   % The stopping rule's residual: the largest over the components j of
   %   |mid((XL(j) - x(j))/w(j), (XU(j) - x(j))/w(j), f(j)/s(j))|,
   % each component in its own scale: w(j) = min(|x(j)|, XU(j) - XL(j)), at least BASE
-  % (eps times the largest magnitude of the problem; 1 where all that is 0), and s(j)
+  % (eps times the largest magnitude of the start and the bounds), and s(j)
   % the largest |J(j,k)|*w(k) over the components k that are not fixed. A fixed
   % component counts 0 (x is in the box, so both bound terms are 0), as does f(j) = 0;
   % a zero row of J with f(j) not 0 makes f(j)/s(j) infinite. NaN where f or J is not
@@ -620,16 +622,16 @@ function res = residual(x, xl, xu, f, J, fixed, base, ok)
   [m, n] = size(x);
   if any(fixed(:))
     free = ~fixed;
-    big = max(abs(x) .* free, [], 2);
   else
     free = 1;
-    big = max(abs(x), [], 2);
   end
-  w = max(min(abs(x), xu - xl), max(base, eps * big));
-  w(w == 0) = 1;
+  w = max(min(abs(x), xu - xl), base);
   s = max(abs(J) .* reshape(w .* free, m, 1, n), [], 3);
   q = f ./ s;
   q(f == 0) = 0;
+  % Where w is 0 (x(j) = 0, and the start and bounds of the problem all 0 or infinite)
+  % the bound terms are 0 or infinite whatever it is divided by.
+  w(w == 0) = 1;
   res = max(abs(min(max(q, (xl - x) ./ w), (xu - x) ./ w)), [], 2);
   res(~ok) = NaN;
 end

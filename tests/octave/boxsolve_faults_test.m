@@ -136,6 +136,35 @@ function boxsolve_faults_test()
     assert(u, want, 1e-8);
   end
 
+  % Ill-conditioned convex QPs (condition 1e8 to 1e12, n = 6, a fifth of the bounds
+  % infinite on each side): no wrong flag 1, by a residual computed here; the problems
+  % left unsolved (their solutions lie far out, up to 1e6 and more, along a valley
+  % where the merit hardly falls) are counted and printed, the help gives the figures.
+  m = 100; n = 6;
+  for kappa = [1e8 1e10 1e12]
+    Q = zeros(m, n, n);
+    for i = 1:m
+      [U, ~] = qr(randn(n));
+      Q(i, :, :) = U * diag(logspace(0, -log10(kappa), n)) * U';
+    end
+    c = randn(m, n);
+    xl = zeros(m, n);
+    xu = ones(m, n);
+    xl(rand(m, n) < 0.2) = -Inf;
+    xu(rand(m, n) < 0.2) = Inf;
+    fun = @(x) deal(c - sum(Q .* permute(x, [1 3 2]), 3), -Q);
+    for form = forms
+      [x, ~, flag] = boxsolve(fun, 0.5 * ones(m, n), xl, xu, 'Form', form{1});
+      e = zeros(m, 1);
+      for i = 1:m
+        e(i) = lcpresidual(x(i, :), squeeze(Q(i, :, :)), -c(i, :), xl(i, :), xu(i, :));
+      end
+      assert(all(e(flag == 1) <= 1e-10), sprintf('condition %g, %s: a wrong flag 1', kappa, form{1}));
+      printf('ill-conditioned QPs, condition %g, %s: %d of %d unsolved\n', kappa, form{1}, ...
+             nnz(flag ~= 1), m);
+    end
+  end
+
   % Random monotone LCPs with rank-deficient M and many solutions, mixed bounds: all
   % solved, each answer checked by a residual computed here.
   for n = [20 40]
