@@ -125,11 +125,16 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %   units of the others) with one variable in units 1e9 times larger or smaller it
 %   leaves 4 and 10 of the 200 unsolved (flag 0, never a wrong flag 1); it solves the
 %   rest, the equilibrium problem of that test with one firm's output in units of 1e-6
-%   or 1e6, and the other cases. The published complementarity problems of the test
-%   boxsolve_classics_test are solved from each start tried; with x2 of Kojima and
-%   Shindo's problem in units 1e9 times smaller the minmax form ends with flag 0 and -3
-%   from the two starts tried. That is what to expect of a monotone problem (J + J'
-%   negative semidefinite), but no proof. On a non-monotone
+%   or 1e6, and the other cases. On ill-conditioned convex QPs (n = 6, condition 1e8,
+%   1e10 and 1e12, 100 each) the minmax form leaves 1, 2 and 4 unsolved, the smooth
+%   form 2, 5 and 8 (flag 0, never a wrong flag 1): their solutions lie far out (1e6
+%   and more from the start) along a valley where the merit hardly falls. The published
+%   complementarity problems of the test boxsolve_classics_test are solved from each
+%   start tried, and so they are with one row of F multiplied by 1e-9 or 1e9; with one
+%   variable in units 1e9 times larger or smaller, the two non-monotone ones (Kojima
+%   and Shindo's, Josephy's) end with flag 0 or -3 from some of the starts (that test
+%   prints which), never with a wrong flag 1. That is what to expect of a monotone
+%   problem (J + J' negative semidefinite), but no proof. On a non-monotone
 %   problem there may be several solutions or none, and the one found depends on X0;
 %   FLAG -1 or -3 then marks a point to restart from elsewhere. Where f is not defined
 %   or not smooth near a point that satisfies the box conditions to Tol, that point
