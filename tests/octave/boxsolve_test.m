@@ -191,12 +191,31 @@ function boxsolve_test()
         continue;
       end
       [x, ~, flag] = boxsolve(args{:});
-      where = sprintf('%s, %s', name, form{1});
-      assert(flag, fl, where);
+      where = sprintf('%s, %s: flag %d', name, form{1}, flag);
+      assert(isequal(flag, fl), where);
       if ~isempty(sol)
         assert(x, sol, 1e-10);
       else
         assert(x, x0);
+      end
+      % Rescaled copies: each variable in turn in units 1e-9 and 1e9 times the others
+      % (x = y.*v), with the same start and bounds in the new units: a flag 1 only with
+      % the same answer; a different flag is printed.
+      if isempty(opt) && ~isempty(sol)
+        n = columns(x0);
+        for j = 1:n
+          for e = [1e-9 1e9]
+            v = ones(1, n);
+            v(j) = e;
+            g = @(y) scaledcall(f, y, v);
+            [y, ~, flag] = boxsolve(g, x0 ./ v, lo ./ v, hi ./ v, 'Form', form{1});
+            where = sprintf('%s, %s, variable %d in units %g: flag %d', name, form{1}, j, e, flag);
+            assert(flag ~= 1 || max(abs(y .* v - sol) ./ max(1, abs(sol))) <= 1e-10, where);
+            if flag ~= fl
+              printf('%s\n', where);
+            end
+          end
+        end
       end
     end
   end
@@ -264,6 +283,12 @@ function boxsolve_test()
   x1 = boxsolve(@(x) deal(c - x * Q, J), 0.5 * ones(3, 2), 0, 1);
   x2 = boxsolve(@(x) deal(c - x * Q, reshape(J, 12, 1)), 0.5 * ones(3, 2), 0, 1);
   assert(x2, x1);
+end
+
+function [f, J] = scaledcall(f0, y, v)
+  % f0 at x = y.*v, with its Jacobian with respect to y.
+  [f, J] = f0(y .* v);
+  J = reshape(J, rows(y), columns(y), columns(y)) .* reshape(v, 1, 1, numel(v));
 end
 
 function [f, J] = boxonly(x, xl, xu, c, Q)
