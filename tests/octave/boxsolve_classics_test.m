@@ -45,7 +45,7 @@ function boxsolve_classics_test()
         where = sprintf('%s, %s, start %d: flag %d, res %g, %g off', name, form{1}, s, ...
                         flag, res, off);
         if any(s == undefined)
-          assert(flag, -2, where);
+          assert(flag == -2, where);
         else
           assert(flag == 1 && off <= 1e-8, where);
         end

@@ -132,7 +132,7 @@ function boxsolve_faults_test()
   for form = forms
     [u, ~, flag] = boxsolve(@(u) deal(b' - u * A, reshape(-A, 1, N, N)), zeros(1, N), psi, Inf, ...
                             'Form', form{1});
-    assert(flag, 1, form{1});
+    assert(flag == 1, form{1});
     assert(u, want, 1e-8);
   end
 
