@@ -107,7 +107,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %        deficient, as on a set of solutions that is not isolated; the same
 %        backtracking, up to 20 halvings;
 %     4. the steepest descent direction -g, with the same backtracking down to 2^-40
-%        or to steps below 1e-14 in every component, whichever comes first.
+%        or to a step below 1e-14 times the magnitude of every component (W, or 1 in
+%        the units of x as given), whichever comes first.
 %   Where phi has no derivative (f = 0 exactly at a finite bound, or a fixed variable
 %   XL = XU) the row of the bound (G = 0, H = 1) is used, an element of the generalised
 %   Jacobian; a zero row where phi is 0 keeps its component. A singular Newton system
@@ -702,10 +703,9 @@ end
 
 function d = gaussnewton(phi, A, g)
   % The regularised Gauss-Newton (Levenberg-Marquardt) direction of the merit,
-  % (A'*A + mu*I)*d = -g with mu = norm(phi) (times the largest diagonal of A'*A where
-  % that is above 1): a descent direction wherever g is not zero, also where A is
-  % singular, and one that still converges to a point of a set of solutions that is
-  % not isolated. Rows where it is not finite come back as NaN.
+  % (A'*A + mu*I)*d = -g with mu = norm(phi): a descent direction wherever g is not
+  % zero, also where A is singular, and one that still converges to a point of a set
+  % of solutions that is not isolated. Rows where it is not finite come back as NaN.
   [m, n] = size(phi);
   AA = zeros(m, n, n);
   for j = 1:n

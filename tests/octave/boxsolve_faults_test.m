@@ -187,6 +187,33 @@ function boxsolve_faults_test()
              sprintf('rank-deficient LCP, n = %d, problem %d: flag %d', n, i, flag(i)));
     end
   end
+
+  % Random monotone NCPs (F = M*x + q + 0.1*x.^3, M + M' positive semidefinite) with
+  % one variable fixed at 1e9: every one solved, each answer checked here relative to
+  % the size of the terms of its row.
+  m = 200; n = 6;
+  M = zeros(m, n, n);
+  for i = 1:m
+    B = randn(n);
+    M(i, :, :) = B * B' / n + 0.1 * (B - B');
+  end
+  q = randn(m, n);
+  lo = zeros(m, n);
+  hi = Inf(m, n);
+  lo(:, 3) = 1e9;
+  hi(:, 3) = 1e9;
+  I = reshape(eye(n), 1, n, n);
+  fun = @(x) deal(-(sum(M .* permute(x, [1 3 2]), 3) + q + 0.1 * x .^ 3), ...
+                  -(M + 0.3 * reshape(x .^ 2, m, 1, n) .* I));
+  for form = forms
+    [x, ~, flag] = boxsolve(fun, ones(m, n), lo, hi, 'Form', form{1});
+    F = sum(M .* permute(x, [1 3 2]), 3) + q + 0.1 * x .^ 3;
+    terms = sum(abs(M) .* permute(abs(x), [1 3 2]), 3) + abs(q) + 0.1 * abs(x) .^ 3;
+    r = x - max(x - F ./ terms .* max(abs(x), 1), lo);
+    r(:, 3) = 0;
+    e = max(abs(r) ./ max(abs(x), 1), [], 2);
+    assert(all(flag == 1) && all(e <= 1e-10), sprintf('NCPs with x3 fixed at 1e9, %s', form{1}));
+  end
 end
 
 function e = lcpresidual(x, M, q, lo, hi)
