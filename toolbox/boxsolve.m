@@ -97,7 +97,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %        largest |J(j,k)| at X; a zero row makes f(j) infinite there, so that a
 %        constant f(j) sends x(j) to its bound in one projected step): in the 'minmax'
 %        form taken if it halves psi or reaches a point that passes the stopping rule,
-%        in the 'smooth' form only in the second case;
+%        in the 'smooth' form only in the second case until the problem has gone on
+%        in the other units (below), in both cases after that;
 %     2. the Newton direction of phi (BATCHSOLVE on diag(G)*J - diag(H)), kept if it is
 %        finite and a descent direction of psi (g'*d <= -1e-8*norm(d)^2.1, g the
 %        gradient of psi), with backtracking: the step is halved, up to 10 times, until
@@ -121,15 +122,15 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %   to 1e9, both forms solve every problem and agree with qp to 1e-6 relative
 %   (boxsolve_scale_test of the source tree); the minmax form does so too with one row
 %   of f times 1e-9 to 1e9 or one variable in units 1e-9 to 1e9 times the others, from
-%   starts near and far (boxsolve_faults_test, 200 problems of n = 4 per case). The
-%   smooth form is weaker there: from the far starts (moved by up to about 3e3 in the
-%   units of the others) with one variable in units 1e9 times larger or smaller it
-%   leaves 4 and 10 of the 200 unsolved (flag 0, never a wrong flag 1); it solves the
-%   rest, the equilibrium problem of that test with one firm's output in units of 1e-6
-%   or 1e6, and the other cases. On ill-conditioned convex QPs (n = 6, condition 1e8,
-%   1e10 and 1e12, 100 each) the minmax form leaves 1, 2 and 4 unsolved, the smooth
-%   form 2, 5 and 8 (flag 0, never a wrong flag 1): their solutions lie far out (1e6
-%   and more from the start) along a valley where the merit hardly falls. The published
+%   starts near and far (boxsolve_faults_test, 200 problems of n = 4 per case), and so
+%   does the smooth form, which also solves the equilibrium problem of that test with
+%   one firm's output in units of 1e-6 or 1e6. On ill-conditioned convex QPs (n = 6,
+%   condition 1e8, 1e10 and 1e12, 100 each) the minmax form leaves 1, 2 and 4
+%   unsolved, the smooth form 1, 4 and 6 (flag 0, never a wrong flag 1): their
+%   solutions lie far out (1e6 and more from the start) along a valley where the merit
+%   hardly falls. In boxsolve_test, a convex QP of two variables started at 0 with one
+%   variable in units 1e-9 or 1e9 times the other ends with flag -3 or 0 in the smooth
+%   form (the minmax form solves it). The published
 %   complementarity problems of the test boxsolve_classics_test are solved from each
 %   start tried, and so they are with one row of F multiplied by 1e-9 or 1e9; with one
 %   variable in units 1e9 times larger or smaller, the two non-monotone ones (Kojima
@@ -354,7 +355,7 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
       rest = residual(xt, la, ua, ft, Jt, fixed(ra, :), base(ra), fin);
       full = mode(a) == 1;
       solved = fin & rest <= tol;
-      take = full & (solved | (fin & ~probe(a) & psit <= kappa * psi(ra)));
+      take = full & (solved | (fin & (~probe(a) | switched(ra)) & psit <= kappa * psi(ra)));
       if ~all(full)
         pred = sum(g(a, :) .* (xt - xa) ./ Wa, 2);
         take = take | (fin & ~full & pred < 0 & psit < psi(ra) & psit <= psi(ra) + sigma * pred);

@@ -81,14 +81,7 @@ function boxsolve_faults_test()
                           p, form{1}, start);
           assert(~any(flag == 1 & any(off > 1e-6, 2)), [where ': a wrong flag 1']);
           unsolved = nnz(flag ~= 1);
-          if strcmp(form{1}, 'minmax') || strcmp(what{1}, 'equation') || abs(p) < 9 || start == 0
-            assert(unsolved == 0, sprintf('%s: %d unsolved', where, unsolved));
-          else
-            % The smooth form from far starts with a variable 1e9 times larger or
-            % smaller than the others leaves a few unsolved (never a wrong flag 1);
-            % the help gives the counts this prints.
-            printf('%s: %d of %d unsolved\n', where, unsolved, m);
-          end
+          assert(unsolved == 0, sprintf('%s: %d unsolved', where, unsolved));
         end
       end
     end
