@@ -79,8 +79,8 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %   other units (x(j), XL(j), XU(j) times c, column j of J divided by c) or any one row
 %   of f and J is multiplied by a positive constant (down to the floor b: a component
 %   smaller than eps times the largest magnitude of the start and the bounds is judged
-%   in units of b). The rule is checked at every point reached, whatever the step that reached it:
-%   no flag 1 without it at X.
+%   in units of b). The rule is checked at every point reached, whatever the step
+%   that reached it: no flag 1 without it at X.
 %
 %   Method. The merit is psi = 0.5*norm(phi)^2 of the Fischer-Burmeister transform phi
 %   (BOXSMOOTH) of the problem in one of two sets of units: those of x as given, with
@@ -120,27 +120,25 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 %   Limits. On random convex quadratic programs (n = 3 and 6, a fifth of the bounds
 %   infinite on each side), with f and J multiplied by 1e-12 to 1e12 and X0 moved by up
 %   to 1e9, both forms solve every problem and agree with qp to 1e-6 relative
-%   (boxsolve_scale_test of the source tree); the minmax form does so too with one row
-%   of f times 1e-9 to 1e9 or one variable in units 1e-9 to 1e9 times the others, from
-%   starts near and far (boxsolve_faults_test, 200 problems of n = 4 per case), and so
-%   does the smooth form, which also solves the equilibrium problem of that test with
-%   one firm's output in units of 1e-6 or 1e6. On ill-conditioned convex QPs (n = 6,
-%   condition 1e8, 1e10 and 1e12, 100 each) the minmax form leaves 1, 2 and 4
-%   unsolved, the smooth form 1, 4 and 6 (flag 0, never a wrong flag 1): their
-%   solutions lie far out (1e6 and more from the start) along a valley where the merit
-%   hardly falls. In boxsolve_test, a convex QP of two variables started at 0 with one
-%   variable in units 1e-9 or 1e9 times the other ends with flag -3 or 0 in the smooth
-%   form (the minmax form solves it). The published
-%   complementarity problems of the test boxsolve_classics_test are solved from each
-%   start tried, and so they are with one row of F multiplied by 1e-9 or 1e9; with one
-%   variable in units 1e9 times larger or smaller, the two non-monotone ones (Kojima
-%   and Shindo's, Josephy's) end with flag 0 or -3 from some of the starts (that test
-%   prints which), never with a wrong flag 1. That is what to expect of a monotone
-%   problem (J + J' negative semidefinite), but no proof. On a non-monotone
+%   (boxsolve_scale_test of the source tree); both do so too with one row of f times
+%   1e-9 to 1e9 or one variable in units 1e-9 to 1e9 times the others, from starts
+%   near and far (boxsolve_faults_test, 200 problems of n = 4 per case), and solve the
+%   equilibrium problem of that test with one firm's output in units of 1e-6 or 1e6.
+%   On ill-conditioned convex QPs (n = 6, condition 1e8, 1e10 and 1e12, 100 each) the
+%   minmax form leaves 1, 2 and 4 unsolved, the smooth form 1, 4 and 6 (flag 0, never
+%   a wrong flag 1): their solutions lie far out (1e6 and more from the start) along a
+%   valley where the merit hardly falls. A convex QP of two variables of boxsolve_test,
+%   started at 0 with one variable in units 1e-9 or 1e9 times the other, ends with flag
+%   -3 or 0 in the smooth form (the minmax form solves it). The published
+%   complementarity problems of boxsolve_classics_test are solved from each start
+%   tried, also with one row of F multiplied by 1e-9 or 1e9. That is what to expect of
+%   a monotone problem (J + J' negative semidefinite), but no proof. On a non-monotone
 %   problem there may be several solutions or none, and the one found depends on X0;
-%   FLAG -1 or -3 then marks a point to restart from elsewhere. Where f is not defined
-%   or not smooth near a point that satisfies the box conditions to Tol, that point
-%   can be reported solved.
+%   FLAG -1 or -3 then marks a point to restart from elsewhere: with one variable in
+%   units 1e9 times larger or smaller, Kojima and Shindo's and Josephy's problems end
+%   with flag 0 or -3 from some of the starts of that test (it prints which), never
+%   with a wrong flag 1. Where f is not defined or not smooth near a point that
+%   satisfies the box conditions to Tol, that point can be reported solved.
 %
 %   Errors:
 %     boxsolve: FUN, X0, XL and XU must be given
@@ -280,12 +278,14 @@ function [x, res, flag, iter] = boxsolve(fun, x0, xl, xu, varargin)
 
     % The directions, tried in turn by each problem while they fail (MODE): 1, the full
     % min/max step, taken when it halves the merit or reaches a point that passes the
-    % stopping rule (in the smooth form, a probe, only then); 2, the Newton direction of the transform, taken where finite and a descent
-    % direction of the merit, with backtracking; 3, the regularised Gauss-Newton
-    % direction of the merit, with backtracking; 4, the steepest descent direction -g,
-    % with backtracking. The merit psi = 0.5*norm(phi)^2, its gradient g and the
-    % transform's Jacobian A (in the units of the method) are made only for the
+    % stopping rule (in the smooth form, a probe, only then until the problem changed
+    % units); 2, the Newton direction of the transform, taken where finite and a
+    % descent direction of the merit, with backtracking; 3, the regularised
+    % Gauss-Newton direction of the merit, with backtracking; 4, the steepest descent
+    % direction -g, with backtracking. The merit psi = 0.5*norm(phi)^2, its gradient g
+    % and the transform's Jacobian A (in the units of the method) are made only for the
     % problems that need them.
+
     % A problem whose residual has not halved in 25 steps goes on in the other units.
     gain = res(r) < 0.5 * best(r);
     best(r(gain)) = res(r(gain));
