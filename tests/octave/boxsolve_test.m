@@ -131,6 +131,10 @@ function boxsolve_test()
   assert(size(x), [0 2]);
   assert(size(res), [0 1]);
   assert(size(flag), [0 1]);
+  % Problems without unknowns (X0 m-by-0): nothing to solve, FUN never called.
+  [x, res, flag, iter] = boxsolve(@(x) error('called'), zeros(3, 0), 0, 1);
+  assert(size(x), [3 0]);
+  assert([res, flag, iter], [0 1 0; 0 1 0; 0 1 0]);
 
   % The reproducers of wrong flags and early stops, with the sound result: a flag
   % other than 1 where f is not finite at the start, an error for a wrong call, and
@@ -273,6 +277,11 @@ function boxsolve_test()
     'boxsolve: FUN must return J as a real full double array of m*n*n elements', {@(x) deal(x, [1 1]), [1 2], 0, 1}
     'boxsolve: FUN must return J as a real full double array of m*n*n elements', {@(x) deal(x, sparse(1)), 1, 0, 1}
     'boxsolve: FUN must return J as a real full double array of m*n*n elements', {@(x) deal(x, single(1)), 1, 0, 1}
+    'boxsolve: FUN must return two outputs, F and J (the values and the Jacobians)', {@(x) -x, 1, 0, 2}
+    'boxsolve: FUN must return two outputs, F and J (the values and the Jacobians)', {@(x, i) -x, 1, 0, 2}
+    'boxsolve: FUN must return two outputs, F and J (the values and the Jacobians)', {'sin', 1, 0, 2}
+    'boxsolve: FUN must name a function on the path (no function ''no_such_function_29'')', {'no_such_function_29', 1, 0, 2}
+    'boxsolve: FUN must name a function on the path (no function ''no_such_function_29'')', {@no_such_function_29, 1, 0, 2}
   };
   for k = 1:rows(bad)
     expect_error(bad{k, 1}, 1, 'boxsolve', bad{k, 2}{:});
