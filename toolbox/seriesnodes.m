@@ -16,8 +16,8 @@ function x = seriesnodes(n, a, b)
 %   points is one point with N coordinates to them (seriesmatrix(N, A, B, X') has one
 %   row, built from X(1) alone).
 %
-%   N is a positive whole number; A and B are real scalars (A > B gives the nodes of
-%   [B, A] in decreasing order).
+%   N is a positive whole number; A and B are finite real scalars (A > B gives the nodes
+%   of [B, A] in decreasing order).
 %
 %   See also SERIESFIT, SERIESSUM, SERIESMATRIX.
 %   Also in numplug: BATCHSOLVE, PAGESOLVE, BOXSTEP, BOXCLIP, BOXSMOOTH, GAUSSPROB,
@@ -30,6 +30,9 @@ function x = seriesnodes(n, a, b)
   end
   if ~(isnumeric(a) && isreal(a) && isscalar(a) && isnumeric(b) && isreal(b) && isscalar(b))
     error('seriesnodes: A and B must be real scalars');
+  end
+  if ~(isfinite(a) && isfinite(b))
+    error('seriesnodes: A and B must be finite (the ends of a bounded interval)');
   end
   n = double(n);
   k = (1:n)';
@@ -57,6 +60,9 @@ end
 %!error <N must be a positive whole number> seriesnodes(2.5, 0, 1)
 %!error <N must be a positive whole number> seriesnodes(Inf, 0, 1)
 %!error <A and B must be real scalars> seriesnodes(3, [0 1], 2)
+%!error <A and B must be finite> seriesnodes(3, 0, Inf)
+%!error <A and B must be finite> seriesnodes(3, -Inf, 1)
+%!error <A and B must be finite> seriesnodes(3, NaN, 1)
 
 %!demo
 %! % The 8 nodes of [0, 2]: denser towards the ends, which keeps the interpolant's error

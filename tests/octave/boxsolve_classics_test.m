@@ -45,13 +45,54 @@ function boxsolve_classics_test()
         where = sprintf('%s, %s, start %d: flag %d, res %g, %g off', name, form{1}, s, ...
                         flag, res, off);
         if any(s == undefined)
-          assert(flag, -2, where);
+          assert(flag == -2, where);
         else
           assert(flag == 1 && off <= 1e-8, where);
         end
       end
     end
   end
+  % Rescaled copies: each problem with one variable in units 1e-9 or 1e9 times the
+  % others, or one row of F multiplied by 1e-9 or 1e9, from the same starts (in the new
+  % units). No flag 1 may come with another answer; with a row rescaled every start is
+  % solved as before, and the starts left unsolved with a variable rescaled are printed.
+  for p = 1:rows(probs)
+    [name, n, F, sol, undefined] = probs{p, :};
+    for j = 1:n
+      for e = [1e-9 1e9]
+        for what = {'variable', 'equation'}
+          v = ones(1, n);
+          u = ones(1, n);
+          if strcmp(what{1}, 'variable'), v(j) = e; else, u(j) = e; end
+          g = @(y) rescaled(F, y, v, u);
+          for form = {'minmax', 'smooth'}
+            x0 = cell2mat(cellfun(@(s) s(n), starts', 'UniformOutput', false)) ./ v;
+            [y, ~, flag] = boxsolve(g, x0, 0, Inf, 'Form', form{1});
+            x = y .* v;
+            off = zeros(rows(x), 1);
+            for s = 1:rows(x)
+              if isa(sol, 'function_handle')
+                off(s) = sol(x(s, :));
+              else
+                off(s) = min(max(abs(sol - x(s, :)), [], 2));
+              end
+            end
+            where = sprintf('%s, %s %d times %g, %s: flags %s', name, what{1}, j, e, form{1}, ...
+                            mat2str(flag'));
+            assert(all(off(flag == 1) <= 1e-8), [where, ' off ', mat2str(off', 3)]);
+            defined = true(rows(x), 1);
+            defined(undefined) = false;
+            if strcmp(what{1}, 'equation')
+              assert(all(flag(defined) == 1), where);
+            elseif any(flag(defined) ~= 1)
+              printf('%s\n', where);
+            end
+          end
+        end
+      end
+    end
+  end
+
   % Both Kojima-Shindo solutions are reached, the four starts solved as one batch.
   sol = [1 0 3 0; sqrt(6)/2 0 0 1/2];
   x0 = cell2mat(cellfun(@(s) s(4), starts', 'UniformOutput', false));
@@ -61,6 +102,13 @@ function boxsolve_classics_test()
     which = [max(abs(x - sol(1, :)), [], 2), max(abs(x - sol(2, :)), [], 2)] <= 1e-8;
     assert(all(any(which, 2)) && all(any(which, 1)), form{1});
   end
+end
+
+function [f, J] = rescaled(F, y, v, u)
+  % -F at x = y.*v with its rows multiplied by u, and the Jacobian with respect to y.
+  [f, J] = F(y .* v);
+  f = -f .* u;
+  J = -J .* u .* reshape(v, 1, 1, numel(v));
 end
 
 function [f, J] = negated(F, x)

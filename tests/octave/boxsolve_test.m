@@ -84,7 +84,9 @@ function boxsolve_test()
 
   % Bounds given per problem, for all problems or as one value are the same; a starting
   % point outside the box is moved into it. MaxIter 0 only measures: X0 in the box, flag
-  % 1 where that point is solved, RES as defined (f./s clipped, s the row maxima of J).
+  % 1 where that point is solved, RES as defined: each component in its own scale, w =
+  % min(|x|, XU - XL) (at least eps times the largest magnitude), s(j) the largest
+  % |J(j,k)|*w(k), and the clipped f./s, (XL - x)./w, (XU - x)./w.
   Q = [2 1; 1 2];  c = [3 -1; 1 1; -2 4];
   fun = @(x) deal(c - x * Q, repmat(reshape(-Q, 1, 2, 2), 3, 1));
   want = [1 0; 1/3 1/3; 0 1];
@@ -100,16 +102,22 @@ function boxsolve_test()
   assert(x, [1 0; 1 1; 0 0.5]);
   assert(flag, [1; 0; 0]);
   assert(iter, zeros(3, 1));
-  assert(res, max(abs(min(max((c - x * Q) / 2, -x), 1 - x)), [], 2));
-  % A looser Tol stops the smooth form earlier, a cap of steps stops it unsolved.
-  [~, res, flag, iter] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'smooth');
-  assert(flag, ones(3, 1));
-  assert(all(res <= 1e-12));
-  [~, res2, flag, iter2] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'smooth', 'Tol', 1e-3);
-  assert(flag, ones(3, 1));
-  assert(all(iter2 < iter) && all(res2 <= 1e-3) && any(res2 > 1e-12));
-  [~, ~, flag, iter] = boxsolve(fun, 0.5 * ones(3, 2), 0, 1, 'Form', 'smooth', 'MaxIter', 1);
-  assert([flag, iter], [0 1; 0 1; 0 1]);
+  w = max(min(abs(x), 1), eps);
+  s = [max(2 * w(:, 1), w(:, 2)), max(w(:, 1), 2 * w(:, 2))];
+  assert(res, max(abs(min(max((c - x * Q) ./ s, -x ./ w), (1 - x) ./ w)), [], 2), 1e-15);
+  % A looser Tol stops both forms earlier on a problem whose solution no step lands on
+  % exactly (f = 2 - x^3), a cap of steps stops them unsolved.
+  cube = @(x) deal(2 - x .^ 3, -3 * x .^ 2);
+  for form = {'minmax', 'smooth'}
+    [~, res, flag, iter] = boxsolve(cube, [0.5; 1; 1.8], 0, 2, 'Form', form{1});
+    assert(flag, ones(3, 1));
+    assert(all(res <= 1e-12));
+    [~, res2, flag, iter2] = boxsolve(cube, [0.5; 1; 1.8], 0, 2, 'Form', form{1}, 'Tol', 1e-3);
+    assert(flag, ones(3, 1));
+    assert(all(iter2 < iter) && all(res2 <= 1e-3) && any(res2 > 1e-12));
+    [~, ~, flag, iter] = boxsolve(cube, [0.5; 1; 1.8], 0, 2, 'Form', form{1}, 'MaxIter', 1);
+    assert([flag, iter], [0 1; 0 1; 0 1]);
+  end
   % f = -x on [0, 1]: x = 0 solves it with f = 0 at the bound, where the smooth transform
   % has no derivative; starting there, or from inside, both forms solve it.
   for form = {'minmax', 'smooth'}
@@ -123,6 +131,10 @@ function boxsolve_test()
   assert(size(x), [0 2]);
   assert(size(res), [0 1]);
   assert(size(flag), [0 1]);
+  % Problems without unknowns (X0 m-by-0): nothing to solve, FUN never called.
+  [x, res, flag, iter] = boxsolve(@(x) error('called'), zeros(3, 0), 0, 1);
+  assert(size(x), [3 0]);
+  assert([res, flag, iter], [0 1 0; 0 1 0; 0 1 0]);
 
   % The reproducers of wrong flags and early stops, with the sound result: a flag
   % other than 1 where f is not finite at the start, an error for a wrong call, and
@@ -183,12 +195,31 @@ function boxsolve_test()
         continue;
       end
       [x, ~, flag] = boxsolve(args{:});
-      where = sprintf('%s, %s', name, form{1});
-      assert(flag, fl, where);
+      where = sprintf('%s, %s: flag %d', name, form{1}, flag);
+      assert(isequal(flag, fl), where);
       if ~isempty(sol)
         assert(x, sol, 1e-10);
       else
         assert(x, x0);
+      end
+      % Rescaled copies: each variable in turn in units 1e-9 and 1e9 times the others
+      % (x = y.*v), with the same start and bounds in the new units: a flag 1 only with
+      % the same answer; a different flag is printed.
+      if isempty(opt) && ~isempty(sol)
+        n = columns(x0);
+        for j = 1:n
+          for e = [1e-9 1e9]
+            v = ones(1, n);
+            v(j) = e;
+            g = @(y) scaledcall(f, y, v);
+            [y, ~, flag] = boxsolve(g, x0 ./ v, lo ./ v, hi ./ v, 'Form', form{1});
+            where = sprintf('%s, %s, variable %d in units %g: flag %d', name, form{1}, j, e, flag);
+            assert(flag ~= 1 || max(abs(y .* v - sol) ./ max(1, abs(sol))) <= 1e-10, where);
+            if flag ~= fl
+              printf('%s\n', where);
+            end
+          end
+        end
       end
     end
   end
@@ -246,6 +277,11 @@ function boxsolve_test()
     'boxsolve: FUN must return J as a real full double array of m*n*n elements', {@(x) deal(x, [1 1]), [1 2], 0, 1}
     'boxsolve: FUN must return J as a real full double array of m*n*n elements', {@(x) deal(x, sparse(1)), 1, 0, 1}
     'boxsolve: FUN must return J as a real full double array of m*n*n elements', {@(x) deal(x, single(1)), 1, 0, 1}
+    'boxsolve: FUN must return two outputs, F and J (the values and the Jacobians)', {@(x) -x, 1, 0, 2}
+    'boxsolve: FUN must return two outputs, F and J (the values and the Jacobians)', {@(x, i) -x, 1, 0, 2}
+    'boxsolve: FUN must return two outputs, F and J (the values and the Jacobians)', {'sin', 1, 0, 2}
+    'boxsolve: FUN must name a function on the path (no function ''no_such_function_29'')', {'no_such_function_29', 1, 0, 2}
+    'boxsolve: FUN must name a function on the path (no function ''no_such_function_29'')', {@no_such_function_29, 1, 0, 2}
   };
   for k = 1:rows(bad)
     expect_error(bad{k, 1}, 1, 'boxsolve', bad{k, 2}{:});
@@ -256,6 +292,12 @@ function boxsolve_test()
   x1 = boxsolve(@(x) deal(c - x * Q, J), 0.5 * ones(3, 2), 0, 1);
   x2 = boxsolve(@(x) deal(c - x * Q, reshape(J, 12, 1)), 0.5 * ones(3, 2), 0, 1);
   assert(x2, x1);
+end
+
+function [f, J] = scaledcall(f0, y, v)
+  % f0 at x = y.*v, with its Jacobian with respect to y.
+  [f, J] = f0(y .* v);
+  J = reshape(J, rows(y), columns(y), columns(y)) .* reshape(v, 1, 1, numel(v));
 end
 
 function [f, J] = boxonly(x, xl, xu, c, Q)
