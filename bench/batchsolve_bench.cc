@@ -324,7 +324,7 @@ const bool registered = [] {
     // 256 MB, and their neighbours (scripts/perf_goals.py lists the same sizes).
     auto* b = benchmark::RegisterBenchmark("batchsolve/sweep", sweep);
     b->ArgNames({"n", "m"})->Unit(benchmark::kMicrosecond);
-    for (int n : {4, 8, 16, 32})
+    for (int n : {4, 8, 12, 16, 24, 32})
       for (int k = 12; k <= 17; ++k) {
         const std::int64_t p = std::int64_t(1) << k;
         if (p * n * n * 8 < (std::int64_t(1) << 21) || p * n * n * 8 > (std::int64_t(1) << 28)) continue;

@@ -73,7 +73,7 @@ def sweepsizes(n):
             yield k
 
 
-for n in (4, 8, 16, 32):
+for n in (4, 8, 12, 16, 24, 32):
     for k in sweepsizes(n):
         p = 2 ** k
         name = lambda m: bench("batchsolve/sweep/n:%d/m:%d" % (n, m))

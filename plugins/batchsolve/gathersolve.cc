@@ -29,6 +29,7 @@ struct gathered {
     return w == 8 && n <= 5 ? 16 : (w == 2 && n >= 4) || (w == 4 && n >= 5) ? 4 : 8;
   }
   static constexpr bool split = true;
+  static constexpr bool panels = true;
 
   // Each matrix entry is read from the batch and divided by its row's scale on its way
   // into the group, each right-hand side likewise.
@@ -76,6 +77,17 @@ struct gathered {
     double* pb = room + g * n * n;
     padmatrix(pa, a, m, i, count, n, g);
     padvalues(pb, b, m, i, count, n, g, 0.0);
+    return gathered{pb, pa, nullptr, g};
+  }
+  // Problems i … i+count−1 in groups of g, group k a batch of g as pad makes it, from
+  // room + k·padsize(n, g): read there as problem k·padsize(n, g) of a batch of g.
+  gathered panel(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
+                 double* room) const {
+    const std::ptrdiff_t block = static_cast<std::ptrdiff_t>(padsize(n, g));
+    double* pa = room;
+    double* pb = room + g * n * n;
+    padmatrix(pa, a, m, i, count, n, g, block);
+    padvalues(pb, b, m, i, count, n, g, 0.0, block);
     return gathered{pb, pa, nullptr, g};
   }
 };

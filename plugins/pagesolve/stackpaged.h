@@ -456,6 +456,7 @@ struct paged : stackpass {
                                         : 8;
   }
   static constexpr bool split = true;
+  static constexpr bool panels = false;  // a group's pages are one run of the stack already
 
   // Whether the fill at width w and order n puts the pages of a group into its lanes in the
   // crossed order of crossedfill (each lane is a problem of its own, so the order changes no
