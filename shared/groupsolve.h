@@ -287,12 +287,13 @@ void runbatch(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_
 }
 
 // A batch whose stride (m doubles, from one entry of a problem to the next) is a multiple
-// of 4 KiB, up to the order panelupto, is copied a panel of panelgroups(block) groups at a
-// time (at most paneldoubles doubles of room, at least one group) before it is solved.
+// of 4 KiB, up to the order panelupto, is copied a panel of panelgroups(block, g) groups
+// of g at a time before it is solved: up to 64 problems, in at most paneldoubles doubles
+// of room, at least one group.
 constexpr std::ptrdiff_t panelfrom = 8, panelupto = 40;
-constexpr std::ptrdiff_t paneldoubles = 32768;  // 256 KiB
-constexpr std::ptrdiff_t panelgroups(std::ptrdiff_t block) {
-  return block >= paneldoubles ? 1 : paneldoubles / block < 8 ? paneldoubles / block : 8;
+constexpr std::ptrdiff_t paneldoubles = 65536;  // 512 KiB
+constexpr std::ptrdiff_t panelgroups(std::ptrdiff_t block, std::ptrdiff_t g) {
+  return block >= paneldoubles ? 1 : paneldoubles / block < 64 / g ? paneldoubles / block : 64 / g;
 }
 constexpr bool panelled(std::ptrdiff_t m, std::ptrdiff_t n) { return m % 512 == 0 && n > panelfrom && n <= panelupto; }
 
@@ -309,7 +310,7 @@ void runpanels(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff
   constexpr int K = P::rhs + P::side;
   const std::ptrdiff_t g = f.group;
   const std::ptrdiff_t block = static_cast<std::ptrdiff_t>(P::padsize(n, g));
-  const std::ptrdiff_t groups = panelgroups(block), width = groups * g;
+  const std::ptrdiff_t groups = panelgroups(block, g), width = groups * g;
   const std::ptrdiff_t used = m < width ? (m + g - 1) / g : groups;  // groups of the room in use
   double* room = scratch<double>(block, used);
   double* s = f.fixed ? nullptr : scratch<double>(n * n, g);
