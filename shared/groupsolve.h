@@ -295,7 +295,9 @@ constexpr std::ptrdiff_t paneldoubles = 65536;  // 512 KiB
 constexpr std::ptrdiff_t panelgroups(std::ptrdiff_t block, std::ptrdiff_t g) {
   return block >= paneldoubles ? 1 : paneldoubles / block < 64 / g ? paneldoubles / block : 64 / g;
 }
-constexpr bool panelled(std::ptrdiff_t m, std::ptrdiff_t n) { return m % 512 == 0 && n > panelfrom && n <= panelupto; }
+constexpr bool panelled(std::ptrdiff_t m, std::ptrdiff_t n) {
+  return m % 512 == 0 && n > panelfrom && n <= panelupto;
+}
 
 // The batch through a form, for problems whose entries lie in the strided streams of a
 // batch of a stride that is a multiple of 4 KiB. Read group by group from there, the n·n
