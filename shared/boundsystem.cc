@@ -170,7 +170,7 @@ struct bounded {
     const std::ptrdiff_t block = static_cast<std::ptrdiff_t>(padsize(n, g));
     double* pj = room;
     double* pv = room + g * n * n;  // fx, x, xl, xu, g·n each
-    padmatrix(pj, jac, m, i, count, n, g, block);
+    padmatrix<true>(pj, jac, m, i, count, n, g, block);
     const double* from[] = {fx, x, xl, xu};
     const double fillers[] = {0.0, 0.0, -inf, inf};
     for (int k = 0; k < 4; ++k) padvalues(pv + k * n * g, from[k], m, i, count, n, g, fillers[k], block);

@@ -110,14 +110,16 @@ constexpr std::ptrdiff_t padupto = 24;
 // For pad and panel: the n·n entries of problems i … i+count−1 of a batch of m (entry t of
 // problem i at from[i + t·m]) copied in groups of g (entry t of lane q of group k at
 // to[k·block + t·g + q]), the identity matrix in the lanes past count. Each stream is read
-// as one run of count doubles, the runs of the streams a few ahead asked for meanwhile.
+// as one run of count doubles; with Ahead (for panels), the runs of the streams a few ahead
+// are asked for meanwhile.
+template <bool Ahead = false>
 inline void padmatrix(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i,
                       std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g, std::ptrdiff_t block = 0) {
   constexpr std::ptrdiff_t ahead = 8;  // streams
   const std::ptrdiff_t nn = n * n;
   for (std::ptrdiff_t t = 0; t < nn; ++t) {
     const double* const src = from + i + t * m;
-    if (t + ahead < nn)
+    if (Ahead && t + ahead < nn)
       for (std::ptrdiff_t o = 0; o < count; o += 8) prefetch(src + ahead * m + o);
     const double e = t % (n + 1) == 0 ? 1.0 : 0.0;
     for (std::ptrdiff_t o = 0; o < count; o += g) {

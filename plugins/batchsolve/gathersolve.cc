@@ -86,7 +86,7 @@ struct gathered {
     const std::ptrdiff_t block = static_cast<std::ptrdiff_t>(padsize(n, g));
     double* pa = room;
     double* pb = room + g * n * n;
-    padmatrix(pa, a, m, i, count, n, g, block);
+    padmatrix<true>(pa, a, m, i, count, n, g, block);
     padvalues(pb, b, m, i, count, n, g, 0.0, block);
     return gathered{pb, pa, nullptr, g};
   }
