@@ -44,6 +44,15 @@
 //                                           (padsize doubles) as a batch of g problems, the
 //                                           others problems whose systems are the identity
 //                                           with right-hand side 0
+//   static constexpr bool panels;           whether a batch whose stride is a multiple of
+//                                           4 KiB is copied a panel at a time (runpanels)
+//   P panel(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
+//           double* room) const;           (where panels) problems i … i+count−1 copied
+//                                           into room in groups of g, group k laid out as
+//                                           pad lays out a batch of g from room + k·padsize,
+//                                           and read there as problem k·padsize(n, g)
+//
+// groupcontract<P> checks that each of these is there, naming the one that is missing.
 //
 // The problems left over after the full groups (m mod group) are solved as one more group
 // where that wins: the last g problems of the batch, when there are g, of which only the
@@ -70,6 +79,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "host/kernelhost.h"  // scratch (mxCalloc, mxFree)
@@ -392,10 +402,85 @@ struct byorder {
 
 }  // namespace groupdetail
 
+namespace groupdetail {
+
+// Whether P has the member the expression names (std::void_t: false where it does not
+// compile).
+#define NUMPLUG_GROUP_MEMBER(NAME, ...)  \
+  template <class P, class = void>       \
+  struct has##NAME : std::false_type {}; \
+  template <class P>                     \
+  struct has##NAME<P, std::void_t<decltype(__VA_ARGS__)>> : std::true_type {};
+NUMPLUG_GROUP_MEMBER(rhs, std::integral_constant<int, P::rhs>{})
+NUMPLUG_GROUP_MEMBER(side, std::integral_constant<int, P::side>{})
+NUMPLUG_GROUP_MEMBER(group, std::integral_constant<int, P::group(1, 1)>{})
+NUMPLUG_GROUP_MEMBER(split, std::integral_constant<bool, P::split>{})
+NUMPLUG_GROUP_MEMBER(panels, std::integral_constant<bool, P::panels>{})
+NUMPLUG_GROUP_MEMBER(fill, std::declval<const P&>().template fill<1, 1, 0>(
+                               std::declval<double*>(), std::declval<double*>(), std::declval<double*>(),
+                               std::ptrdiff_t(), std::ptrdiff_t()))
+NUMPLUG_GROUP_MEMBER(accept,
+                     std::declval<const P&>().accept(std::ptrdiff_t(), std::ptrdiff_t(), std::ptrdiff_t(),
+                                                     std::ptrdiff_t(), std::declval<const double*>(),
+                                                     std::declval<const double*>(), std::ptrdiff_t()))
+NUMPLUG_GROUP_MEMBER(solveone,
+                     std::declval<const P&>().solveone(std::ptrdiff_t(), std::ptrdiff_t(),
+                                                       std::declval<double*>(), std::declval<double*>()))
+NUMPLUG_GROUP_MEMBER(prefetch, std::declval<const P&>().prefetch(std::ptrdiff_t(), std::ptrdiff_t()))
+NUMPLUG_GROUP_MEMBER(padsize, std::size_t{P::padsize(std::ptrdiff_t(), std::ptrdiff_t())})
+NUMPLUG_GROUP_MEMBER(pad, P{std::declval<const P&>().pad(std::ptrdiff_t(), std::ptrdiff_t(), std::ptrdiff_t(),
+                                                         std::ptrdiff_t(), std::declval<double*>())})
+NUMPLUG_GROUP_MEMBER(panel,
+                     P{std::declval<const P&>().panel(std::ptrdiff_t(), std::ptrdiff_t(), std::ptrdiff_t(),
+                                                      std::ptrdiff_t(), std::declval<double*>())})
+#undef NUMPLUG_GROUP_MEMBER
+
+// The contract at the head of this file, checked for a class of problems P.
+template <class P>
+struct groupcontract {
+  static_assert(hasrhs<P>::value, "a group solver's problems need static constexpr int rhs");
+  static_assert(hasside<P>::value, "a group solver's problems need static constexpr int side");
+  static_assert(hasgroup<P>::value,
+                "a group solver's problems need static constexpr int group(int w, int n)");
+  static_assert(hassplit<P>::value, "a group solver's problems need static constexpr bool split");
+  static_assert(haspanels<P>::value, "a group solver's problems need static constexpr bool panels");
+  static_assert(
+      hasfill<P>::value,
+      "a group solver's problems need template <int W, int G, int N> void fill(double* s, double* v, "
+      "double* kept, std::ptrdiff_t n, std::ptrdiff_t i) const");
+  static_assert(
+      hasaccept<P>::value,
+      "a group solver's problems need void accept(std::ptrdiff_t i, std::ptrdiff_t count, "
+      "std::ptrdiff_t lane, std::ptrdiff_t n, const double* v, const double* kept, std::ptrdiff_t g) const");
+  static_assert(hassolveone<P>::value,
+                "a group solver's problems need void solveone(std::ptrdiff_t i, std::ptrdiff_t n, double* s, "
+                "double* v) const");
+  static_assert(hasprefetch<P>::value,
+                "a group solver's problems need void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const");
+  static_assert(
+      haspadsize<P>::value,
+      "a group solver's problems need static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t g)");
+  static_assert(
+      haspad<P>::value,
+      "a group solver's problems need P pad(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, "
+      "std::ptrdiff_t g, double* room) const");
+  static constexpr bool panelled = [] {
+    if constexpr (haspanels<P>::value) return P::panels;
+    else return false;
+  }();
+  static_assert(!panelled || haspanel<P>::value,
+                "a group solver's problems with panels need P panel(std::ptrdiff_t i, std::ptrdiff_t count, "
+                "std::ptrdiff_t n, std::ptrdiff_t g, double* room) const");
+  static constexpr bool ok = true;
+};
+
+}  // namespace groupdetail
+
 // Solves problems 0 … m−1 of order n ≥ 1 at the vector width `width` (as for lanedispatch:
 // 0 the widest offered; every width gives the same bits).
 template <class P>
 void groupsolve(int width, const P& problems, std::ptrdiff_t m, std::ptrdiff_t n) {
+  static_assert(groupdetail::groupcontract<P>::ok);
   if (m <= 0 || n <= 0) return;
   // A batch smaller than a group of the 8-wide panels (laneblock.h) takes the 4-wide groups.
   const int w = m < 8 && n > blockfrom && (width == 0 || width >= 8) ? 4 : width;
