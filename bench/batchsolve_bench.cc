@@ -85,6 +85,22 @@ void smallbatch(benchmark::State& st) {
   bu::record(st, double(m), "batchsolve", bu::order("n", n), "m10");
 }
 
+// A batch of m problems of order n (arguments n, m) made for this benchmark alone: the sweep
+// of batch sizes around powers of two (2^k − 1, 2^k, 2^k + 1, 2^k + 64), where a column
+// stride of a multiple of 4 KiB sends the n·n streams of a group to the same sets of the
+// first-level cache. Time per problem, to be set against the neighbouring sizes.
+void sweep(benchmark::State& st) {
+  const std::ptrdiff_t n = st.range(0), m = st.range(1);
+  const std::vector<double> b = bu::uniform(m * n, 5000 + n), a = bu::uniform(m * n * n, 6000 + n);
+  std::vector<double> x(m * n);
+  for (auto _ : st) {
+    gathersolve(b.data(), a.data(), x.data(), m, n);
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::record(st, double(m), "batchsolve", bu::order("n", n) + ", " + bu::order("m", m), "sweep");
+}
+
 // One large system (m = 1), the case set against backslash in Octave.
 void single(benchmark::State& st) {
   const std::ptrdiff_t n = st.range(0);
@@ -302,6 +318,18 @@ const bool registered = [] {
         ->Arg(1000)
         ->Arg(2000)
         ->Unit(benchmark::kMillisecond);
+  }
+  {
+    // The sweep of batch sizes: n = 4, 8, 16, 32, the powers 2^k from about 2 MB of A to
+    // 256 MB, and their neighbours (scripts/perf_goals.py lists the same sizes).
+    auto* b = benchmark::RegisterBenchmark("batchsolve/sweep", sweep);
+    b->ArgNames({"n", "m"})->Unit(benchmark::kMicrosecond);
+    for (int n : {4, 8, 12, 16, 24, 32})
+      for (int k = 12; k <= 17; ++k) {
+        const std::int64_t p = std::int64_t(1) << k;
+        if (p * n * n * 8 < (std::int64_t(1) << 21) || p * n * n * 8 > (std::int64_t(1) << 28)) continue;
+        for (std::int64_t m : {p - 1, p, p + 1, p + 64}) b->Args({n, m});
+      }
   }
   family("per_problem", perproblem);
   family("numplug_scalar", numplug<1>);

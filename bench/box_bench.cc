@@ -76,6 +76,20 @@ void BM_boundstep(benchmark::State& st) {
   perProblem(st, b.m, "boxstep");
 }
 
+// The bounded solve alone (boxstep's without its own steps) at a vector width of W doubles:
+// for the paired measurements of the group shapes at widths 2 and 4.
+template <int W>
+void BM_boundsolve_width(benchmark::State& st) {
+  const Batch b(problems(st.range(0)), st.range(0));
+  std::vector<double> d(b.m * b.n);
+  for (auto _ : st) {
+    boundsolve(W, boundbatch{b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), b.m, b.n},
+               d.data());
+    benchmark::DoNotOptimize(d.data());
+  }
+  perProblem(st, b.m, W == 2 ? "boundsolve_sse2" : "boundsolve_avx");
+}
+
 // The copying baseline: the same systems, each solved by pivotsolve, which takes a working
 // copy of msys from the (test) host allocator and frees it for every problem. It shows
 // what solving the built systems without a copy per problem saves.
@@ -243,6 +257,8 @@ void orders(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_box_gathersolve)->Apply(orders);
 BENCHMARK(BM_boundstep)->Apply(orders);
 BENCHMARK(BM_boundstep_copying)->Apply(orders);
+BENCHMARK(BM_boundsolve_width<2>)->Apply(orders);
+BENCHMARK(BM_boundsolve_width<4>)->Apply(orders);
 BENCHMARK(BM_clipnewton)->Apply(orders);
 BENCHMARK(BM_box_stepmemory)->Apply(orders);
 BENCHMARK(BM_box_clipmemory)->Apply(orders);

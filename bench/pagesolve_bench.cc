@@ -83,6 +83,20 @@ void pagesolvekernel(benchmark::State& st) {
   bu::record(st, double(p.m), "pagesolve", caseof(p), "ours");
 }
 
+// The kernel at a vector width of W doubles, for the paired measurements of the group
+// shapes at widths 2 and 4.
+template <int K, int W>
+void pagesolvewidth(benchmark::State& st) {
+  const Stack& p = stack<K>(st.range(0));
+  Scratch t(p);
+  for (auto _ : st) {
+    stacksolvewith(W, p.a.data(), p.b.data(), t.x.data(), p.m, p.n, p.k, false);
+    benchmark::DoNotOptimize(t.x.data());
+    benchmark::ClobberMemory();
+  }
+  bu::record(st, double(p.m), "pagesolve", caseof(p), W == 2 ? "sse2" : "avx");
+}
+
 template <int K>
 void batchsolvekernel(benchmark::State& st) {
   const Stack& p = stack<K>(st.range(0));
@@ -131,6 +145,12 @@ BENCHMARK(pagesolvekernel<1>)->Name("PageSolve/kernel")->Apply(orders)->Unit(ben
 BENCHMARK(batchsolvekernel<1>)->Name("PageSolve/batchsolve")->Apply(orders)->Unit(benchmark::kMicrosecond);
 BENCHMARK(paired<1>)->Name("PageSolvePaired")->Apply(orders)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(pagesolvekernel<3>)->Name("PageSolve/kernel3")->Apply(orders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pagesolvewidth<1, 2>)->Name("PageSolve/sse2")->Apply(orders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pagesolvewidth<1, 4>)->Name("PageSolve/avx")->Apply(orders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pagesolvewidth<2, 2>)->Name("PageSolve/sse2_2")->Apply(orders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pagesolvewidth<2, 4>)->Name("PageSolve/avx2")->Apply(orders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pagesolvewidth<3, 2>)->Name("PageSolve/sse2_3")->Apply(orders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pagesolvewidth<3, 4>)->Name("PageSolve/avx3")->Apply(orders)->Unit(benchmark::kMicrosecond);
 BENCHMARK(batchsolvekernel<3>)->Name("PageSolve/batchsolve3")->Apply(orders)->Unit(benchmark::kMicrosecond);
 BENCHMARK(paired<3>)->Name("PageSolvePaired3")->Apply(orders)->Iterations(1)->Unit(benchmark::kMillisecond);
 

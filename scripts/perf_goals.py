@@ -64,6 +64,26 @@ for n in range(1, 9):
         {"ten": bench("batchsolve/numplug_m10/n:%d" % n), "large": bench("batchsolve/numplug/n:%d" % n)},
         [("batchsolve, batch of 10, n = %d: within 2x per problem of 10^5" % n, 2.0, "ten", ["large"])])
 
+# batchsolve over batch sizes: no size more than 1.1x the time per problem of its
+# neighbours. At n = 4, 8, 16, 32, each power 2^k whose A takes 2 MB to 256 MB
+# (bench/batchsolve_bench.cc registers the same sizes) against 2^k - 1, 2^k + 1 and 2^k + 64.
+def sweepsizes(n):
+    for k in range(12, 18):
+        if 2 ** 21 <= (2 ** k) * n * n * 8 <= 2 ** 28:
+            yield k
+
+
+for n in (4, 8, 12, 16, 24, 32):
+    for k in sweepsizes(n):
+        p = 2 ** k
+        name = lambda m: bench("batchsolve/sweep/n:%d/m:%d" % (n, m))
+        add("batchsolve sweep n = %d, m = 2^%d" % (n, k),
+            {"pow": name(p), "below": name(p - 1), "above": name(p + 1), "far": name(p + 64)},
+            [("batchsolve, n = %d, m = 2^%d: within 1.1x per problem of m = %s" % (n, k, label), 1.1, "pow",
+              [other]) for label, other in (("2^k - 1", "below"), ("2^k + 1", "above"), ("2^k + 64", "far"))] +
+            [("batchsolve, n = %d, m = 2^%d + 64: within 1.1x per problem of m = 2^k + 1" % (n, k), 1.1,
+              "far", ["above"])])
+
 # boxstep and boxclip: within 1.3x of batchsolve on the same batches, every n.
 for n in (2, 3, 4, 5, 6, 8, 10, 12, 16, 20):
     add("box n = %d" % n,

@@ -44,9 +44,17 @@ struct bounded {
   static constexpr int rhs = 1;
   static constexpr int side = 1;  // the clipped values, for clipped
   // In 8-wide lanes, groups of 16 up to order 4: at order 5 the clipped values kept for
-  // boxclip take registers that the elimination of a group of 16 then lacks.
-  static constexpr int group(int w, int n) { return w == 8 && n <= 4 ? 16 : 8; }
+  // boxclip take registers that the elimination of a group of 16 then lacks. Else 8, but
+  // at 2 lanes groups of 4 at orders 4 to 6 and of 2 above, at 4 lanes groups of 4 from
+  // order 5, which measured faster and compile in half the time: paired rounds against
+  // ef7945d (BM_boundsolve_width<2> and <4>, 3 rounds, one core) 0.53 to 0.92 at 2 lanes,
+  // orders 4 to 8 (groups of 4 at order 8 measured 1.19 slower, groups of 2 0.67), and 0.68
+  // to 0.87 at 4 lanes, orders 5 to 8.
+  static constexpr int group(int w, int n) {
+    return w == 8 && n <= 4 ? 16 : w == 2 && n >= 7 ? 2 : (w == 2 && n >= 4) || (w == 4 && n >= 5) ? 4 : 8;
+  }
   static constexpr bool split = false;
+  static constexpr bool panels = true;
 
   // Row r of each lane's system is what boundsystem makes of it: the Jacobian row r for a
   // free component, −1 on the diagonal and 0 elsewhere for one at a bound; the rows are
@@ -152,13 +160,20 @@ struct bounded {
   static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t g) { return g * n * (n + 4); }
   bounded pad(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
               double* room) const {
+    return panel(i, count, n, g, room);
+  }
+  // Problems i … i+count−1 in groups of g, group k a batch of g as pad makes it, from
+  // room + k·padsize(n, g): read there as problem k·padsize(n, g) of a batch of g.
+  bounded panel(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
+                double* room) const {
     const double inf = mxGetInf();
+    const std::ptrdiff_t block = static_cast<std::ptrdiff_t>(padsize(n, g));
     double* pj = room;
     double* pv = room + g * n * n;  // fx, x, xl, xu, g·n each
-    padmatrix(pj, jac, m, i, count, n, g);
+    padmatrix<true>(pj, jac, m, i, count, n, g, block);
     const double* from[] = {fx, x, xl, xu};
     const double fillers[] = {0.0, 0.0, -inf, inf};
-    for (int k = 0; k < 4; ++k) padvalues(pv + k * n * g, from[k], m, i, count, n, g, fillers[k]);
+    for (int k = 0; k < 4; ++k) padvalues(pv + k * n * g, from[k], m, i, count, n, g, fillers[k], block);
     const std::ptrdiff_t gn = g * n;
     return bounded{pv, pj, pv + gn, pv + 2 * gn, pv + 3 * gn, clipped ? pv : nullptr, nullptr, negate, g};
   }

@@ -44,6 +44,15 @@
 //                                           (padsize doubles) as a batch of g problems, the
 //                                           others problems whose systems are the identity
 //                                           with right-hand side 0
+//   static constexpr bool panels;           whether a batch whose stride is a multiple of
+//                                           4 KiB is copied a panel at a time (runpanels)
+//   P panel(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
+//           double* room) const;           (where panels) problems i … i+count−1 copied
+//                                           into room in groups of g, group k laid out as
+//                                           pad lays out a batch of g from room + k·padsize,
+//                                           and read there as problem k·padsize(n, g)
+//
+// groupcontract<P> checks that each of these is there, naming the one that is missing.
 //
 // The problems left over after the full groups (m mod group) are solved as one more group
 // where that wins: the last g problems of the batch, when there are g, of which only the
@@ -70,6 +79,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "host/kernelhost.h"  // scratch (mxCalloc, mxFree)
@@ -107,23 +117,41 @@ constexpr runshape runshapeof(int w, int k) {
 // padupto the problems of a batch smaller than a group are solved one at a time.
 constexpr std::ptrdiff_t padupto = 24;
 
-// For pad: the n·n entries of problems i … i+count−1 of a batch of m (entry t of problem
-// i at from[i + t·m]) copied into a batch of g (to[t·g + q]), the identity matrix in the
-// lanes after them.
+// For pad and panel: the n·n entries of problems i … i+count−1 of a batch of m (entry t of
+// problem i at from[i + t·m]) copied in groups of g (entry t of lane q of group k at
+// to[k·block + t·g + q]), the identity matrix in the lanes past count. Each stream is read
+// as one run of count doubles; with Ahead (for panels), the runs of the streams a few ahead
+// are asked for meanwhile.
+template <bool Ahead = false>
 inline void padmatrix(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i,
-                      std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g) {
-  for (std::ptrdiff_t t = 0; t < n * n; ++t) {
-    std::memcpy(to + t * g, from + i + t * m, count * sizeof(double));
+                      std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g, std::ptrdiff_t block = 0) {
+  constexpr std::ptrdiff_t ahead = 8;  // streams
+  const std::ptrdiff_t nn = n * n;
+  for (std::ptrdiff_t t = 0; t < nn; ++t) {
+    const double* const src = from + i + t * m;
+    if (Ahead && t + ahead < nn)
+      for (std::ptrdiff_t o = 0; o < count; o += 8) prefetch(src + ahead * m + o);
     const double e = t % (n + 1) == 0 ? 1.0 : 0.0;
-    for (std::ptrdiff_t q = count; q < g; ++q) to[t * g + q] = e;
+    for (std::ptrdiff_t o = 0; o < count; o += g) {
+      double* const dst = to + o / g * block + t * g;
+      const std::ptrdiff_t c = count - o < g ? count - o : g;
+      for (std::ptrdiff_t q = 0; q < c; ++q) dst[q] = src[o + q];
+      for (std::ptrdiff_t q = c; q < g; ++q) dst[q] = e;
+    }
   }
 }
-// Likewise n values per problem, `filler` in the lanes after them.
+// Likewise n values per problem, `filler` in the lanes past count.
 inline void padvalues(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i,
-                      std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g, double filler) {
+                      std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g, double filler,
+                      std::ptrdiff_t block = 0) {
   for (std::ptrdiff_t j = 0; j < n; ++j) {
-    std::memcpy(to + j * g, from + i + j * m, count * sizeof(double));
-    for (std::ptrdiff_t q = count; q < g; ++q) to[j * g + q] = filler;
+    const double* const src = from + i + j * m;
+    for (std::ptrdiff_t o = 0; o < count; o += g) {
+      double* const dst = to + o / g * block + j * g;
+      const std::ptrdiff_t c = count - o < g ? count - o : g;
+      for (std::ptrdiff_t q = 0; q < c; ++q) dst[q] = src[o + q];
+      for (std::ptrdiff_t q = c; q < g; ++q) dst[q] = filler;
+    }
   }
 }
 
@@ -270,6 +298,58 @@ void runbatch(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_
   if (s != nullptr) mxFree(s);
 }
 
+// A batch whose stride (m doubles, from one entry of a problem to the next) is a multiple
+// of 4 KiB, up to the order panelupto, is copied a panel of panelgroups(block, g) groups
+// of g at a time before it is solved: up to 64 problems, in at most paneldoubles doubles
+// of room, at least one group.
+constexpr std::ptrdiff_t panelfrom = 8, panelupto = 40;
+constexpr std::ptrdiff_t paneldoubles = 65536;  // 512 KiB
+constexpr std::ptrdiff_t panelgroups(std::ptrdiff_t block, std::ptrdiff_t g) {
+  return block >= paneldoubles ? 1 : paneldoubles / block < 64 / g ? paneldoubles / block : 64 / g;
+}
+constexpr bool panelled(std::ptrdiff_t m, std::ptrdiff_t n) {
+  return m % 512 == 0 && n > panelfrom && n <= panelupto;
+}
+
+// The batch through a form, for problems whose entries lie in the strided streams of a
+// batch of a stride that is a multiple of 4 KiB. Read group by group from there, the n·n
+// streams of a group all fall in the same set of the first- and second-level caches,
+// which hold fewer lines than that: the lines asked for ahead of a group are gone before
+// it reads them. So a panel of groups is copied into room first (P::panel), each stream
+// read as one run of the panel's problems (adjacent sets), and the groups are then filled
+// from the room, solved and accepted in order. The last panel's lanes past the batch are
+// padded (identity systems, never singular, never accepted).
+template <class P>
+void runpanels(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_t n) {
+  constexpr int K = P::rhs + P::side;
+  const std::ptrdiff_t g = f.group;
+  const std::ptrdiff_t block = static_cast<std::ptrdiff_t>(P::padsize(n, g));
+  const std::ptrdiff_t groups = panelgroups(block, g), width = groups * g;
+  const std::ptrdiff_t used = m < width ? (m + g - 1) / g : groups;  // groups of the room in use
+  double* room = scratch<double>(block, used);
+  double* s = f.fixed ? nullptr : scratch<double>(n * n, g);
+  double* v = scratch<double>(n * K, g);
+  const double* const kept = v + n * P::rhs * g;
+  double* one = nullptr;
+  for (std::ptrdiff_t i = 0; i < m; i += width) {
+    const std::ptrdiff_t count = m - i < width ? m - i : width;
+    const P q = p.panel(i, count, n, g, room);
+    for (std::ptrdiff_t k = 0; k * g < count; ++k) {
+      const std::ptrdiff_t first = i + k * g, lanes = count - k * g < g ? count - k * g : g;
+      if (f.solve(&q, k * block, n, s, v)) {
+        p.accept(first, lanes, 0, n, v, kept, g);
+      } else {
+        if (one == nullptr) one = scratch<double>(n * n + n * P::rhs);
+        for (std::ptrdiff_t t = 0; t < lanes; ++t) p.solveone(first + t, n, one, one + n * n);
+      }
+    }
+  }
+  if (one != nullptr) mxFree(one);
+  mxFree(v);
+  if (s != nullptr) mxFree(s);
+  mxFree(room);
+}
+
 // The forms of width W for problems P, the order taken as index: entry n − 1 for the
 // fixed orders n = 1 … fixedorders(W), then one per run-time shape.
 template <class P, int W>
@@ -322,14 +402,93 @@ struct byorder {
 
 }  // namespace groupdetail
 
+namespace groupdetail {
+
+// Whether P has the member the expression names (std::void_t: false where it does not
+// compile).
+#define NUMPLUG_GROUP_MEMBER(NAME, ...)  \
+  template <class P, class = void>       \
+  struct has##NAME : std::false_type {}; \
+  template <class P>                     \
+  struct has##NAME<P, std::void_t<decltype(__VA_ARGS__)>> : std::true_type {};
+NUMPLUG_GROUP_MEMBER(rhs, std::integral_constant<int, P::rhs>{})
+NUMPLUG_GROUP_MEMBER(side, std::integral_constant<int, P::side>{})
+NUMPLUG_GROUP_MEMBER(group, std::integral_constant<int, P::group(1, 1)>{})
+NUMPLUG_GROUP_MEMBER(split, std::integral_constant<bool, P::split>{})
+NUMPLUG_GROUP_MEMBER(panels, std::integral_constant<bool, P::panels>{})
+NUMPLUG_GROUP_MEMBER(fill, std::declval<const P&>().template fill<1, 1, 0>(
+                               std::declval<double*>(), std::declval<double*>(), std::declval<double*>(),
+                               std::ptrdiff_t(), std::ptrdiff_t()))
+NUMPLUG_GROUP_MEMBER(accept,
+                     std::declval<const P&>().accept(std::ptrdiff_t(), std::ptrdiff_t(), std::ptrdiff_t(),
+                                                     std::ptrdiff_t(), std::declval<const double*>(),
+                                                     std::declval<const double*>(), std::ptrdiff_t()))
+NUMPLUG_GROUP_MEMBER(solveone,
+                     std::declval<const P&>().solveone(std::ptrdiff_t(), std::ptrdiff_t(),
+                                                       std::declval<double*>(), std::declval<double*>()))
+NUMPLUG_GROUP_MEMBER(prefetch, std::declval<const P&>().prefetch(std::ptrdiff_t(), std::ptrdiff_t()))
+NUMPLUG_GROUP_MEMBER(padsize, std::size_t{P::padsize(std::ptrdiff_t(), std::ptrdiff_t())})
+NUMPLUG_GROUP_MEMBER(pad, P{std::declval<const P&>().pad(std::ptrdiff_t(), std::ptrdiff_t(), std::ptrdiff_t(),
+                                                         std::ptrdiff_t(), std::declval<double*>())})
+NUMPLUG_GROUP_MEMBER(panel,
+                     P{std::declval<const P&>().panel(std::ptrdiff_t(), std::ptrdiff_t(), std::ptrdiff_t(),
+                                                      std::ptrdiff_t(), std::declval<double*>())})
+#undef NUMPLUG_GROUP_MEMBER
+
+// The contract at the head of this file, checked for a class of problems P.
+template <class P>
+struct groupcontract {
+  static_assert(hasrhs<P>::value, "a group solver's problems need static constexpr int rhs");
+  static_assert(hasside<P>::value, "a group solver's problems need static constexpr int side");
+  static_assert(hasgroup<P>::value,
+                "a group solver's problems need static constexpr int group(int w, int n)");
+  static_assert(hassplit<P>::value, "a group solver's problems need static constexpr bool split");
+  static_assert(haspanels<P>::value, "a group solver's problems need static constexpr bool panels");
+  static_assert(
+      hasfill<P>::value,
+      "a group solver's problems need template <int W, int G, int N> void fill(double* s, double* v, "
+      "double* kept, std::ptrdiff_t n, std::ptrdiff_t i) const");
+  static_assert(
+      hasaccept<P>::value,
+      "a group solver's problems need void accept(std::ptrdiff_t i, std::ptrdiff_t count, "
+      "std::ptrdiff_t lane, std::ptrdiff_t n, const double* v, const double* kept, std::ptrdiff_t g) const");
+  static_assert(hassolveone<P>::value,
+                "a group solver's problems need void solveone(std::ptrdiff_t i, std::ptrdiff_t n, double* s, "
+                "double* v) const");
+  static_assert(hasprefetch<P>::value,
+                "a group solver's problems need void prefetch(std::ptrdiff_t i, std::ptrdiff_t n) const");
+  static_assert(
+      haspadsize<P>::value,
+      "a group solver's problems need static std::size_t padsize(std::ptrdiff_t n, std::ptrdiff_t g)");
+  static_assert(
+      haspad<P>::value,
+      "a group solver's problems need P pad(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, "
+      "std::ptrdiff_t g, double* room) const");
+  static constexpr bool panelled = [] {
+    if constexpr (haspanels<P>::value) return P::panels;
+    else return false;
+  }();
+  static_assert(!panelled || haspanel<P>::value,
+                "a group solver's problems with panels need P panel(std::ptrdiff_t i, std::ptrdiff_t count, "
+                "std::ptrdiff_t n, std::ptrdiff_t g, double* room) const");
+  static constexpr bool ok = true;
+};
+
+}  // namespace groupdetail
+
 // Solves problems 0 … m−1 of order n ≥ 1 at the vector width `width` (as for lanedispatch:
 // 0 the widest offered; every width gives the same bits).
 template <class P>
 void groupsolve(int width, const P& problems, std::ptrdiff_t m, std::ptrdiff_t n) {
+  static_assert(groupdetail::groupcontract<P>::ok);
   if (m <= 0 || n <= 0) return;
   // A batch smaller than a group of the 8-wide panels (laneblock.h) takes the 4-wide groups.
   const int w = m < 8 && n > blockfrom && (width == 0 || width >= 8) ? 4 : width;
-  groupdetail::runbatch(*lanedispatch<groupdetail::byorder<P>>(w, n), problems, m, n);
+  const groupdetail::formentry<P>& f = *lanedispatch<groupdetail::byorder<P>>(w, n);
+  if constexpr (P::panels) {
+    if (m >= f.group && groupdetail::panelled(m, n)) return groupdetail::runpanels(f, problems, m, n);
+  }
+  groupdetail::runbatch(f, problems, m, n);
 }
 
 }  // namespace numplug

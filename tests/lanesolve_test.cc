@@ -223,6 +223,38 @@ TEST_P(LaneSolveBatchSize, EveryBatchSizeGivesTheOraclesBitsAndWarnings) {
   }
 }
 
+// Batches whose stride is a multiple of 4 KiB (m a multiple of 512), which are copied a
+// panel of groups at a time before they are solved: whole panels, a last panel padded
+// past the batch, singular problems inside panels; boxclip's form clipping fx in place.
+TEST_P(LaneSolveBatchSize, StridesOfWhole4KiBGiveTheOraclesBitsAndWarnings) {
+  std::mt19937_64 gen(20270104);
+  for (std::ptrdiff_t n : {9, 12, 24, 33, 40}) {
+    for (std::ptrdiff_t m : {512, 1536}) {
+      for (Kind kind : {Kind::Special, Kind::Planted}) {
+        const std::vector<double> b = values(kind, m * n, gen), a = matrices(kind, m, n, gen);
+        const oracle::Solved want = oracle::solveeach(b, a, m, n);
+        const Boxes bx = boxes(m * n, gen);
+        const std::string at = where(kind, n, m);
+        std::vector<double> x(m * n, -7.0);
+        gathersolvewith(width(), b.data(), a.data(), x.data(), m, n);
+        ASSERT_TRUE(tu::sameBits(x, want.out)) << at;
+        ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << at;
+        for (bool negate : {false, true}) {
+          const oracle::Solved clip = oracle::boundeach(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, negate);
+          std::vector<double> out(m * n, -7.0), phi = bx.fx;
+          const boundbatch batch{phi.data(), a.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n};
+          if (negate) boundnewton(width(), batch, phi.data(), out.data());
+          else boundsolve(width(), batch, out.data());
+          ASSERT_TRUE(tu::sameBits(out, clip.out)) << at << (negate ? " clip" : " step");
+          ASSERT_TRUE(tu::sameBits(phi, negate ? clip.clipped : bx.fx)) << at << (negate ? " clip" : " step");
+          ASSERT_EQ(th::takeLooseWarnings().size(), clip.singular) << at << (negate ? " clip" : " step");
+        }
+        ASSERT_EQ(th::looseAllocations(), 0u) << at;
+      }
+    }
+  }
+}
+
 // One large system (m = 1): the blocked elimination of pivotsolvework gives the oracle's
 // bits and warning, across panel boundaries, with singular columns early and late. The
 // environment's NUMPLUG_LARGEST_ORDER, when set, leaves out the orders above it (order 2000

@@ -5,7 +5,8 @@ function samebits
 %   as a NaN). Then batchsolve, boxstep, boxclip and pagesolve the same way, their warnings included
 %   (the text of every warning, in order): batches of every m from 1 to 40 at orders around
 %   the group sizes, with singular, zero-row, NaN and infinite problems among regular ones,
-%   and single systems (m = 1) up to n = 2000; pagesolve on the same systems as stacks, with
+%   batches of m = 512 and 1536 (strides of whole 4 KiB) at orders 9 to 40, and single
+%   systems (m = 1) up to n = 2000; pagesolve on the same systems as stacks, with
 %   one, three and one shared right-hand side. Prints the number of comparisons and of
 %   those that differ:
 %     scripts/samebits.sh [REV]
@@ -57,6 +58,15 @@ function [bad, n] = samesolves
       for P = {reshape(B.', order, 1, m), B3, B3(:, :, 1)}
         [d, c] = solvepair('pagesolve', {S, P{1}}, 1); bad += d; n += c;
       end
+    end
+  end
+  % Strides of whole 4 KiB (m a multiple of 512), which the solvers copy a panel at a time.
+  for order = [9, 12, 16, 24, 33, 40]
+    for m = [512, 1536]
+      [B, A, fx, x, xl, xu] = hostilebatch(m, order);
+      [d, c] = solvepair('batchsolve', {B, A}, 1); bad += d; n += c;
+      [d, c] = solvepair('boxstep', {fx, A, x, xl, xu}, 1); bad += d; n += c;
+      [d, c] = solvepair('boxclip', {x, xl, xu, fx, A}, 2); bad += d; n += c;
     end
   end
   for order = [40, 100, 300, 1000, 2000]

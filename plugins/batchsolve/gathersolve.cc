@@ -20,9 +20,16 @@ struct gathered {
   static constexpr int side = 0;
   // In 8-wide lanes, groups of 16 (two vectors per entry, two independent chains of
   // operations) up to order 5, where the group still fits the registers well enough to
-  // gain from it; else 8.
-  static constexpr int group(int w, int n) { return w == 8 && n <= 5 ? 16 : 8; }
+  // gain from it; else 8, but groups of 4 at 2 lanes from order 4 and at 4 lanes from
+  // order 5, which measured faster than groups of 8 and compile in half the time: paired
+  // rounds against ef7945d (batchsolve/numplug_sse2 and numplug_avx, 3 rounds, one core)
+  // 0.75 to 0.90 at 2 lanes, orders 4 to 8 (1.18 slower at order 2, 1.01 at 3), and 0.85
+  // to 0.99 at 4 lanes, orders 5 to 8.
+  static constexpr int group(int w, int n) {
+    return w == 8 && n <= 5 ? 16 : (w == 2 && n >= 4) || (w == 4 && n >= 5) ? 4 : 8;
+  }
   static constexpr bool split = true;
+  static constexpr bool panels = true;
 
   // Each matrix entry is read from the batch and divided by its row's scale on its way
   // into the group, each right-hand side likewise.
@@ -70,6 +77,17 @@ struct gathered {
     double* pb = room + g * n * n;
     padmatrix(pa, a, m, i, count, n, g);
     padvalues(pb, b, m, i, count, n, g, 0.0);
+    return gathered{pb, pa, nullptr, g};
+  }
+  // Problems i … i+count−1 in groups of g, group k a batch of g as pad makes it, from
+  // room + k·padsize(n, g): read there as problem k·padsize(n, g) of a batch of g.
+  gathered panel(std::ptrdiff_t i, std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g,
+                 double* room) const {
+    const std::ptrdiff_t block = static_cast<std::ptrdiff_t>(padsize(n, g));
+    double* pa = room;
+    double* pb = room + g * n * n;
+    padmatrix<true>(pa, a, m, i, count, n, g, block);
+    padvalues(pb, b, m, i, count, n, g, 0.0, block);
     return gathered{pb, pa, nullptr, g};
   }
 };
