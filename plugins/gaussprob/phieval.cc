@@ -31,8 +31,9 @@ inline double pick(bool c, double a, double b) {
 // e[k] = exp(e[k]) for k < n, the C library's exp in a plain loop. Kept out of line (and
 // out of the wide forms' targets): inside a kernel every call would have to save and reload
 // the kernel's live registers and constants and clear the upper halves of its vectors;
-// here the loop carries nothing but its pointer and count.
-NUMPLUG_NOINLINE void expinplace(double* e, std::ptrdiff_t n) {
+// here the loop carries nothing but its pointer and count. Only the wide forms call it (a
+// build with the one-lane form alone has none).
+[[maybe_unused]] NUMPLUG_NOINLINE void expinplace(double* e, std::ptrdiff_t n) {
   for (std::ptrdiff_t k = 0; k < n; ++k) e[k] = std::exp(e[k]);
 }
 
