@@ -5,7 +5,8 @@
 #   passed_before(STAMP RERUN TEXT KEY DONE FILE...)
 #
 # sets KEY to the run's key, the SHA-256 of TEXT, of the environment variables NUMPLUG_* and
-# GTEST_* (which the suite, the drivers and googletest read; RERUN aside) and of the hash and
+# GTEST_* (which the suite, the drivers and googletest read; not those that only steer
+# scripts/test.sh, NUMPLUG_TARGETS and NUMPLUG_JOBS, nor any NUMPLUG_*_RERUN) and of the hash and
 # name of each FILE (this file among them), and DONE to TRUE when STAMP holds that key and
 # the environment variable named RERUN is not 1. Otherwise STAMP is removed; the check
 # writes KEY into it once it has passed. The FILEs are everything the run reads and
@@ -36,7 +37,7 @@ function(passed_before stamp rerun text key_var done_var)
   list(SORT variables)
   foreach(v IN LISTS variables)
     string(STRIP "${v}" v)
-    if(NOT v MATCHES "^${rerun}=")
+    if(NOT v MATCHES "^(NUMPLUG_TARGETS|NUMPLUG_JOBS|NUMPLUG_[A-Z_]*_RERUN)=")
       string(APPEND key "${v}\n")
     endif()
   endforeach()
