@@ -11,17 +11,22 @@ EXPORT = mexFunction
 # CXXFLAGS or COMPFLAGS of MATLAB's mex). Results are fixed to the last bit by the order of
 # operations: no product is contracted with the following addition into a fused
 # multiply-add, never fast-math, never tuning for the build machine.
-# -Wno-psabi: GCC notes that the ABI for passing 32-byte vectors by value changed in GCC 4.6.
-# The lane arithmetic (shared/lanes.h) passes such vectors only between inlined functions
-# of one plug-in, never across a library boundary, so the note does not apply; a #pragma
-# cannot silence it, as GCC emits it while generating code.
+# -Wno-psabi: GCC notes that the ABI for passing 32-byte vectors by value changed in GCC 4.6,
+# and Clang warns that passing or returning a 32- or 64-byte vector in a function built
+# without AVX (or AVX-512) changes the ABI. The lane arithmetic (shared/lanes.h) passes such
+# vectors only between inlined functions of one plug-in, never across a library boundary,
+# so neither applies; a #pragma cannot silence GCC's, as GCC emits it while generating code.
+# -Wno-pass-failed (Clang): Clang takes `#pragma GCC unroll` as a request and warns where it
+# cannot carry it out (loops of the lane solvers whose trip count it no longer knows once
+# their forms are inlined). The pragma is a hint to the optimizer that changes no operation
+# and no order of operations; where it is not followed the loop is simply not unrolled.
 # -fno-var-tracking: where the host's flags ask for debug information (mkoctfile's -g),
 # GCC's tracking of variable locations through the unrolled lane solvers is a large part of
 # their compile time (time `mkoctfile --mex -c -I. plugins/pagesolve/stackthree.cc` with
 # CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++17" with and without the flag to see it); it
 # changes no generated instruction, only how a debugger finds variables in optimized code.
 CXXFLAGS_GCC = -std=c++17 -ffp-contract=off -fno-fast-math -Wno-psabi -fno-var-tracking
-CXXFLAGS_CLANG = -std=c++17 -ffp-contract=off -fno-fast-math
+CXXFLAGS_CLANG = -std=c++17 -ffp-contract=off -fno-fast-math -Wno-psabi -Wno-pass-failed
 # MSVC from Visual Studio 2022 on contracts nothing under /fp:precise (earlier versions
 # may), and has no fast-math unless /fp:fast is given.
 CXXFLAGS_MSVC = /std:c++17 /fp:precise

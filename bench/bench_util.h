@@ -17,16 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/batch_util.h"
+
 namespace bu {
 
-// count doubles drawn uniformly from [lo, hi), the same for every run with the same seed.
-inline std::vector<double> uniform(std::size_t count, std::uint64_t seed, double lo = -1.0, double hi = 1.0) {
-  std::mt19937_64 gen(seed);
-  std::uniform_real_distribution<double> d(lo, hi);
-  std::vector<double> v(count);
-  for (double& x : v) x = d(gen);
-  return v;
-}
+// count doubles drawn uniformly from [lo, hi), the same for every run with the same seed: the
+// tests' generator.
+using batch::uniform;
 
 // Declares what one iteration did and who did it. `items` is the number of items (problems,
 // elements, rows, points or calls) one iteration handles: the counter "per_item" gives the

@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "host/kernelhost.h"  // mexErrMsgTxt, mexWarnMsgTxt, mxCalloc, mxFree, mxIsInf, mxGetInf, mxGetNaN
+#include "shared/compiler.h"  // NUMPLUG_VISIBLE
 
 #if defined(NUMPLUG_TEST_HOST)
 
@@ -45,12 +46,6 @@ bool mxIsComplex(const mxArray* a);
 
 }  // extern "C"
 
-#if defined(_WIN32)
-#define NUMPLUG_ENTRY extern "C" __declspec(dllexport)
-#else
-#define NUMPLUG_ENTRY extern "C" __attribute__((visibility("default")))
-#endif
-
 #else  // a real host
 
 #include "mex.h"
@@ -60,12 +55,13 @@ bool mxIsComplex(const mxArray* a);
 inline void numplug_mxerrmsgtxt(const char* text) { mexErrMsgTxt(text); }
 #define mxErrMsgTxt numplug_mxerrmsgtxt
 
+#endif
+
+// The entry routine, the one symbol a plug-in exports.
 #if defined(_WIN32)
 #define NUMPLUG_ENTRY extern "C" __declspec(dllexport)
 #else
-#define NUMPLUG_ENTRY extern "C" __attribute__((visibility("default")))
-#endif
-
+#define NUMPLUG_ENTRY extern "C" NUMPLUG_VISIBLE
 #endif
 
 #endif

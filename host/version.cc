@@ -3,6 +3,8 @@
 // "id=text" entry after another, so standard tools read it back:
 //   readelf -p .numplug_strings batchsolve.mex
 // Windows builds carry the same entries as a STRINGTABLE resource (version.rc).
+#include "shared/compiler.h"
+
 #if defined(__ELF__)
 #define NUMPLUG_STRINGS_SECTION ".numplug_strings"
 #elif defined(__APPLE__)
@@ -10,8 +12,7 @@
 #endif
 
 #if defined(NUMPLUG_STRINGS_SECTION)
-extern "C" __attribute__((section(NUMPLUG_STRINGS_SECTION), used, visibility("hidden")))
-const char numplug_string_table[] =
+extern "C" NUMPLUG_KEPTIN(NUMPLUG_STRINGS_SECTION) const char numplug_string_table[] =
     "100=MATLAB R11 native\0"
     "101=not inlined";
 #endif

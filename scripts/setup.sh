@@ -27,6 +27,9 @@ numplug_packages_novector="cmake g++ make binutils libgtest-dev"
 numplug_packages_aarch64="cmake make g++-aarch64-linux-gnu googletest qemu-user"
 # Windows x86-64: MinGW-w64, GoogleTest from its sources, run under wine.
 numplug_packages_windows="cmake make g++-mingw-w64-x86-64 googletest wine64"
+# Older x86-64 processors: the main build's suite run under qemu-x86_64 (qemu-user); the
+# main build itself when main is not among the targets.
+numplug_packages_oldx86="$numplug_packages_main qemu-user"
 # scripts/perf.sh beside the main build: the peer libraries and the plot.
 numplug_packages_perf="liblapacke-dev libopenblas-dev libeigen3-dev libboost-dev python3-matplotlib"
 

@@ -10,6 +10,8 @@
 #             qemu-aarch64                                                     (build-aarch64/)
 #   windows   the plug-ins cross-built for Windows x86-64 with MinGW-w64 as NAME.mexw64 DLLs,
 #             the test-host suite run under wine                              (build-mingw/)
+#   oldx86    the test-host suite of build/ under qemu-x86_64 as two older x86-64 processors
+#             side by side: Nehalem (SSE4.2 alone) and Haswell (AVX2, no AVX-512) (build-oldx86/)
 # NUMPLUG_TARGETS picks some of them (default: all, in this order), e.g.
 #   NUMPLUG_TARGETS="main aarch64" scripts/test.sh
 #
@@ -18,13 +20,15 @@
 # run has finished (every 15 s; scripts/progress.sh), the output of every test that failed,
 # and at the end one verdict line, "N passed, N failed" (", N skipped" when some did not
 # run), over all the targets.
+# Each target's summary says which vector widths its suite ran ("widths run: 1 2 4 8"), and
+# a build that printed a warning or a note fails.
 # NUMPLUG_JOBS sets the parallel jobs of the builds and of CTest (default: all cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/setup.sh"
 . "$root/scripts/progress.sh"
 jobs="${NUMPLUG_JOBS:-$(nproc)}"
-all_targets="main asan clang novector aarch64 windows"
+all_targets="main asan clang novector aarch64 windows oldx86"
 targets="${NUMPLUG_TARGETS:-$all_targets}"
 
 mkdir -p "$root/build"
@@ -96,6 +100,10 @@ tests() {
   [ "$shards" -eq 0 ] || echo "  $inner tests passed inside $shards shards"
   # The seeded-call record's count of results that differ where exp and log are the C library's.
   grep -hoE '\[ record   \] .*' "$tlog" 2>/dev/null | sed 's/^\[ record   \]/ /' | sort -u || true
+  # The vector widths the suite ran at, as it prints them (valgrind's processor has no AVX-512).
+  awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3 }
+       sub(/^\[ widths   \] /, "") { print "  " (name ~ /^memcheck\./ ? "under valgrind, " : "") $0 }' \
+    "$tlog" 2>/dev/null | sort -u || true
   echo "$((total - nfail - nskip - shards + inner)) $nfail $((nskip + ndisabled + nshard))" > "$dir/counts"
 }
 
@@ -108,15 +116,16 @@ build() {
 }
 
 # Each target: its tree, its name on the terminal, its build and its test run.
-testhost_flags=(-DCMAKE_BUILD_TYPE=Release -DNUMPLUG_OCTAVE=OFF -DNUMPLUG_BENCH=OFF)
+werror=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+testhost_flags=(-DCMAKE_BUILD_TYPE=Release -DNUMPLUG_OCTAVE=OFF -DNUMPLUG_BENCH=OFF "$werror")
 
 tree_main=build what_main="build (test host, memcheck, Octave)"
-build_main() { build build "build" -DCMAKE_BUILD_TYPE=Release; }
+build_main() { build build "build" -DCMAKE_BUILD_TYPE=Release "$werror"; }
 test_main() { tests "$root/build"; }
 
 tree_asan=build-asan what_asan="build-asan (test host under the sanitizers)"
 build_asan() {
-  build build-asan "build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMPLUG_SANITIZE=ON -DNUMPLUG_BENCH=OFF
+  build build-asan "build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMPLUG_SANITIZE=ON -DNUMPLUG_BENCH=OFF "$werror"
 }
 test_asan() { tests "$root/build-asan" -L testhost; }
 
@@ -145,10 +154,27 @@ test_aarch64() {
 
 tree_windows=build-mingw what_windows="build-mingw (Windows x86-64 test host, under wine)"
 build_windows() {
-  build build-mingw "build-mingw (Windows x86-64, MinGW-w64)" -DCMAKE_BUILD_TYPE=Release -DNUMPLUG_BENCH=OFF \
+  build build-mingw "build-mingw (Windows x86-64, MinGW-w64)" -DCMAKE_BUILD_TYPE=Release -DNUMPLUG_BENCH=OFF "$werror" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" -DNUMPLUG_GTEST_SOURCE=/usr/src/googletest
 }
 test_windows() { tests "$root/build-mingw" -L testhost; }
+
+# The suite of the main tree (built with it, or here when main is not among the targets) as
+# 12 shards per processor model, each recorded when it passes (tests/emulated_test.cmake),
+# with the reductions of the aarch64 target.
+tree_oldx86=build-oldx86 what_oldx86="build-oldx86 (build/'s test host under qemu-x86_64 -cpu Nehalem and Haswell)"
+build_oldx86() {
+  case " $targets " in
+    *" main "*) ;;
+    *) build_main ;;
+  esac
+  step "Configuring build-oldx86 (qemu-x86_64 -cpu Nehalem, Haswell)" cmake -S "$root/tests/emulated" \
+    -B "$root/build-oldx86" -DSOURCE="$root" -DSUITE="$root/build/tests/numplug_tests" \
+    -DPLUGINS="$root/build/testhost-plugins" -DEMULATOR=qemu-x86_64 "-DMODELS=Nehalem;Haswell" -DSHARDS=12
+}
+test_oldx86() {
+  NUMPLUG_HOSTILE_CALLS=2000 NUMPLUG_LARGEST_ORDER=1000 tests "$root/build-oldx86" -L testhost
+}
 
 for t in $targets; do
   case " $all_targets " in
@@ -196,6 +222,18 @@ for t in $targets; do
   passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
 done
 echo "  (tests: $((SECONDS - start)) s)"
+
+# A build step that printed a warning or a note (the compiler's, the linker's or CMake's)
+# counts as failed; its lines are shown with the step that printed them. (The trees are
+# built with warnings as errors too, so that a warning cannot pass unseen in an object that a
+# later run does not compile again.)
+warned="$(awk '/^==== / { step = substr($0, 6); sub(/: .*/, "", step); build = step ~ /^(Configuring|Building) /; next }
+               build && /: (warning|note): |^CMake (Deprecation )?Warning/ { print step ": " $0 }' "$log")"
+if [ -n "$warned" ]; then
+  echo "Builds that printed a warning or a note:"
+  head -n 40 <<<"$warned" | sed 's/^/  /'
+  failed=$((failed + $(cut -d: -f1 <<<"$warned" | sort -u | wc -l)))
+fi
 
 verdict="$passed passed, $failed failed"
 [ "$skipped" -gt 0 ] && verdict="$verdict, $skipped skipped"

@@ -215,7 +215,7 @@ template <int W, int G>
 NUMPLUG_INLINE lanes<W, G> pickbetween(const lanes<W, G>& a, const lanes<W, G>& lo, const lanes<W, G>& hi,
                                        const lanes<W, G>& x, lanes<W, G> y) {
   for (int k = 0; k < lanes<W, G>::K; ++k)
-    y.e[k] = (a.e[k] > lo.e[k]) & ((a.e[k] >= hi.e[k]) == 0) ? x.e[k] : y.e[k];
+    y.e[k] = ((a.e[k] > lo.e[k]) & ((a.e[k] >= hi.e[k]) == 0)) ? x.e[k] : y.e[k];
   return y;
 }
 // where a == b: x, else y.

@@ -115,12 +115,18 @@ inline std::size_t pick(Rng& g, std::size_t n) {
 inline int between(Rng& g, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(g); }
 inline bool chance(Rng& g, double p) { return std::uniform_real_distribution<double>(0, 1)(g) < p; }
 
-// Data values: mostly ordinary, sometimes the values where arithmetic goes special.
+// The values where arithmetic goes special.
+inline const double specials[] = {0.0, -0.0, nan, inf, -inf, 1e300, -1e300, 1e-310, 1.0, -1.0};
+
+// Data values: mostly ordinary, sometimes special.
 inline double value(Rng& g) {
-  static const double special[] = {0.0, -0.0, nan, inf, -inf, 1e300, -1e300, 1e-310, 1.0, -1.0};
-  if (chance(g, 0.1)) return special[pick(g, std::size(special))];
+  if (chance(g, 0.1)) return specials[pick(g, std::size(specials))];
   return std::uniform_real_distribution<double>(-3, 3)(g);
 }
+// Ordinary data values alone (the record's large calls put their few special values in
+// themselves, so that most of their problems stay regular).
+inline double ordinary(Rng& g) { return std::uniform_real_distribution<double>(-3, 3)(g); }
+using Draw = double (*)(Rng&);
 
 // A size or mode argument's value set to what a careless or hostile caller passes.
 inline double sizeValue(Rng& g) {
@@ -131,11 +137,11 @@ inline double sizeValue(Rng& g) {
   return v[pick(g, std::size(v))];
 }
 
-inline Arg real(Rng& g, Dims dims) {
+inline Arg real(Rng& g, Dims dims, Draw draw = value) {
   Arg a;
   a.dims = std::move(dims);
   a.re.resize(numel(a.dims));
-  for (double& x : a.re) x = value(g);
+  for (double& x : a.re) x = draw(g);
   return a;
 }
 
@@ -165,15 +171,15 @@ struct Call {
   std::vector<Dims> out;  // one per filled slot; empty once the call has been mutated
 };
 
-inline void resize(Rng& g, Arg& a, Dims dims) {
+inline void resize(Rng& g, Arg& a, Dims dims, Draw draw = value) {
   a.dims = std::move(dims);
   if (a.cls == Class::Double) {
     const std::size_t n = numel(a.dims);
     a.re.resize(n);
-    for (double& x : a.re) x = value(g);
+    for (double& x : a.re) x = draw(g);
     if (a.complex) {
       a.im.resize(n);
-      for (double& x : a.im) x = value(g);
+      for (double& x : a.im) x = draw(g);
     }
   }
 }
@@ -200,9 +206,11 @@ inline std::size_t count(double v, const std::string& what) {
 }
 
 // Runs the generator of an interface file: the statements in order, each drawing from g.
+// A large generator draws the variables of the interface's `large` lines from the bounds
+// given there, and ordinary data values alone.
 class Generator {
  public:
-  Generator(const Interface& f, Rng& g) : f_(f), g_(g) {}
+  Generator(const Interface& f, Rng& g, bool large = false) : f_(f), g_(g), large_(large) {}
 
   Call run() {
     for (const Words& w : f_.program) {
@@ -273,7 +281,11 @@ class Generator {
       if (scalar(w[at + 1]) != 0) statement(w, at + 2);
     } else if (op == "draw") {
       need(w, at, 4);
-      const int lo = int(scalar(w[at + 2])), hi = int(scalar(w[at + 3]));
+      int lo = int(scalar(w[at + 2])), hi = int(scalar(w[at + 3]));
+      if (const auto b = f_.large.find(w[at + 1]); large_ && b != f_.large.end()) {
+        lo = b->second.first;
+        hi = b->second.second;
+      }
       Value v(w.size() > at + 4 ? countOf(w[at + 4]) : 1);
       for (double& x : v) x = between(g_, lo, hi);
       vars_[w[at + 1]] = v;
@@ -286,7 +298,7 @@ class Generator {
     } else if (op == "datum") {
       need(w, at, 2);
       Value v(w.size() > at + 2 ? countOf(w[at + 2]) : 1);
-      for (double& x : v) x = value(g_);
+      for (double& x : v) x = draw_(g_);
       vars_[w[at + 1]] = v;
     } else if (op == "pick") {
       need(w, at, 3);
@@ -297,7 +309,7 @@ class Generator {
     } else if (op == "arg") {
       need(w, at, 3);
       if (w[at + 1] == "data") {
-        call_.args.push_back(real(g_, shape(w, at + 2)));
+        call_.args.push_back(real(g_, shape(w, at + 2), draw_));
       } else if (w[at + 1] == "value") {
         need(w, at, 4);
         Arg a;
@@ -311,7 +323,7 @@ class Generator {
     } else if (op == "dims") {
       need(w, at, 3);
       Arg& a = arg(w[at + 1]);
-      resize(g_, a, shape(w, at + 2));
+      resize(g_, a, shape(w, at + 2), draw_);
     } else if (op == "poke") {
       need(w, at, 4);
       Arg& a = arg(w[at + 1]);
@@ -323,7 +335,7 @@ class Generator {
       Arg& a = arg(w[at + 1]);
       a.complex = true;
       a.im.resize(a.re.size());
-      for (double& x : a.im) x = value(g_);
+      for (double& x : a.im) x = draw_(g_);
     } else if (op == "out") {
       call_.out.push_back(shape(w, at + 1));
     } else {
@@ -333,6 +345,8 @@ class Generator {
 
   const Interface& f_;
   Rng& g_;
+  const bool large_;
+  const Draw draw_ = large_ ? ordinary : value;
   std::map<std::string, Value> vars_;
   Call call_;
 };
@@ -462,6 +476,26 @@ inline Call generate(const Interface& f, std::uint64_t seed, std::uint64_t index
   Call c = Generator(f, g).run();
   if (!chance(g, 0.25))
     for (int k = between(g, 1, 3); k > 0; --k) mutate(g, f, c);
+  return c;
+}
+
+// The large call with this index, for the seeded-call record: a valid call of the
+// interface's `large` sizes (hundreds of problems, orders up to 40), its data ordinary
+// values with a few special ones put in at random places of each data argument of 16
+// elements or more.
+inline Call generateLarge(const Interface& f, std::uint64_t seed, std::uint64_t index) {
+  std::vector<std::uint32_t> words = {std::uint32_t(seed), std::uint32_t(seed >> 32), std::uint32_t(index),
+                                      std::uint32_t(index >> 32)};
+  for (const char* p = f.name.c_str(); *p; ++p) words.push_back(static_cast<unsigned char>(*p));
+  for (const char* p = " large"; *p; ++p) words.push_back(static_cast<unsigned char>(*p));
+  std::seed_seq ss(words.begin(), words.end());
+  Rng g(ss);
+  Call c = Generator(f, g, true).run();
+  for (Arg& a : c.args) {
+    if (a.cls != Class::Double || a.re.size() < 16) continue;
+    for (int k = between(g, 1, 4); k > 0; --k)
+      a.re[pick(g, a.re.size())] = specials[pick(g, std::size(specials))];
+  }
   return c;
 }
 

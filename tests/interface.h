@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace iface {
@@ -29,6 +30,8 @@ struct Interface {
   std::vector<std::string> messages, warnings;
   std::string smoke, result;
   std::vector<Words> program;  // the generator, one statement a line
+  // The bounds the record's large calls draw variables from ("large V LO HI"), by variable.
+  std::map<std::string, std::pair<int, int>> large;
 };
 
 inline std::string sourceDir() { return NUMPLUG_SOURCE_DIR; }
@@ -76,6 +79,7 @@ inline Interface readInterface(const std::string& name) {
       else if (key == "warning") f.warnings.push_back(rest);
       else if (key == "smoke") f.smoke = rest;
       else if (key == "result") f.result = rest;
+      else if (key == "large" && w.size() == 4) f.large[w[1]] = {std::stoi(w[2]), std::stoi(w[3])};
       else f.program.push_back(w);
     } catch (const std::logic_error&) {
       throw std::runtime_error(path + ":" + std::to_string(number) + ": cannot read \"" + line + "\"");

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "plugins/boxsmooth/smoothbox.h"
@@ -294,6 +296,22 @@ TEST_P(LaneKernels, SeriesSumOneVariableGivesTheOraclesBits) {
             ASSERT_EQ(got[M * K], 7.0) << "written past the end";
           }
       }
+}
+
+// The widths this build and processor run as asked, on one line that scripts/test.sh shows
+// for each target ("[ widths   ] widths run: 1 2 4 8"), and the width the plug-ins take (0)
+// is the widest of them.
+TEST(LaneWidths, PluginsTakeTheWidestOffered) {
+  std::string run;
+  int widest = 0;
+  for (int w : tu::widths) {
+    if (!laneoffered(w)) continue;
+    run += " " + std::to_string(w);
+    widest = w;
+  }
+  std::cout << "[ widths   ] widths run:" << run << "\n";
+  EXPECT_TRUE(laneoffered(1));
+  EXPECT_EQ(lanewidth(tu::widest), widest);
 }
 
 }  // namespace

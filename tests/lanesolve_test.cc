@@ -26,73 +26,16 @@ namespace {
 
 const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
-const double tiny = std::numeric_limits<double>::denorm_min();
 
-// ---- Hostile batches ----
+// ---- Hostile batches (tests/batch_util.h) ----
 
-enum class Kind {
-  Uniform,    // general data: row exchanges on most pivot steps
-  Ties,       // entries from {-1, 0, 1}: ties in pivot magnitude, zero rows, singular matrices
-  Special,    // uniform with ±0, NaN, ±Inf and subnormals sprinkled in
-  Scaled,     // entries from 1e-300 to 1e300: equilibration decides the pivots
-  Subnormal,  // entries and whole rows of subnormals, beside ordinary ones
-  Planted,    // uniform, with a zero first column or a repeated column in a third of the problems
-};
-const Kind kinds[] = {Kind::Uniform, Kind::Ties, Kind::Special, Kind::Scaled, Kind::Subnormal, Kind::Planted};
-
-std::string name(Kind k) {
-  const char* names[] = {"uniform", "ties", "special", "scaled", "subnormal", "planted"};
-  return names[static_cast<int>(k)];
+using batch::Kind;
+using batch::kinds;
+using batch::matrices;
+using batch::name;
+inline std::vector<double> values(Kind kind, std::size_t count, std::mt19937_64& gen) {
+  return batch::draw(kind, count, gen);
 }
-
-double value(Kind kind, std::mt19937_64& gen) {
-  std::uniform_real_distribution<double> u(-1, 1);
-  std::uniform_int_distribution<int> ties(-1, 1), pick(0, 15), exponent(-300, 300);
-  switch (kind) {
-    case Kind::Ties: return ties(gen);
-    case Kind::Special: {
-      const double specials[] = {0.0, -0.0, nan, inf, -inf, tiny, -3 * tiny};
-      const int k = pick(gen);
-      return k < 7 ? specials[k] : u(gen);
-    }
-    case Kind::Scaled: return u(gen) * std::pow(10.0, exponent(gen));
-    case Kind::Subnormal: return pick(gen) < 8 ? u(gen) * 1e-310 : u(gen);
-    default: return u(gen);
-  }
-}
-
-// A batch of m matrices of order n (batch layout) of the given kind.
-std::vector<double> matrices(Kind kind, std::ptrdiff_t m, std::ptrdiff_t n, std::mt19937_64& gen) {
-  std::vector<double> a(m * n * n);
-  for (double& e : a) e = value(kind, gen);
-  if (kind == Kind::Planted && n > 1) {
-    std::uniform_int_distribution<std::ptrdiff_t> col(1, n - 1);
-    for (std::ptrdiff_t i = 0; i < m; i += 3) {
-      const std::ptrdiff_t c = col(gen);
-      for (std::ptrdiff_t r = 0; r < n; ++r) {
-        double& e = a[i + r * m + c * m * n];
-        // Problem i: column c repeats column c−1, so a late pivot column may vanish;
-        // problem i+1 (when there): a zero first column, singular at the first pivot.
-        e = a[i + r * m + (c - 1) * m * n];
-        if (i + 1 < m) a[i + 1 + r * m] = 0.0;
-      }
-    }
-  }
-  if (kind == Kind::Subnormal)
-    for (std::ptrdiff_t i = 0; i < m; i += 2)
-      for (std::ptrdiff_t c = 0; c < n; ++c) a[i + c * m * n] = tiny * static_cast<double>(c + 1);
-  return a;
-}
-
-std::vector<double> values(Kind kind, std::size_t count, std::mt19937_64& gen) {
-  std::vector<double> v(count);
-  for (double& e : v) e = value(kind == Kind::Planted ? Kind::Uniform : kind, gen);
-  return v;
-}
-
-// Batch sizes around the groups (16, 8 or 4 problems): less than one group, exact groups,
-// and groups with problems left over.
-const std::ptrdiff_t counts[] = {1, 7, 8, 9, 15, 16, 17, 37};
 
 std::string where(Kind kind, std::ptrdiff_t n, std::ptrdiff_t m) {
   return name(kind) + " n=" + std::to_string(n) + " m=" + std::to_string(m);
@@ -115,7 +58,7 @@ TEST_P(LaneSolveOrder, BatchsolveKernelGivesTheOraclesBitsAndWarnings) {
   const std::ptrdiff_t n = order();
   std::mt19937_64 gen(20261224 + n);
   for (Kind kind : kinds) {
-    for (std::ptrdiff_t m : counts) {
+    for (std::ptrdiff_t m : batch::batchsizes(n)) {
       const std::vector<double> b = values(kind, m * n, gen), a = matrices(kind, m, n, gen);
       const oracle::Solved want = oracle::solveeach(b, a, m, n);
       std::vector<double> x(m * n, -7.0);
@@ -171,7 +114,7 @@ TEST_P(LaneSolveOrder, BoundSolveGivesTheOraclesBitsAndWarnings) {
   const std::ptrdiff_t n = order();
   std::mt19937_64 gen(20261225 + 1000 * n);
   for (Kind kind : kinds) {
-    for (std::ptrdiff_t m : counts) {
+    for (std::ptrdiff_t m : batch::groupsizes) {
       const Boxes bx = boxes(m * n, gen);
       const std::vector<double> jac = matrices(kind, m, n, gen);
       for (bool negate : {false, true}) {

@@ -8,9 +8,9 @@
 # mxArray classes, which only a plug-in's calls reach.
 #
 # A run under valgrind takes up to a minute, so a passing run is recorded in WORK/NAME.passed
-# with the hash of everything it depends on: the plug-in file, the Octave test files and
-# numplug_plugins.m, the plug-in's interface.txt, this script, the call count and the
-# versions of Octave and valgrind. While all of these are unchanged the check is not repeated and passes at once,
+# with the hash of everything it depends on: the plug-in file, octave-cli and the shared
+# libraries both load, the Octave test files and numplug_plugins.m, the plug-in's
+# interface.txt, this script, the call count and the versions of Octave and valgrind. While all of these are unchanged the check is not repeated and passes at once,
 # saying so; NUMPLUG_LEAK_RERUN=1 in the environment, or removing WORK, runs it again.
 #   cmake -DSOURCE=checkout -DWORK=dir -DNAME=plug-in -DMEX=dir/NAME.mex -DOCTAVE=octave-cli
 #     -DVALGRIND=valgrind [-DCALLS=n] -P tests/octave_leak_test.cmake
@@ -31,8 +31,11 @@ endif()
 execute_process(COMMAND "${VALGRIND}" --version OUTPUT_VARIABLE valgrind_version)
 file(GLOB inputs "${SOURCE}/tests/octave/*.m")
 list(SORT inputs)
+get_filename_component(octave_program "${OCTAVE}" REALPATH)
+passed_before_loaded(loaded EXECUTABLES "${octave_program}" MODULES "${MEX}")
 list(APPEND inputs "${SOURCE}/numplug_plugins.m" "${SOURCE}/plugins/${NAME}/interface.txt"
-  "${CMAKE_CURRENT_LIST_FILE}" "${MEX}")
+  "${CMAKE_CURRENT_LIST_FILE}" "${MEX}" "${octave_program}" ${loaded})
+list(REMOVE_DUPLICATES inputs)
 passed_before("${stamp}" NUMPLUG_LEAK_RERUN "${CALLS}\n${octave_version}\n${valgrind_version}\n" key done ${inputs})
 if(done)
   message("${NAME}: passed before with this plug-in file, these test files and these versions "

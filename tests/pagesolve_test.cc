@@ -118,7 +118,7 @@ TEST_P(StackSolve, SameBitsAndWarningsAsTheOracleOnThePermutedStack) {
   // One page, two, a group and one left over, and groups with a padded last group; above
   // order 12 (where one page costs most) only two groups and a padded one.
   const std::vector<std::ptrdiff_t> counts = {1, 2, 17, 37}, large = {21};
-  for (Kind kind : {Kind::Uniform, Kind::Small, Kind::Special, Kind::Scaled}) {
+  for (Kind kind : {Kind::Uniform, Kind::Ties, Kind::Special, Kind::Scaled}) {
     for (std::ptrdiff_t n = 1; n <= 40; ++n) {
       // One right-hand side as well up to order 7, whose pages are stored whole by shuffles;
       // at some orders four or five, solved as three and the one or two left.

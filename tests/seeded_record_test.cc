@@ -39,9 +39,10 @@ std::vector<Recorded> readRecord() {
   return r;
 }
 
-// The value tokens of a line that differ from those of the recorded one; -1 when the lines
-// differ in anything else (shape, message, warning count).
-long differing(const std::string& got, const std::string& want) {
+// The value tokens of a line that differ from those of the recorded one, those that stand for
+// a whole output by its hash ("N-values-hashed-H") counted in *hashed instead; -1 when the
+// lines differ in anything else (shape, message, warning count).
+long differing(const std::string& got, const std::string& want, long* hashed) {
   std::istringstream a(got), b(want);
   std::string x, y;
   long n = 0;
@@ -53,7 +54,8 @@ long differing(const std::string& got, const std::string& want) {
     const bool value = x.size() >= 3 && y.size() >= 3 && x.find_first_of(":\"|") == std::string::npos &&
                        y.find_first_of(":\"|") == std::string::npos && x != "warnings";
     if (!value) return -1;
-    ++n;
+    if (x.find("-values-hashed-") != std::string::npos) ++*hashed;
+    else ++n;
   }
 }
 
@@ -80,18 +82,24 @@ TEST(SeededRecord, HashesMatchAndLibmDifferencesAreCounted) {
         }
       continue;
     }
-    long diff = 0, values = 0;
+    long diff = 0, values = 0, hasheddiff = 0, hashed = 0;
     for (std::size_t k = 0; k < got.size(); ++k) {
-      const long d = differing(got[k], p.lines[k]);
+      const long d = differing(got[k], p.lines[k], &hasheddiff);
       EXPECT_GE(d, 0) << p.name << ": not a difference of values alone:\n  got:      " << got[k]
                       << "\n  recorded: " << p.lines[k];
       diff += d > 0 ? d : 0;
       std::istringstream s(p.lines[k]);
       std::string t;
-      while (s >> t) values += t.size() == 16 || t == "nan";
+      while (s >> t) {
+        values += t.size() == 16 || t == "nan";
+        hashed += t.find("-values-hashed-") != std::string::npos;
+      }
     }
-    std::cout << "[ record   ] " << p.name << ": " << diff << " of " << values
-              << " results differ from the record (this C library's exp and log)"
+    std::cout << "[ record   ] " << p.name << ": " << diff << " of " << values << " results"
+              << (hashed > 0 ? " and " + std::to_string(hasheddiff) + " of " + std::to_string(hashed) +
+                                   " outputs recorded by their hash"
+                             : "")
+              << " differ from the record (this C library's exp and log)"
               << (record::hex(record::hash(got)) == p.hash ? "; hash reproduced" : "") << "\n";
     RecordProperty(p.name + "_differing", std::to_string(diff));
   }

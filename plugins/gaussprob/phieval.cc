@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shared/compiler.h"
 #include "shared/erfapprox.h"
+#include "shared/lanepack.h"
 #include "shared/lanes.h"
 #include "shared/lanewidth.h"
 
@@ -29,8 +31,9 @@ inline double pick(bool c, double a, double b) {
 // e[k] = exp(e[k]) for k < n, the C library's exp in a plain loop. Kept out of line (and
 // out of the wide forms' targets): inside a kernel every call would have to save and reload
 // the kernel's live registers and constants and clear the upper halves of its vectors;
-// here the loop carries nothing but its pointer and count.
-__attribute__((noinline)) void expinplace(double* e, std::ptrdiff_t n) {
+// here the loop carries nothing but its pointer and count. Only the wide forms call it (a
+// build with the one-lane form alone has none).
+[[maybe_unused]] NUMPLUG_NOINLINE void expinplace(double* e, std::ptrdiff_t n) {
   for (std::ptrdiff_t k = 0; k < n; ++k) e[k] = std::exp(e[k]);
 }
 
@@ -40,7 +43,7 @@ __attribute__((noinline)) void expinplace(double* e, std::ptrdiff_t n) {
 // in a block that holds an element of that range.
 constexpr std::ptrdiff_t phiblocklen = 256;
 
-#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
+#if NUMPLUG_LANEPACK
 // At 8 lanes the first pass packs each range's arguments into a list of their own (AVX-512's
 // compress), so that every range's function runs over its own elements only and the C
 // library's exp over exactly the elements that need it, in one plain loop as dense as its
@@ -56,14 +59,14 @@ struct phisorted {
   alignas(64) double x[3][phiblocklen + 8 * sortvecs];  // the ranges' arguments, packed
   alignas(64) double v[3][phiblocklen + 8 * sortvecs];  // their results, in the same order
   alignas(64) double e[3][phiblocklen + 8 * sortvecs];  // exp(−y·y), for the middle and the tail
-  __mmask8 in[3][phiblocklen / 8];                      // each vector's lanes in each range
+  packmask in[3][phiblocklen / 8];                      // each vector's lanes in each range
 };
 #endif
 
 // What a block needs beyond phiblock at the widths that sort the ranges.
 template <int W>
 struct phiextra {};
-#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
+#if NUMPLUG_LANEPACK
 template <>
 struct phiextra<8> {
   phisorted sorted;
@@ -123,37 +126,35 @@ NUMPLUG_INLINE vec<W> phifinish(typename numplug::lanemask<W>::type neg, vec<W> 
   return v;
 }
 
-#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
-__attribute__((target("avx512f"))) inline vec<8> pickneg(__mmask8 neg, vec<8> a, vec<8> b) {
-  return _mm512_mask_blend_pd(neg, b, a);
+#if NUMPLUG_LANEPACK
+typedef numplug::lanemask<8> M8;
+NUMPLUG_TARGET("avx512f") inline vec<8> pickneg(packmask neg, vec<8> a, vec<8> b) {
+  return M8::pick(neg, a, b);
 }
-__attribute__((target("avx512f"))) inline __mmask8 negative(vec<8> x) {
-  return _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_LT_OQ);
-}
+NUMPLUG_TARGET("avx512f") inline packmask negative(vec<8> x) { return M8::lt(x, 0.0); }
 
 // One block of n ≤ phiblocklen elements, sorted by range.
-__attribute__((target("avx512f"))) inline void phisortedrun(phisorted& b, const double* x, double* p,
-                                                            std::ptrdiff_t n) {
+NUMPLUG_TARGET("avx512f")
+inline void phisortedrun(phisorted& b, const double* x, double* p, std::ptrdiff_t n) {
   typedef numplug::lanes<8, 8 * sortvecs> group;
   std::ptrdiff_t count[3] = {0, 0, 0};
   for (std::ptrdiff_t k = 0; k < n; k += 8) {
     const vec<8> xv = loadpart<8>(x, k, n);
     const vec<8> y = scaled<8>(xv);
-    const __mmask8 small = _mm512_cmp_pd_mask(y, _mm512_set1_pd(erfsmallmax), _CMP_NGT_UQ);
-    const __mmask8 mid = _mm512_cmp_pd_mask(y, _mm512_set1_pd(probmidmax), _CMP_NGT_UQ) & ~small;
-    const __mmask8 tail = _mm512_cmp_pd_mask(y, _mm512_set1_pd(probsatmin), _CMP_LT_OQ) & ~(small | mid);
-    const __mmask8 in[3] = {small, static_cast<__mmask8>(mid), static_cast<__mmask8>(tail)};
+    const packmask small = M8::ngt(y, erfsmallmax);
+    const packmask mid = M8::butnot(M8::ngt(y, probmidmax), small);
+    const packmask tail = M8::butnot(M8::lt(y, probsatmin), M8::either(small, mid));
+    const packmask in[3] = {small, mid, tail};
     for (int l = 0; l < 3; ++l) {
       b.in[l][k / 8] = in[l];
-      _mm512_storeu_pd(b.x[l] + count[l], _mm512_maskz_compress_pd(in[l], xv));
-      count[l] += __builtin_popcount(in[l]);
+      count[l] += packlanes(b.x[l] + count[l], in[l], xv);
     }
   }
   // Every list is read in whole groups of sortvecs vectors: what follows a list's last
   // element is zero (an argument in the first range), never a value left from before.
   std::ptrdiff_t whole[3];
   for (int l = 0; l < 3; ++l) {
-    for (int h = 0; h < sortvecs; ++h) _mm512_storeu_pd(b.x[l] + count[l] + 8 * h, _mm512_setzero_pd());
+    for (int h = 0; h < sortvecs; ++h) numplug::storevec<8>(b.x[l] + count[l] + 8 * h, vec<8>{});
     whole[l] = (count[l] + 8 * sortvecs - 1) / (8 * sortvecs) * (8 * sortvecs);
   }
 
@@ -208,9 +209,9 @@ __attribute__((target("avx512f"))) inline void phisortedrun(phisorted& b, const 
   for (std::ptrdiff_t k = 0; k < n; k += 8) {
     vec<8> v = pickneg(negative(loadpart<8>(x, k, n)), 0.0 - vec<8>{}, 1.0 - vec<8>{});
     for (int l = 0; l < 3; ++l) {
-      const __mmask8 in = b.in[l][k / 8];
-      v = _mm512_mask_expand_pd(v, in, _mm512_loadu_pd(b.v[l] + at[l]));
-      at[l] += __builtin_popcount(in);
+      const packmask in = b.in[l][k / 8];
+      v = unpacklanes(v, in, b.v[l] + at[l]);
+      at[l] += lanecount(in);
     }
     if (k + 8 <= n) {
       numplug::storevec<8>(p + k, v);
@@ -274,7 +275,7 @@ NUMPLUG_INLINE void phirun(phiblock<W>& b, const double* x, double* p, std::ptrd
     inmid = M::either(inmid, ismid);
     intail = M::either(intail, istail);
     M::add(needed, needsexp);
-#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
+#if NUMPLUG_LANEPACK
     // A block that mixes the ranges is sorted by them at 8 lanes (phisortedrun), as soon as
     // the mix shows.
     if constexpr (W == 8) {
@@ -364,7 +365,7 @@ NUMPLUG_INLINE void phiwide(const double* x, double* p, std::size_t n) {
   for (std::size_t k = 0; k < n; k += phiblocklen) {
     const std::ptrdiff_t m = n - k < std::size_t(phiblocklen) ? std::ptrdiff_t(n - k) : phiblocklen;
     if (n - k >= std::size_t(2 * phiblocklen)) {
-      for (std::ptrdiff_t l = 0; l < phiblocklen; l += 8) __builtin_prefetch(x + k + phiblocklen + l);
+      for (std::ptrdiff_t l = 0; l < phiblocklen; l += 8) NUMPLUG_PREFETCH(x + k + phiblocklen + l);
     }
     phirun<W>(b, x + k, p + k, m);
   }

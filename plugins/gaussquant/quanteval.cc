@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "host/kernelhost.h"  // mxGetInf, mxGetNaN
+#include "shared/compiler.h"
 #include "shared/erfapprox.h"
+#include "shared/lanepack.h"
 #include "shared/lanes.h"
 #include "shared/lanewidth.h"
 
@@ -116,10 +118,10 @@ inline double erfwithexp(double x, double ex) {
 // Kept out of line (and out of the wide forms' targets): inside a kernel every call would
 // have to save and reload the kernel's live registers and constants and clear the upper
 // halves of its vectors; here the loop carries nothing but its pointer and count.
-__attribute__((noinline)) void expinplace(double* e, std::ptrdiff_t n) {
+NUMPLUG_NOINLINE void expinplace(double* e, std::ptrdiff_t n) {
   for (std::ptrdiff_t k = 0; k < n; ++k) e[k] = std::exp(e[k]);
 }
-__attribute__((noinline)) void neglogsinplace(double* e, std::ptrdiff_t n) {
+NUMPLUG_NOINLINE void neglogsinplace(double* e, std::ptrdiff_t n) {
   for (std::ptrdiff_t k = 0; k < n; ++k) e[k] = -std::log(e[k]);
 }
 
@@ -145,7 +147,7 @@ struct quantblock {
   std::uint8_t tailin[quantblocklen / 8];   // at 8 lanes: each vector's lanes in the tails
 };
 
-#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
+#if NUMPLUG_LANEPACK
 constexpr int packedwidth = 8;  // the width whose tails are packed by compress and expand
 
 // At 8 lanes the tails are packed and unpacked by AVX-512's compress and expand instead of
@@ -153,26 +155,25 @@ constexpr int packedwidth = 8;  // the width whose tails are packed by compress 
 // lanes.h, takes those loops): the logarithms' arguments of the vector at k are packed as
 // the first pass forms them, and the tails' starts are put back in place, negated in the
 // lower tail, over the whole block.
-__attribute__((target("avx512f"))) inline void packtails(quantblock& b, std::ptrdiff_t k, vec<8> u,
-                                                         vec<8> arg, std::ptrdiff_t* ntail) {
-  const __mmask8 regular = _mm512_cmp_pd_mask(numplug::absvec<8>(u), _mm512_set1_pd(1.0), _CMP_LT_OQ);
-  const __mmask8 outer = _mm512_cmp_pd_mask(u, _mm512_set1_pd(centralmax), _CMP_GT_OQ) |
-                         _mm512_cmp_pd_mask(u, _mm512_set1_pd(-centralmax), _CMP_LT_OQ);
-  const __mmask8 tails = regular & outer;
-  _mm512_storeu_pd(b.e + *ntail, _mm512_maskz_compress_pd(tails, arg));
+NUMPLUG_TARGET("avx512f")
+inline void packtails(quantblock& b, std::ptrdiff_t k, vec<8> u, vec<8> arg, std::ptrdiff_t* ntail) {
+  typedef numplug::lanemask<8> M;
+  const packmask regular = M::lt(numplug::absvec<8>(u), 1.0);
+  const packmask outer = M::either(M::gt(u, centralmax), M::lt(u, -centralmax));
+  const packmask tails = M::both(regular, outer);
   b.tailin[k / 8] = tails;
-  *ntail += __builtin_popcount(tails);
+  *ntail += packlanes(b.e + *ntail, tails, arg);
 }
-__attribute__((target("avx512f"))) inline void placetails(quantblock& b, std::ptrdiff_t mw) {
+NUMPLUG_TARGET("avx512f") inline void placetails(quantblock& b, std::ptrdiff_t mw) {
+  typedef numplug::lanemask<8> M;
   std::ptrdiff_t at = 0;
   for (std::ptrdiff_t k = 0; k < mw; k += 8) {
-    const __mmask8 in = b.tailin[k / 8];
-    const vec<8> t = _mm512_maskz_expand_pd(in, _mm512_loadu_pd(b.t + at));
-    const __mmask8 upper =
-        _mm512_cmp_pd_mask(numplug::loadvec<8>(b.u + k), _mm512_set1_pd(centralmax), _CMP_GT_OQ);
-    const vec<8> start = _mm512_mask_blend_pd(upper, -t, t);
-    numplug::storevec<8>(b.x + k, _mm512_mask_blend_pd(in, numplug::loadvec<8>(b.x + k), start));
-    at += __builtin_popcount(in);
+    const packmask in = b.tailin[k / 8];
+    const vec<8> t = unpacklanes(vec<8>{}, in, b.t + at);
+    const packmask upper = M::gt(numplug::loadvec<8>(b.u + k), centralmax);
+    const vec<8> start = M::pick(upper, t, -t);
+    numplug::storevec<8>(b.x + k, M::pick(in, start, numplug::loadvec<8>(b.x + k)));
+    at += lanecount(in);
   }
 }
 #else
@@ -206,7 +207,7 @@ NUMPLUG_INLINE void quantwide(const double* p, double* q, std::size_t n, double 
       const auto upper = M::gt(u, centralmax);
       const vec<W> x = centralstart(u);
       const vec<W> arg = M::pick(upper, (1.0 - u) * 0.5, (1.0 + u) * 0.5);
-#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
+#if NUMPLUG_LANEPACK
       if constexpr (W == 8) {
         packtails(b, k, u, arg, &ntail);
         if (M::any(static_cast<typename M::type>(~regular))) {  // rare: a special value
@@ -245,7 +246,7 @@ NUMPLUG_INLINE void quantwide(const double* p, double* q, std::size_t n, double 
       const vec<W> t = numplug::sqrtvec<W>(numplug::loadvec<W>(b.e + j));
       numplug::storevec<W>(b.t + j, tailstart(t));
     }
-#if NUMPLUG_DISPATCH_AVX512 && !defined(__clang__)
+#if NUMPLUG_LANEPACK
     if constexpr (W == 8) {
       placetails(b, mw);
     } else

@@ -30,6 +30,7 @@ function f = read_interface(root, name)
         case 'warning', f.warnings{end + 1} = rest;
         case 'smoke', f.smoke = rest;
         case 'result', f.result = rest;
+        case 'large'  % the bounds of the C++ seeded-call record's large calls, not used here
         otherwise, f.program{end + 1} = statement(w);
       end
     catch err

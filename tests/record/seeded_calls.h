@@ -5,9 +5,11 @@
 // checked by tests/seeded_record_test.cc).
 //
 // The calls are those of the hostile-call generator (valid calls and calls a user gets
-// wrong), and for the functions that call the C library's exp or log also a dense set of
-// arguments over the ranges where they do. A NaN is written as "nan" whatever its sign and
-// payload, which the processor chooses; every other value as the 16 hex digits of its bits.
+// wrong); large valid calls of each plug-in (its interface's `large` sizes: hundreds of
+// problems, orders up to 40, a few special values among ordinary ones), so that the lane
+// forms run full groups of every width; and for the functions that call the C library's
+// exp or log also a dense set of arguments over the ranges where they do. A NaN is written as "nan" whatever
+// its sign and payload, which the processor chooses; every other value as the 16 hex digits of its bits.
 //
 // The hostile-call generator draws with the standard library's distributions, which are the
 // same wherever libstdc++ is the library (GCC and Clang on Linux, MinGW-w64); with another
@@ -27,7 +29,7 @@
 namespace record {
 
 constexpr std::uint64_t seed = 20261225;
-constexpr std::uint64_t hostileCalls = 300;
+constexpr std::uint64_t hostileCalls = 300, largeCalls = 16;
 constexpr std::size_t denseCalls = 128, denseLength = 64, maxWritten = 256;
 
 // The plug-ins whose results pass through the C library's exp or log: these bits are
@@ -113,6 +115,12 @@ inline std::vector<std::string> lines(const iface::Interface& f) {
     std::vector<th::Array> arrays;
     for (const calls::Arg& a : c.args) arrays.push_back(calls::build(a));
     out.push_back("call " + std::to_string(i) + ": " + outcome(plugin.call(c.nlhs, arrays)));
+  }
+  for (std::uint64_t i = 0; i < largeCalls && !f.large.empty(); ++i) {
+    const calls::Call c = calls::generateLarge(f, seed, i);
+    std::vector<th::Array> arrays;
+    for (const calls::Arg& a : c.args) arrays.push_back(calls::build(a));
+    out.push_back("large " + std::to_string(i) + ": " + outcome(plugin.call(c.nlhs, arrays)));
   }
   if (usesLibm(f.name))
     for (std::size_t i = 0; i < denseCalls; ++i) {
