@@ -87,7 +87,7 @@ struct bounded {
     const std::ptrdiff_t m = this->m;
     const std::ptrdiff_t step = m * n;  // from one column of a Jacobian to the next
     double* const park = clipped ? kept : nullptr;
-#pragma GCC unroll 16
+    NUMPLUG_UNROLL16
     for (std::ptrdiff_t r = 0; r < n; ++r) {
       const std::ptrdiff_t p = i + r * m;
       const lanes<W, G> f = load<W, G>(fx + p), at = load<W, G>(x + p);

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "shared/compiler.h"
 #include "shared/laneblock.h"
 #include "shared/lanes.h"
 #include "shared/lanewidth.h"
@@ -37,13 +38,13 @@ NUMPLUG_INLINE void laneequilibrate(double* s, double* v, std::ptrdiff_t norder,
                                     Rhs rhs) {
   const std::ptrdiff_t n = N > 0 ? N : norder;
   lanes<W, G> w = splat<W, G>(0.0);
-#pragma GCC unroll 16
+  NUMPLUG_UNROLL16
   for (std::ptrdiff_t c = 0; c < n; ++c) {
     const lanes<W, G> e = src(c);
     store(s + (r + c * n) * G, e);
     w = larger(magnitude(e), w);
   }
-#pragma GCC unroll 16
+  NUMPLUG_UNROLL16
   for (std::ptrdiff_t c = 0; c < n; ++c) store(s + (r + c * n) * G, load<W, G>(s + (r + c * n) * G) / w);
   for (int q = 0; q < K; ++q) store(v + (r + q * n) * G, rhs(q) / w);
 }
@@ -71,10 +72,10 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
   // selecting, it moves into the pivot row's place on the way through the elimination.
   double keep[(selecting ? N + K : 1) * G];
 
-#pragma GCC unroll 16
+  NUMPLUG_UNROLL16
   for (std::ptrdiff_t j = 0; j + 1 < n; ++j) {
     lanes<W, G> w = splat<W, G>(0.0), p = splat<W, G>(double(j));
-#pragma GCC unroll 16
+    NUMPLUG_UNROLL16
     for (std::ptrdiff_t r = j; r < n; ++r) {
       const lanes<W, G> a = magnitude(load<W, G>(at(r, j)));
       p = pickgreater(a, w, splat<W, G>(double(r)), p);
@@ -85,12 +86,12 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
     if (selecting) {
       // Row j receives each lane's pivot row, picked out of the rows below it (every lane
       // picks, row j itself where it already holds the pivot).
-#pragma GCC unroll 16
+      NUMPLUG_UNROLL16
       for (std::ptrdiff_t c = j; c < n + K; ++c) {
         double* row = cell(j, c);
         lanes<W, G> e = load<W, G>(row);
         store(keep + (c - j) * G, e);
-#pragma GCC unroll 16
+        NUMPLUG_UNROLL16
         for (std::ptrdiff_t r = j + 1; r < n; ++r)
           e = pickequal(p, splat<W, G>(double(r)), load<W, G>(cell(r, c)), e);
         store(row, e);
@@ -118,7 +119,7 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
     }
 
     const lanes<W, G> pivot = load<W, G>(at(j, j));
-#pragma GCC unroll 16
+    NUMPLUG_UNROLL16
     for (std::ptrdiff_t l = j + 1; l < n; ++l) {
       // Entry c of row l after the exchange, held at `here` before it (c ≥ n: its
       // right-hand sides).
@@ -127,7 +128,7 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
         return selecting ? pickequal(p, splat<W, G>(double(l)), load<W, G>(keep + (c - j) * G), e) : e;
       };
       const lanes<W, G> mult = entry(j, at(l, j)) / pivot;
-#pragma GCC unroll 16
+      NUMPLUG_UNROLL16
       for (std::ptrdiff_t c = j + 1; c < n; ++c)
         store(at(l, c), entry(c, at(l, c)) - mult * load<W, G>(at(j, c)));
       for (int k = 0; k < K; ++k) store(rhs(l, k), entry(n + k, rhs(l, k)) - mult * load<W, G>(rhs(j, k)));
@@ -136,10 +137,10 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
 
   for (int k = 0; k < K; ++k) {
     double* const x = rhs(0, k);
-#pragma GCC unroll 16
+    NUMPLUG_UNROLL16
     for (std::ptrdiff_t i = n - 1; i >= 0; --i) {
       lanes<W, G> acc = load<W, G>(x + i * G);
-#pragma GCC unroll 16
+      NUMPLUG_UNROLL16
       for (std::ptrdiff_t c = i + 1; c < n; ++c) acc = acc - load<W, G>(at(i, c)) * load<W, G>(x + c * G);
       store(x + i * G, acc / load<W, G>(at(i, i)));
     }
@@ -175,7 +176,7 @@ NUMPLUG_INLINE bool lanesolvegroup(double* s, double* v, std::ptrdiff_t norder, 
 // A hint that p will be read soon; nothing where the compiler has no such hint.
 inline void prefetch(const double* p) {
 #if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p);
+  NUMPLUG_PREFETCH(p);
 #else
   (void)p;
 #endif

@@ -8,16 +8,6 @@
 # expanded; the GNU vector code (behind NUMPLUG_LANES_VECTOR, shared/lanes.h) drops out.
 #   cmake -DSOURCE=checkout -DCXX=g++ -P tests/gnu_only.cmake
 cmake_policy(SET CMP0007 NEW)
-# Constructs of files that are being rewritten, which take the macros of shared/compiler.h
-# (NUMPLUG_UNROLL16, NUMPLUG_PREFETCH) in their new form: each is allowed here while found,
-# and an entry found nowhere fails the check, so that it is removed once its file has
-# changed.
-set(pending
-  "shared/lanesolve.h: #pragma GCC unroll 16"
-  "shared/lanesolve.h: __builtin_prefetch(p)"
-  "shared/boundsystem.cc: #pragma GCC unroll 16"
-  "plugins/batchsolve/gathersolve.cc: #pragma GCC unroll 16"
-  "plugins/pagesolve/stackpaged.h: #pragma GCC unroll 16")
 file(GLOB sources "${SOURCE}/plugins/*/*.cc" "${SOURCE}/shared/*.cc" "${SOURCE}/host/*.cc")
 set(gnu "__attribute__|__builtin_|__asm|__extension__|__int128|__restrict|__label__|__thread"
   "|__typeof|#[ \t]*pragma[ \t]+GCC|_Pragma|(^|[^A-Za-z0-9_])(typeof|asm)[ \t]*\\("
@@ -52,18 +42,6 @@ foreach(src IN LISTS sources)
   endforeach()
 endforeach()
 list(REMOVE_DUPLICATES found)
-set(stale "")
-foreach(p IN LISTS pending)
-  list(FIND found "${p}" at)
-  if(at EQUAL -1)
-    list(APPEND stale "${p}")
-  endif()
-  list(REMOVE_ITEM found "${p}")
-endforeach()
-if(stale)
-  string(REPLACE ";" "\n  " stale "${stale}")
-  message(FATAL_ERROR "entries of pending in tests/gnu_only.cmake found nowhere (remove them):\n  ${stale}")
-endif()
 if(found)
   string(REPLACE ";" "\n  " found "${found}")
   message(FATAL_ERROR "GNU-only constructs outside shared/compiler.h in what a compiler without "

@@ -40,7 +40,7 @@ struct gathered {
     const double* const a = this->a;
     const double* const b = this->b;
     const std::ptrdiff_t m = this->m;
-#pragma GCC unroll 16
+    NUMPLUG_UNROLL16
     for (std::ptrdiff_t r = 0; r < n; ++r) {
       const double* row = a + i + r * m;
       const lanes<W, G> rhs = load<W, G>(b + i + r * m);

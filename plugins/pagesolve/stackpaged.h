@@ -113,7 +113,7 @@ struct paged : stackpass {
       // right starts zeroed: every path below fills it, but not in a way the compiler can
       // follow across the cases of bpage.
       lanes<W, G> entry[N * N], right[N * R] = {};
-#pragma GCC unroll 16
+      NUMPLUG_UNROLL16
       for (int l = 0; l < V; ++l) {
         if (bpage == 0)
           for (int e = 0; e < N * R; ++e) right[e].e[l] = bq[e] - vec<W>{};
@@ -133,12 +133,12 @@ struct paged : stackpass {
           if (bpage != 0) gatherrows<W, N * R>(&right[0].e[l], V, bq + l * W * bpage, bpage);
         }
         if constexpr (bypass) {
-#pragma GCC unroll 16
+          NUMPLUG_UNROLL16
           for (int r = 0; r < N; ++r) equilibratepass<W, G, N>(s + l * W, v + l * W, r, entry, right, l);
         }
       }
       if constexpr (!bypass) {
-#pragma GCC unroll 16
+        NUMPLUG_UNROLL16
         for (int r = 0; r < N; ++r)
           laneequilibrate<W, G, N, R>(
               s, v, n, r, [&](std::ptrdiff_t c) { return entry[r + c * N]; },
@@ -151,18 +151,16 @@ struct paged : stackpass {
       if (n <= 5) {
         for (std::ptrdiff_t l = 0; l < G; ++l) {
           const double* const pl = page + l * nn;
-#pragma GCC unroll 16
+          NUMPLUG_UNROLL16
           for (std::ptrdiff_t e = 0; e < nn; ++e) s[e * G + l] = pl[e];
         }
       } else {
-        for (std::ptrdiff_t e = 0; e < nn; ++e)
-#pragma GCC unroll 16
-          for (std::ptrdiff_t l = 0; l < G; ++l) s[e * G + l] = page[l * nn + e];
+        for (std::ptrdiff_t e = 0; e < nn; ++e) NUMPLUG_UNROLL16
+        for (std::ptrdiff_t l = 0; l < G; ++l) s[e * G + l] = page[l * nn + e];
       }
-      for (std::ptrdiff_t l = 0; l < G; ++l)
-#pragma GCC unroll 16
-        for (std::ptrdiff_t e = 0; e < n * R; ++e) v[e * G + l] = bq[l * bpage + e];
-#pragma GCC unroll 16
+      for (std::ptrdiff_t l = 0; l < G; ++l) NUMPLUG_UNROLL16
+      for (std::ptrdiff_t e = 0; e < n * R; ++e) v[e * G + l] = bq[l * bpage + e];
+      NUMPLUG_UNROLL16
       for (std::ptrdiff_t r = 0; r < n; ++r)
         laneequilibrate<W, G, N, R>(
             s, v, n, r, [=](std::ptrdiff_t c) { return load<W, G>(s + (r + c * n) * G); },
