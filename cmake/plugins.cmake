@@ -8,13 +8,14 @@
 #
 # Each source is compiled once per build tree. The kernels of plugins/NAME/ (every .cc but
 # the entry routine NAME.cc) form the object library numplug_kernels_NAME, each shared
-# source shared/S.cc the object library numplug_shared_S, and host/version.cc the object
-# library numplug_version; the two plug-ins of a name, the C++ tests and the benchmarks
-# link those same objects. Only the entry routine is compiled per host, since it includes
-# the host's mex.h. The kernels are compiled with the host declarations of
-# host/kernelhost.h (NUMPLUG_TEST_HOST): the seven operations there are those Octave's
-# mex.h declares, with C linkage and under the same names, so the objects refer to the
-# same symbols whichever host loads them (the test octave.kernelhost compares them).
+# source shared/S.cc the object library numplug_shared_S, and host/version.cc (with
+# host/version.rc on Windows) the object library numplug_version; the two plug-ins of a
+# name, the C++ tests and the benchmarks link those same objects. Only the entry routine is
+# compiled per host, since it includes the host's mex.h. The kernels are compiled with the
+# host declarations of host/kernelhost.h (NUMPLUG_TEST_HOST): the operations there are
+# those Octave's mex.h declares, with C linkage and under the same names, so the objects
+# refer to the same symbols whichever host loads them (the test octave.kernelhost compares
+# them).
 
 set(NUMPLUG_TESTHOST_PLUGIN_DIR "${CMAKE_BINARY_DIR}/testhost-plugins")
 set(NUMPLUG_OCTAVE_DIR "${CMAKE_BINARY_DIR}/octave")
@@ -103,7 +104,12 @@ function(numplug_add_plugin name)
   list(REMOVE_ITEM kernels "${dir}/${name}.cc")
   set(objlibs numplug_version)
   if(NOT TARGET numplug_version)
-    add_library(numplug_version OBJECT "${PROJECT_SOURCE_DIR}/host/version.cc")
+    # The string table: on Windows the resource of host/version.rc as well.
+    set(version "${PROJECT_SOURCE_DIR}/host/version.cc")
+    if(WIN32)
+      list(APPEND version "${PROJECT_SOURCE_DIR}/host/version.rc")
+    endif()
+    add_library(numplug_version OBJECT ${version})
   endif()
   if(kernels)
     add_library(numplug_kernels_${name} OBJECT ${kernels})
@@ -120,9 +126,6 @@ function(numplug_add_plugin name)
     list(APPEND objects $<TARGET_OBJECTS:${lib}>)
   endforeach()
   set(entry "${dir}/${name}.cc")
-  if(WIN32)
-    list(APPEND entry "${PROJECT_SOURCE_DIR}/host/version.rc")
-  endif()
 
   add_library(${name}_testhost MODULE ${entry} ${objects})
   # Headers are included by their path from the project root, the one include folder.
