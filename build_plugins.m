@@ -11,10 +11,12 @@ function build_plugins(outdir)
 %
 %   Each plug-in is compiled from its folder under plugins/ and the shared sources that
 %   plugins/LIST names, with the flags of flags.mk added to the host's own, and exports
-%   mexFunction alone. In Octave on Unix systems every source is compiled on its own in a
-%   background process, as many at once as nproc gives (OMP_NUM_THREADS=N caps it at N),
-%   and the plug-ins are linked from the objects; elsewhere each plug-in is built by one
-%   mex call after the other. A line per file and per plug-in shows the progress. Works
+%   mexFunction alone. Every source is compiled once, with mex -c, into an object that
+%   serves each plug-in built from it (a shared source is compiled once for all that name
+%   it), and each plug-in is then linked from its objects. In Octave on Unix systems the
+%   sources are compiled in background processes, as many at once as nproc gives
+%   (OMP_NUM_THREADS=N caps it at N); elsewhere one after the other. A line per file and
+%   per plug-in shows the progress. Works
 %   in Octave (mkoctfile --mex, with GCC or Clang on ELF systems and macOS, MinGW on
 %   Windows) and in MATLAB (mex with a C++ compiler configured by mex -setup C++). Only
 %   the Octave branch on Linux has been run; the README's platform table says what has
@@ -47,6 +49,7 @@ function build_plugins(outdir)
     restore = onCleanup(@() setenv('CXXFLAGS', old));
     setenv('CXXFLAGS', [strtrim(mkoctfile('-p', 'CXXFLAGS')) ' ' cxxflags]);
     ldflags = strrep(split_words(flags.(['LDFLAGS_' tool.format])), '$(ROOT)', root);
+    compile = {};
   elseif strcmp(tool.compiler, 'MSVC')
     compile = {['COMPFLAGS=$COMPFLAGS ' cxxflags]};
   else
@@ -66,29 +69,28 @@ function build_plugins(outdir)
     srcs{k}{end + 1} = fullfile(root, 'host', 'version.cc');
   end
 
-  % In Octave on a Unix system every source is compiled on its own in a background job, as
-  % many at once as the machine has cores (nproc honours OMP_NUM_THREADS, as pkg install
-  % does), and each plug-in is linked from its objects; elsewhere each plug-in is compiled
-  % and linked by one mex call, one after the other.
-  side_by_side = is_octave && isunix();
-  if side_by_side
-    objs = compile_side_by_side(root, names, srcs, incs, scratch, nproc('overridable'));
+  % Each source is compiled once: the shared sources and host/version.cc serve every
+  % plug-in that names them. In Octave on a Unix system the files are compiled in
+  % background jobs, as many at once as the machine has cores (nproc honours
+  % OMP_NUM_THREADS, as pkg install does); elsewhere one after the other. Each plug-in is
+  % then linked from the objects of its sources.
+  every = [srcs{:}];
+  sources = unique(every, 'stable');
+  [~, at] = ismember(every, sources);
+  first = cumsum([1, cellfun(@numel, srcs)]);
+  if is_octave && isunix()
+    made = compile_side_by_side(sources, incs, scratch, nproc('overridable'));
+  else
+    made = compile_in_turn(sources, is_octave, compile, incs, scratch);
   end
   for k = 1:numel(names)
     name = names{k};
     pdir = fullfile(root, 'plugins', name);
-    if side_by_side
-      mex('-o', fullfile(outdir, [name '.mex']), ldflags{:}, objs{k}{:}, extra{:});
-    elseif is_octave
-      fprintf('building %s\n', name);
-      mex('-o', fullfile(outdir, [name '.mex']), incs{:}, ldflags{:}, srcs{k}{:}, extra{:});
+    objs = made(at(first(k):first(k + 1) - 1));
+    if is_octave
+      mex('-o', fullfile(outdir, [name '.mex']), ldflags{:}, objs{:}, extra{:});
     else
-      % MATLAB's mex documents C++ sources as .cpp and hands files of other extensions to
-      % the linker: it is given copies of the sources under .cpp. The headers stay where they
-      % are, found from the root by their paths.
-      fprintf('building %s\n', name);
-      cpps = cpp_copies(srcs{k}, fullfile(scratch, name));
-      mex('-outdir', outdir, '-output', name, compile{:}, incs{:}, cpps{:}, extra{:});
+      mex('-outdir', outdir, '-output', name, objs{:}, extra{:});
     end
     copyfile(fullfile(pdir, [name '.m']), outdir);
     fprintf('built %s (%d of %d)\n', name, k, numel(names));
@@ -113,30 +115,23 @@ function build_plugins(outdir)
   fprintf('numplug %s built in %s\n', read_version(root), outdir);
 end
 
-function objs = compile_side_by_side(root, names, srcs, incs, scratch, jobs)
-% Compiles source j of plug-in k into objs{k}{j} under scratch with mkoctfile --mex -c, in
-% up to jobs background processes at once (Octave's asynchronous system() on a Unix shell).
-% Octave only, but written in the syntax MATLAB parses too, as is the rest of this file.
-% Each job's compiler output is shown when it ends, after a line naming its file; when a
-% job fails, nothing more is started and the build ends once the running jobs are done.
+function objs = compile_side_by_side(srcs, incs, scratch, jobs)
+% Compiles source j into objs{j} under scratch with mkoctfile --mex -c, in up to jobs
+% background processes at once (Octave's asynchronous system() on a Unix shell). Octave
+% only, but written in the syntax MATLAB parses too, as is the rest of this file. Each job's
+% compiler output is shown when it ends, after a line naming its file; when a job fails,
+% nothing more is started and the build ends once the running jobs are done.
   tool = fullfile(feval('__octave_config_info__', 'bindir'), 'mkoctfile');
   quote = @(t) ['''' strrep(t, '''', '''\''''') ''''];
   tasks = cell(0, 3);     % shell command, source, log file
-  objs = cell(size(names));
-  for k = 1:numel(names)
-    folder = fullfile(scratch, names{k});
-    mkdir(folder);
-    for j = 1:numel(srcs{k})
-      [~, base] = fileparts(srcs{k}{j});
-      obj = fullfile(folder, sprintf('%s_%d.o', base, j));
-      objs{k}{j} = obj;
-      words = cellfun(quote, [{tool, '--mex', '-c'}, incs, {'-o', obj, srcs{k}{j}}], 'UniformOutput', false);
-      tasks(end + 1, :) = {sprintf('%s >%s 2>&1', strjoin(words, ' '), quote([obj '.log'])), ...
-                           srcs{k}{j}, [obj '.log']};
-    end
+  objs = object_names(srcs, scratch);
+  for j = 1:numel(srcs)
+    words = cellfun(quote, [{tool, '--mex', '-c'}, incs, {'-o', objs{j}, srcs{j}}], 'UniformOutput', false);
+    tasks(end + 1, :) = {sprintf('%s >%s 2>&1', strjoin(words, ' '), quote([objs{j} '.log'])), ...
+                         srcs{j}, [objs{j} '.log']};
   end
   jobs = max(1, jobs);
-  fprintf('compiling %d files of %d plug-ins, %d at a time\n', size(tasks, 1), numel(names), jobs);
+  fprintf('compiling %d files, %d at a time\n', size(tasks, 1), jobs);
   running = zeros(0, 2);     % pid, task
   next = 1;
   failed = '';
@@ -173,6 +168,48 @@ function objs = compile_side_by_side(root, names, srcs, incs, scratch, jobs)
   end
   if ~isempty(failed)
     error('build_plugins: compiling %s failed', failed);
+  end
+end
+
+function objs = compile_in_turn(srcs, is_octave, compile, incs, scratch)
+% Compiles source j into objs{j} under scratch with mex -c, one file after the other.
+% MATLAB's mex documents C++ sources as .cpp and hands files of other extensions to the
+% linker: it compiles copies of the sources under .cpp (the headers stay where they are,
+% found from the root by their paths), each into a folder of its own, where the one file
+% it writes is the object (.o or .obj, as the compiler names it).
+  if is_octave
+    objs = object_names(srcs, scratch);
+  else
+    cpps = cpp_copies(srcs, fullfile(scratch, 'cpp'));
+    objs = cell(size(srcs));
+  end
+  for j = 1:numel(srcs)
+    fprintf('compiling %s\n', srcs{j});
+    if is_octave
+      mex('-c', incs{:}, '-o', objs{j}, srcs{j});
+    else
+      folder = fullfile(scratch, 'obj', sprintf('%d', j));
+      mkdir(folder);
+      mex('-c', '-outdir', folder, compile{:}, incs{:}, cpps{j});
+      made = dir(folder);
+      made = made(~[made.isdir]);
+      if numel(made) ~= 1
+        error('build_plugins: mex -c %s left %d files, not its one object', cpps{j}, numel(made));
+      end
+      objs{j} = fullfile(folder, made(1).name);
+    end
+  end
+end
+
+function objs = object_names(srcs, scratch)
+% The object of source j: scratch/obj/BASE_j.o, sources of the same name from different
+% folders kept apart by the number.
+  folder = fullfile(scratch, 'obj');
+  mkdir(folder);
+  objs = cell(size(srcs));
+  for j = 1:numel(srcs)
+    [~, base] = fileparts(srcs{j});
+    objs{j} = fullfile(folder, sprintf('%s_%d.o', base, j));
   end
 end
 

@@ -10,6 +10,12 @@
 // operations, so a kernel that reaches for any other host operation does not compile in the
 // test build. Built for a real host it takes the host's own mex.h, which alone knows how that
 // host names and links its operations.
+//
+// The CMake build compiles each kernel once, with the test host's declarations, and links
+// the same object into the test-host plug-in and the Octave plug-in: Octave's mex.h declares
+// these operations with C linkage under the same names (the test octave.kernelhost compares
+// the symbols), and its mexErrMsgTxt does not return either (it raises the error in the
+// interpreter), so the [[noreturn]] below, which only Octave's header lacks, holds there too.
 #ifndef NUMPLUG_HOST_KERNELHOST_H
 #define NUMPLUG_HOST_KERNELHOST_H
 

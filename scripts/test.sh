@@ -107,11 +107,13 @@ tests() {
   echo "$((total - nfail - nskip - shards + inner)) $nfail $((nskip + ndisabled + nshard))" > "$dir/counts"
 }
 
-# Configures and builds one tree: build DIR WHAT CMAKE-ARGS...
+# Configures and builds one tree: build DIR WHAT CMAKE-ARGS... Every tree compiles through
+# ccache when the machine has it (none given, a tree configured with it before drops it).
 build() {
   local dir="$1" what="$2"
   shift 2
-  step "Configuring $what" cmake -S "$root" -B "$root/$dir" "$@"
+  step "Configuring $what" cmake -S "$root" -B "$root/$dir" "$@" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)"
   step "Building $what" cmake --build "$root/$dir" -j "$jobs"
 }
 

@@ -23,9 +23,11 @@ file(STRINGS "${SOURCE}/VERSION" version LIMIT_COUNT 1)
 string(STRIP "${version}" version)
 set(archive "${WORK}/numplug-${version}.tar.gz")
 
-# The archive's Makefile compiles every source of each listed plug-in (host/version.cc
-# among them) on its own with the compiler flags of flags.mk, and links each plug-in once
-# with its linker flags (their $(ROOT) is src/ itself).
+# The archive's Makefile compiles every source of the listed plug-ins (host/version.cc
+# among them) once, on its own, into obj/ under its path, with the compiler flags of
+# flags.mk, and links each plug-in once with its linker flags (their $(ROOT) is src/
+# itself) from the objects of its sources: a shared source named by several plug-ins is
+# compiled once for them all.
 numplug_read_list("${SOURCE}")
 numplug_read_flags("${SOURCE}" ".")
 list(LENGTH NUMPLUG_PLUGINS nplugins)
@@ -51,7 +53,29 @@ foreach(b IN LISTS compiles)
     endif()
   endforeach()
 endforeach()
+# compiled_once(SOURCE): the Makefile compiles SOURCE (a path under src/) exactly once,
+# into obj/ under the same path.
+function(compiled_once src)
+  string(REGEX REPLACE "\\.cc$" ".o" obj "obj/${src}")
+  string(REGEX MATCHALL " -o ${obj} ${src}(;|$)" found "${compiles}")
+  list(LENGTH found n)
+  if(NOT n EQUAL 1)
+    message(FATAL_ERROR "the archive's Makefile compiles ${src} into ${obj} ${n} times, not once:\n${plan}")
+  endif()
+endfunction()
+set(sources "host/version.cc")
 foreach(name IN LISTS NUMPLUG_PLUGINS)
+  file(GLOB own RELATIVE "${SOURCE}" "${SOURCE}/plugins/${name}/*.cc")
+  set(objects "obj/host/version.o")
+  foreach(src IN LISTS own)
+    string(REGEX REPLACE "\\.cc$" ".o" obj "obj/${src}")
+    list(APPEND objects "${obj}")
+  endforeach()
+  list(APPEND sources ${own})
+  foreach(s IN LISTS NUMPLUG_SHARED_${name})
+    list(APPEND sources "shared/${s}.cc")
+    list(APPEND objects "obj/shared/${s}.o")
+  endforeach()
   set(found "")
   foreach(b IN LISTS links)
     if(b MATCHES " -o \\.\\./inst/${name}\\.mex ")
@@ -61,17 +85,22 @@ foreach(name IN LISTS NUMPLUG_PLUGINS)
   if(NOT found)
     message(FATAL_ERROR "the archive's Makefile does not link ${name}.mex:\n${plan}")
   endif()
-  foreach(flag ${NUMPLUG_FLAGS_LDFLAGS_ELF} "obj/${name}/host/version.o")
-    string(FIND "${found}" " ${flag}" at)
+  foreach(flag ${NUMPLUG_FLAGS_LDFLAGS_ELF} ${objects})
+    string(FIND "${found} " " ${flag} " at)
     if(at EQUAL -1)
       message(FATAL_ERROR "the archive's Makefile links ${name} without ${flag}:\n${found}")
     endif()
   endforeach()
-  string(FIND "${compiles}" " -o obj/${name}/host/version.o host/version.cc" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the archive's Makefile does not compile host/version.cc for ${name}")
-  endif()
 endforeach()
+list(REMOVE_DUPLICATES sources)
+foreach(src IN LISTS sources)
+  compiled_once("${src}")
+endforeach()
+list(LENGTH sources nsources)
+list(LENGTH compiles ncompiles)
+if(NOT ncompiles EQUAL nsources)
+  message(FATAL_ERROR "the archive's Makefile makes ${ncompiles} compilations of ${nsources} sources:\n${plan}")
+endif()
 
 # pkg install runs make with one job per core unless OMP_NUM_THREADS says otherwise; keep
 # it to a few beside the other tests that ctest runs at the same time.
