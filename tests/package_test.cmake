@@ -57,7 +57,7 @@ endforeach()
 # into obj/ under the same path.
 function(compiled_once src)
   string(REGEX REPLACE "\\.cc$" ".o" obj "obj/${src}")
-  string(REGEX MATCHALL " -o ${obj} ${src}(;|$)" found "${compiles}")
+  string(REGEX MATCHALL " -o ${obj} ${src}( |;|$)" found "${compiles}")
   list(LENGTH found n)
   if(NOT n EQUAL 1)
     message(FATAL_ERROR "the archive's Makefile compiles ${src} into ${obj} ${n} times, not once:\n${plan}")
