@@ -130,8 +130,9 @@ constexpr std::ptrdiff_t formslot(int w, std::ptrdiff_t n) {
 
 // A batch smaller than a group of the 8-wide panels takes the 4-wide groups. width as
 // for lanedispatch (0 the widest offered).
+constexpr std::ptrdiff_t blockgroup = runshapeof(8, runshapes - 1).group;
 constexpr int batchwidth(int width, std::ptrdiff_t m, std::ptrdiff_t n) {
-  return m < runshapeof(8, runshapes - 1).group && n > blockfrom && (width == 0 || width >= 8) ? 4 : width;
+  return m < blockgroup && n > blockfrom && (width == 0 || width >= 8) ? 4 : width;
 }
 
 // Leftover problems (m mod group) are solved as one more group, even a single one: a group

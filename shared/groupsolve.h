@@ -348,7 +348,12 @@ struct formtable {
   }
   static const formentry<P>& pick(std::ptrdiff_t n) {
     static constexpr table forms = make(std::make_index_sequence<F>{}, std::make_index_sequence<runshapes>{});
-    return forms[formslot(W, n)];
+    // formslot (formrule.h), spelled out in branches: indexed by formslot's value GCC
+    // allocates the registers of the batch loop differently.
+    if (F > 0 && n <= F) return forms[n - 1];
+    for (int k = 0; k + 1 < runshapes; ++k)
+      if (n <= runshapeof(W, k).upto) return forms[F + k];
+    return forms[F + runshapes - 1];
   }
 };
 
@@ -440,7 +445,8 @@ template <class P>
 void groupsolve(int width, const P& problems, std::ptrdiff_t m, std::ptrdiff_t n) {
   static_assert(groupdetail::groupcontract<P>::ok);
   if (m <= 0 || n <= 0) return;
-  const groupdetail::formentry<P>& f = *lanedispatch<groupdetail::byorder<P>>(batchwidth(width, m, n), n);
+  const int w = batchwidth(width, m, n);
+  const groupdetail::formentry<P>& f = *lanedispatch<groupdetail::byorder<P>>(w, n);
   if constexpr (P::panels) {
     if (m >= f.group && groupdetail::panelled(m, n)) return groupdetail::runpanels(f, problems, m, n);
   }
