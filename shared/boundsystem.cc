@@ -43,17 +43,8 @@ struct bounded {
 
   static constexpr int rhs = 1;
   static constexpr int side = 1;  // the clipped values, for clipped
-  // In 8-wide lanes, groups of 16 up to order 4: at order 5 the clipped values kept for
-  // boxclip take registers that the elimination of a group of 16 then lacks. Else 8, but
-  // at 2 lanes groups of 4 at orders 4 to 6 and of 2 above, at 4 lanes groups of 4 from
-  // order 5, which measured faster and compile in half the time: paired rounds against
-  // ef7945d (BM_boundsolve_width<2> and <4>, 3 rounds, one core) 0.53 to 0.92 at 2 lanes,
-  // orders 4 to 8 (groups of 4 at order 8 measured 1.19 slower, groups of 2 0.67), and 0.68
-  // to 0.87 at 4 lanes, orders 5 to 8.
-  static constexpr int group(int w, int n) {
-    return w == 8 && n <= 4 ? 16 : w == 2 && n >= 7 ? 2 : (w == 2 && n >= 4) || (w == 4 && n >= 5) ? 4 : 8;
-  }
-  static constexpr bool split = false;
+  // The groups of its fixed orders: formrule.h.
+  static constexpr solverclass form{solverkind::bounded, rhs};
   static constexpr bool panels = true;
 
   // Row r of each lane's system is what boundsystem makes of it: the Jacobian row r for a

@@ -7,15 +7,9 @@
 //   static constexpr int rhs;               right-hand sides per problem
 //   static constexpr int side;              doubles per component and lane that fill may
 //                                           keep beside the solutions for accept
-//   static constexpr int group(int w, int n);
-//                                           problems side by side at w doubles per vector
-//                                           for the order n, fixed at compile time
-//                                           (1 ≤ n ≤ fixedorders(w)); a multiple of w
-//   static constexpr bool split;            whether a batch smaller than a group of 16 at
-//                                           8 lanes takes the split group and the groups
-//                                           of 8 below (false: the padded group of 16);
-//                                           the bounded systems leave them out, whose
-//                                           full groups measured slower beside them
+//   static constexpr solverclass form;      the class of problems (formrule.h), which
+//                                           sets the groups of the fixed orders and
+//                                           whether a small batch takes the split group
 //   template <int W, int G, int N>
 //   void fill(double* s, double* v, double* kept, std::ptrdiff_t n, std::ptrdiff_t i) const;
 //                                           the group of problems i … i+G−1 written into
@@ -60,8 +54,7 @@
 // padded copy. A batch smaller than a group of a fixed order, where half the group is whole
 // vectors of 8 lanes, takes no padded copy of a full group: with at least half a group of
 // problems it is one split group (splitform), its two halves problems from both ends of the
-// batch; with fewer it goes through groups of half the size (for the problems that ask for it,
-// split).
+// batch; with fewer it goes through groups of half the size (where splitgroups, formrule.h).
 //
 // Every problem gets the arithmetic of pivotsolvework, operation for operation, whichever
 // form solves it, so the results are the same to the last bit. A group in which some
@@ -83,39 +76,11 @@
 #include <utility>
 
 #include "host/kernelhost.h"  // scratch (mxCalloc, mxFree)
+#include "shared/formrule.h"
 #include "shared/lanesolve.h"
 #include "shared/lanewidth.h"
 
 namespace numplug {
-
-// Orders fixed at compile time at width w: 1 … fixedorders(w). At 8 lanes up to 16, where a
-// group of 8 still fits the first-level cache and the unrolled elimination gains most;
-// the plain form takes every order at run time, which keeps that build small.
-constexpr int fixedorders(int w) { return w == 8 ? 16 : w > 1 ? static_cast<int>(maxselectorder) : 0; }
-
-// The forms of the orders above the fixed ones: up to order `upto` (0: every order) in
-// groups of `group`, at `width` doubles per vector. Listed per width, lowest orders first.
-struct runshape {
-  std::ptrdiff_t upto;
-  int width, group;
-};
-constexpr int runshapes = 3;  // entries per width
-constexpr runshape runshapeof(int w, int k) {
-  // Groups of 8 while 8·n·n doubles still fit the first-level cache (at 8 lanes up to
-  // order 24, where the wider divisions outweigh the spill), of 4 above; at 8 lanes the
-  // orders up to 32 go to the 4-wide form, whose groups of 4 fill its lanes, and the larger
-  // ones to groups of 8 eliminated in panels (laneblock.h). The other widths have two
-  // shapes, the first listed twice.
-  return k == 0   ? runshape{w == 8 ? 24 : 16, w, 8}
-         : k == 1 ? (w == 8 ? runshape{blockfrom, 4, 4} : runshape{16, w, 8})
-                  : runshape{0, w, w == 8 ? 8 : 4};
-}
-
-// Leftover problems (m mod group) are solved as one more group, even a single one: a group
-// costs less than one problem solved alone, whose scratch comes from the allocator. A
-// padded group of a large order would also take a second copy of its systems: above
-// padupto the problems of a batch smaller than a group are solved one at a time.
-constexpr std::ptrdiff_t padupto = 24;
 
 // For pad and panel: the n·n entries of problems i … i+count−1 of a batch of m (entry t of
 // problem i at from[i + t·m]) copied in groups of g (entry t of lane q of group k at
@@ -359,12 +324,11 @@ struct formtable {
 
   template <int N>
   static constexpr formentry<P> fixed() {
-    constexpr int G = P::group(W, N);
+    constexpr int G = fixedgroup(P::form, W, N);
     constexpr groupform<P> solve = &lanetarget<W>::template run<form<P, G, N>, const P*, std::ptrdiff_t,
                                                                 std::ptrdiff_t, double*, double*>;
-    // The forms for a batch smaller than a group at 8 lanes, whose groups of 16 take two
-    // vectors per entry: there a batch of 8 to 15 problems gains most from them.
-    if constexpr (W == 8 && G % (2 * W) == 0 && P::split)
+    // The forms for a batch smaller than a group, where it splits.
+    if constexpr (splitgroups(P::form, W, G))
       return {solve, G, true,
               &lanetarget<W>::template run<form<P, G / 2, N>, const P*, std::ptrdiff_t, std::ptrdiff_t,
                                            double*, double*>,
@@ -384,6 +348,8 @@ struct formtable {
   }
   static const formentry<P>& pick(std::ptrdiff_t n) {
     static constexpr table forms = make(std::make_index_sequence<F>{}, std::make_index_sequence<runshapes>{});
+    // formslot (formrule.h), spelled out in branches: indexed by formslot's value GCC
+    // allocates the registers of the batch loop differently.
     if (F > 0 && n <= F) return forms[n - 1];
     for (int k = 0; k + 1 < runshapes; ++k)
       if (n <= runshapeof(W, k).upto) return forms[F + k];
@@ -413,8 +379,7 @@ namespace groupdetail {
   struct has##NAME<P, std::void_t<decltype(__VA_ARGS__)>> : std::true_type {};
 NUMPLUG_GROUP_MEMBER(rhs, std::integral_constant<int, P::rhs>{})
 NUMPLUG_GROUP_MEMBER(side, std::integral_constant<int, P::side>{})
-NUMPLUG_GROUP_MEMBER(group, std::integral_constant<int, P::group(1, 1)>{})
-NUMPLUG_GROUP_MEMBER(split, std::integral_constant<bool, P::split>{})
+NUMPLUG_GROUP_MEMBER(form, std::integral_constant<int, fixedgroup(P::form, 1, 1)>{})
 NUMPLUG_GROUP_MEMBER(panels, std::integral_constant<bool, P::panels>{})
 NUMPLUG_GROUP_MEMBER(fill, std::declval<const P&>().template fill<1, 1, 0>(
                                std::declval<double*>(), std::declval<double*>(), std::declval<double*>(),
@@ -440,9 +405,7 @@ template <class P>
 struct groupcontract {
   static_assert(hasrhs<P>::value, "a group solver's problems need static constexpr int rhs");
   static_assert(hasside<P>::value, "a group solver's problems need static constexpr int side");
-  static_assert(hasgroup<P>::value,
-                "a group solver's problems need static constexpr int group(int w, int n)");
-  static_assert(hassplit<P>::value, "a group solver's problems need static constexpr bool split");
+  static_assert(hasform<P>::value, "a group solver's problems need static constexpr solverclass form");
   static_assert(haspanels<P>::value, "a group solver's problems need static constexpr bool panels");
   static_assert(
       hasfill<P>::value,
@@ -482,8 +445,7 @@ template <class P>
 void groupsolve(int width, const P& problems, std::ptrdiff_t m, std::ptrdiff_t n) {
   static_assert(groupdetail::groupcontract<P>::ok);
   if (m <= 0 || n <= 0) return;
-  // A batch smaller than a group of the 8-wide panels (laneblock.h) takes the 4-wide groups.
-  const int w = m < 8 && n > blockfrom && (width == 0 || width >= 8) ? 4 : width;
+  const int w = batchwidth(width, m, n);
   const groupdetail::formentry<P>& f = *lanedispatch<groupdetail::byorder<P>>(w, n);
   if constexpr (P::panels) {
     if (m >= f.group && groupdetail::panelled(m, n)) return groupdetail::runpanels(f, problems, m, n);

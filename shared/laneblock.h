@@ -17,18 +17,13 @@
 #include <cstddef>
 #include <cstring>
 
+#include "shared/formrule.h"  // which groups are eliminated here
 #include "shared/lanes.h"
 
 namespace numplug {
 
 // Pivot steps per panel.
 constexpr std::ptrdiff_t blockpanel = 4;
-
-// Groups of orders above blockfrom at 8 lanes are eliminated in panels. At order 32 and
-// below, the elimination one step at a time in the shapes of groupsolve.h measured as fast
-// or faster (at order 32 the 4-wide form in groups of 4).
-constexpr std::ptrdiff_t blockfrom = 32;
-constexpr bool blockedwidth(int w) { return w == 8; }
 
 namespace blockdetail {
 

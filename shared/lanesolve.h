@@ -17,17 +17,12 @@
 #include <cstring>
 
 #include "shared/compiler.h"
+#include "shared/formrule.h"  // maxselectorder, blockedwidth
 #include "shared/laneblock.h"
 #include "shared/lanes.h"
 #include "shared/lanewidth.h"
 
 namespace numplug {
-
-// Up to this order (where the order is fixed at compile time) the pivot rows are
-// exchanged by selects fused into the elimination; above it each lane exchanges its own two
-// rows, which then costs less than selecting over the whole trailing block for every pivot
-// column.
-constexpr std::ptrdiff_t maxselectorder = 8;
 
 // Row r of a group equilibrated on its way in: entry c of the row is src(c), right-hand
 // side q (0 … K−1) is rhs(q); the row's largest magnitude (strictly larger replaces, from +0,

@@ -18,17 +18,8 @@ struct gathered {
 
   static constexpr int rhs = 1;
   static constexpr int side = 0;
-  // In 8-wide lanes, groups of 16 (two vectors per entry, two independent chains of
-  // operations) up to order 5, where the group still fits the registers well enough to
-  // gain from it; else 8, but groups of 4 at 2 lanes from order 4 and at 4 lanes from
-  // order 5, which measured faster than groups of 8 and compile in half the time: paired
-  // rounds against ef7945d (batchsolve/numplug_sse2 and numplug_avx, 3 rounds, one core)
-  // 0.75 to 0.90 at 2 lanes, orders 4 to 8 (1.18 slower at order 2, 1.01 at 3), and 0.85
-  // to 0.99 at 4 lanes, orders 5 to 8.
-  static constexpr int group(int w, int n) {
-    return w == 8 && n <= 5 ? 16 : (w == 2 && n >= 4) || (w == 4 && n >= 5) ? 4 : 8;
-  }
-  static constexpr bool split = true;
+  // The groups of its fixed orders: formrule.h.
+  static constexpr solverclass form{solverkind::gathered, rhs};
   static constexpr bool panels = true;
 
   // Each matrix entry is read from the batch and divided by its row's scale on its way

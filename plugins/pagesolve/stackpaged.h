@@ -46,23 +46,8 @@ template <int R>
 struct paged : stackpass {
   static constexpr int rhs = R;
   static constexpr int side = 0;
-  // Groups of 16 at 8 lanes up to order 5, else 8, but for the widths 2 and 4, where
-  // smaller groups above the smallest orders measured as fast or faster (and compile in
-  // half the time): at 2 lanes groups of 4 from order 4 (with one right-hand side groups
-  // of 2 from order 6), at 4 lanes groups of 4 from order 6 with two or three right-hand
-  // sides. Paired rounds against the groups of 8 (PageSolve/sse2, sse2_2, sse2_3, avx,
-  // avx2, avx3 against ef7945d, 3 rounds, one core): at 2 lanes 0.70 to 0.91 at orders 4
-  // to 8; at 4 lanes 0.85 to 1.00 at orders 6 and 8 with two or three right-hand sides,
-  // while with one right-hand side groups of 4 measured 1.12 to 1.14 slower at orders 5
-  // and 6 and at order 5 with two 1.11 slower.
-  static constexpr int group(int w, int n) {
-    return w == 8 && n <= 5             ? 16
-           : w == 2 && n >= 6 && R == 1 ? 2
-           : w == 2 && n >= 4           ? 4
-           : w == 4 && n >= 6 && R > 1  ? 4
-                                        : 8;
-  }
-  static constexpr bool split = true;
+  // The groups of its fixed orders: formrule.h.
+  static constexpr solverclass form{solverkind::paged, R};
   static constexpr bool panels = false;  // a group's pages are one run of the stack already
 
   // Whether the fill at width w and order n puts the pages of a group into its lanes in the
