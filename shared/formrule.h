@@ -141,6 +141,16 @@ constexpr int batchwidth(int width, std::ptrdiff_t m, std::ptrdiff_t n) {
 // padupto the problems of a batch smaller than a group are solved one at a time.
 constexpr std::ptrdiff_t padupto = 24;
 
+// A batch of at least a group whose stride (m doubles, from one entry of a problem to the
+// next) is a multiple of 4 KiB, at orders panelfrom+1 … panelupto, is copied a panel of
+// groups at a time before it is solved (groupsolve.h, runpanels), for the problem classes
+// that offer it: read group by group, its n·n streams fall in the same cache sets. At
+// orders 4 and 8 the copy measured slower (scripts/perf_notes.md).
+constexpr std::ptrdiff_t panelfrom = 8, panelupto = 40;
+constexpr bool panelled(std::ptrdiff_t m, std::ptrdiff_t n) {
+  return m % 512 == 0 && n > panelfrom && n <= panelupto;
+}
+
 enum class solverform { fixed, split, runtime, blocked, alone };
 struct formchoice {
   int lanes;

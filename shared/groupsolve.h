@@ -263,17 +263,12 @@ void runbatch(const formentry<P>& f, const P& p, std::ptrdiff_t m, std::ptrdiff_
   if (s != nullptr) mxFree(s);
 }
 
-// A batch whose stride (m doubles, from one entry of a problem to the next) is a multiple
-// of 4 KiB, up to the order panelupto, is copied a panel of panelgroups(block, g) groups
-// of g at a time before it is solved: up to 64 problems, in at most paneldoubles doubles
-// of room, at least one group.
-constexpr std::ptrdiff_t panelfrom = 8, panelupto = 40;
+// A batch that formrule.h's panelled picks is copied a panel of panelgroups(block, g)
+// groups of g at a time before it is solved: up to 64 problems, in at most paneldoubles
+// doubles of room, at least one group.
 constexpr std::ptrdiff_t paneldoubles = 65536;  // 512 KiB
 constexpr std::ptrdiff_t panelgroups(std::ptrdiff_t block, std::ptrdiff_t g) {
   return block >= paneldoubles ? 1 : paneldoubles / block < 64 / g ? paneldoubles / block : 64 / g;
-}
-constexpr bool panelled(std::ptrdiff_t m, std::ptrdiff_t n) {
-  return m % 512 == 0 && n > panelfrom && n <= panelupto;
 }
 
 // The batch through a form, for problems whose entries lie in the strided streams of a
@@ -448,7 +443,7 @@ void groupsolve(int width, const P& problems, std::ptrdiff_t m, std::ptrdiff_t n
   const int w = batchwidth(width, m, n);
   const groupdetail::formentry<P>& f = *lanedispatch<groupdetail::byorder<P>>(w, n);
   if constexpr (P::panels) {
-    if (m >= f.group && groupdetail::panelled(m, n)) return groupdetail::runpanels(f, problems, m, n);
+    if (m >= f.group && panelled(m, n)) return groupdetail::runpanels(f, problems, m, n);
   }
   groupdetail::runbatch(f, problems, m, n);
 }
