@@ -25,6 +25,8 @@
 # alone: scripts/perf.sh goals.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# scripts/perf.sh build: the build goals instead (scripts/buildcost.sh).
+if [ "${1:-}" = build ]; then shift; exec "$root/scripts/buildcost.sh" "$@"; fi
 . "$root/scripts/setup.sh"
 numplug_setup $numplug_packages_main $numplug_packages_perf
 
