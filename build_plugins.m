@@ -40,7 +40,8 @@ function build_plugins(outdir)
   if ispc
     extra = {string_table(root, tool, scratch)};
   end
-  cxxflags = flags.(['CXXFLAGS_' tool.compiler]);
+  % The project's flags, and no debug information in what ships (NODEBUG, flags.mk).
+  cxxflags = strtrim([flags.(['CXXFLAGS_' tool.compiler]) ' ' flags.(['NODEBUG_' tool.compiler])]);
 
   if is_octave
     % Octave's own compiler flags, then the project's; the linker flags make the plug-in

@@ -22,11 +22,21 @@ EXPORT = mexFunction
 # and no order of operations; where it is not followed the loop is simply not unrolled.
 # -fno-var-tracking: where the host's flags ask for debug information (mkoctfile's -g),
 # GCC's tracking of variable locations through the unrolled lane solvers is a large part of
-# their compile time (time `mkoctfile --mex -c -I. plugins/pagesolve/stackthree.cc` with
+# their compile time (time `mkoctfile --mex -c -I. plugins/pagesolve/solvethree.cc` with
 # CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++17" with and without the flag to see it); it
 # changes no generated instruction, only how a debugger finds variables in optimized code.
 CXXFLAGS_GCC = -std=c++17 -ffp-contract=off -fno-fast-math -Wno-psabi -fno-var-tracking
 CXXFLAGS_CLANG = -std=c++17 -ffp-contract=off -fno-fast-math -Wno-psabi -Wno-pass-failed
+# Debug information, added after the flags above where a host's own tools build the
+# plug-ins (package/Makefile, build_plugins.m; not the CMake build, whose build type
+# decides it): none. mkoctfile's CXXFLAGS carry -g, and the debug information made four
+# fifths of the package-built plug-ins' bytes (pagesolve.mex 11.8 MB, 2.5 MB of it code) and
+# a fifth of the lane solvers' compile time (16.4 s of stacksolve.cc, 13.0 s with -g0 or
+# -g1; scripts/perf.sh build measures both). It changes no generated instruction.
+NODEBUG_GCC = -g0
+NODEBUG_CLANG = -g0
+NODEBUG_MSVC =
+
 # MSVC from Visual Studio 2022 on contracts nothing under /fp:precise (earlier versions
 # may), and has no fast-math unless /fp:fast is given.
 CXXFLAGS_MSVC = /std:c++17 /fp:precise

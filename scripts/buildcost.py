@@ -93,7 +93,8 @@ def compile_rows(rounds, cpus, log):
     mkoct = os.environ.get("MKOCTFILE", "mkoctfile")
     cxx = subprocess.run([mkoct, "-p", "CXX"], check=True, capture_output=True, text=True).stdout.strip()
     version = subprocess.run(cxx.split() + ["--version"], capture_output=True, text=True).stdout
-    own = flagsmk("CXXFLAGS_CLANG" if "clang" in version else "CXXFLAGS_GCC")
+    tool = "CLANG" if "clang" in version else "GCC"
+    own = flagsmk("CXXFLAGS_" + tool) + " " + flagsmk("NODEBUG_" + tool)
     host = subprocess.run([mkoct, "-p", "CXXFLAGS"], check=True, capture_output=True, text=True).stdout.strip()
     env = dict(os.environ, CXXFLAGS=host + " " + own, CCACHE_DISABLE="1")
     log.write("compile flags: %s %s\n" % (host, own))
