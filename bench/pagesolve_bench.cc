@@ -140,10 +140,11 @@ void orders(benchmark::internal::Benchmark* b) {
   for (int n : sizes) b->Arg(n);
 }
 
-// One right-hand side, and three (against three calls of batchsolve).
+// One right-hand side, two, and three (against three calls of batchsolve).
 BENCHMARK(pagesolvekernel<1>)->Name("PageSolve/kernel")->Apply(orders)->Unit(benchmark::kMicrosecond);
 BENCHMARK(batchsolvekernel<1>)->Name("PageSolve/batchsolve")->Apply(orders)->Unit(benchmark::kMicrosecond);
 BENCHMARK(paired<1>)->Name("PageSolvePaired")->Apply(orders)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(pagesolvekernel<2>)->Name("PageSolve/kernel2")->Apply(orders)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pagesolvekernel<3>)->Name("PageSolve/kernel3")->Apply(orders)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pagesolvewidth<1, 2>)->Name("PageSolve/sse2")->Apply(orders)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pagesolvewidth<1, 4>)->Name("PageSolve/avx")->Apply(orders)->Unit(benchmark::kMicrosecond);
