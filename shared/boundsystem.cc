@@ -51,14 +51,17 @@ struct bounded {
   // free component, −1 on the diagonal and 0 elsewhere for one at a bound; the rows are
   // equilibrated on their way into the group as pivotsolvework does, a bound row by its
   // scale 1. Every lane reads its Jacobian row, also where the component sits at a bound:
-  // the read is within the batch and no value of it reaches a result. The row is read and
-  // its largest magnitude taken as for a free row in every lane, and the bound rows are
-  // picked only once the entries are divided: a bound row's entries over its scale 1 are
-  // themselves, so every lane gets laneequilibrate's bits, while the Jacobian's entries
-  // are plain loads (selected as they are read, GCC makes each a masked load, which
-  // measured up to 1.2 times slower at the orders of run time). When clipped is given, the
-  // clipped values are kept beside the solutions until the solve has succeeded: clipped may
-  // be fx itself, which a group solved again problem by problem must still find unclipped.
+  // the read is within the batch and no value of it reaches a result.
+  //
+  // Up to order 4 and at the orders of run time the row is read and its largest magnitude
+  // taken as for a free row in every lane, and the bound rows are picked only once the
+  // entries are divided: a bound row's entries over its scale 1 are themselves, so every
+  // lane gets laneequilibrate's bits from plain loads. Selected as they are read (the
+  // fixed orders 5 to 16, where the late pick measured 1.4 to 1.8 times slower), GCC makes
+  // each entry a masked load, which at order 20 measured 1.06 to 1.14 times slower. When
+  // clipped is given, the clipped values are kept beside the solutions until the solve has
+  // succeeded: clipped may be fx itself, which a group solved again problem by problem
+  // must still find unclipped.
   //
   // Up to order 4 the rows are built from a copy of the description held in this frame:
   // GCC then keeps the arrays in registers (from the members it reads them again after
