@@ -1,9 +1,9 @@
 // The box-constrained kernels on plain arrays, each beside a baseline measured in the same
 // run on the same data:
-//  - boundstep (boxstep) and clipnewton (boxclip's step mode, reading fx and writing phi
-//    as the entry routine passes them) against gathersolve (batchsolve) on the same
-//    batches, so the ratio shows what clipping and building the bounded systems add to the
-//    solves, and their memory floors (the bytes each must move) against the same solves, which show
+//  - boundstep (boxstep) and clipnewton (boxclip's step mode, including the copy of fx that
+//    the entry routine makes) against gathersolve (batchsolve) on the same batches, so the
+//    ratio shows what clipping and building the bounded systems add to the solves, and
+//    their memory floors (the bytes each must move) against the same solves, which show
 //    where a kernel cannot come closer to batchsolve than its extra bytes allow;
 //  - smoothbox (boxsmooth) with one and with three outputs against its floors: the square
 //    roots and divisions it takes, at the widest vectors, and reading its four arrays and
@@ -112,8 +112,9 @@ void BM_clipnewton(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
   std::vector<double> phi(b.m * b.n), s(b.m * b.n);
   for (auto _ : st) {
-    clipnewton(boundbatch{b.fx.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), b.m, b.n},
-               phi.data(), s.data());
+    std::memcpy(phi.data(), b.fx.data(), phi.size() * sizeof(double));
+    clipnewton(boundbatch{phi.data(), b.j.data(), b.x.data(), b.xl.data(), b.xu.data(), b.m, b.n}, phi.data(),
+               s.data());
     benchmark::DoNotOptimize(s.data());
     benchmark::DoNotOptimize(phi.data());
   }
@@ -121,9 +122,10 @@ void BM_clipnewton(benchmark::State& st) {
 }
 
 // The memory floors of the box kernels on the same batches: boxstep reads the Jacobians,
-// fx, x, xl and xu and writes d (n per problem); boxclip as its entry routine runs it
-// reads the same and writes both phi (the clipped values) and s. No arithmetic on doubles:
-// integer xors over what is only read, copies for what is written.
+// fx, x, xl and xu and writes d (n per problem); boxclip as its benchmark runs it also
+// copies fx into phi first, then reads phi with the others and writes both phi (the
+// clipped values) and s. No arithmetic on doubles: integer xors over what is only read,
+// copies for what is written.
 void BM_box_stepmemory(benchmark::State& st) {
   const Batch b(problems(st.range(0)), st.range(0));
   std::vector<double> d(b.m * b.n);
@@ -142,11 +144,21 @@ void BM_box_clipmemory(benchmark::State& st) {
   std::vector<double> phi(b.m * b.n), s(b.m * b.n);
   const std::size_t mn = b.fx.size();
   for (auto _ : st) {
-    bu::copyfloor(b.j.data(), b.j.size(), b.fx.data(), phi.data(), mn);
-    bu::copyfloor(b.x.data(), mn, b.xl.data(), s.data(), mn);
+    std::memcpy(phi.data(), b.fx.data(), mn * sizeof(double));
+    bu::copyfloor(b.j.data(), b.j.size(), b.fx.data(), s.data(), 0);
+    bu::copyfloor(b.x.data(), mn, b.fx.data(), s.data(), 0);
+    bu::copyfloor(b.xl.data(), mn, b.fx.data(), s.data(), 0);
     bu::copyfloor(b.xu.data(), mn, b.fx.data(), s.data(), 0);
+    // phi read, written back and copied into s.
+    std::uint64_t* w = reinterpret_cast<std::uint64_t*>(phi.data());
+    std::uint64_t* o = reinterpret_cast<std::uint64_t*>(s.data());
+    for (std::size_t k = 0; k < mn; ++k) {
+      o[k] = w[k];
+      w[k] ^= 1;
+    }
     benchmark::DoNotOptimize(phi.data());
     benchmark::DoNotOptimize(s.data());
+    benchmark::ClobberMemory();
   }
   perProblem(st, b.m, "floor_memory_boxclip");
 }

@@ -23,19 +23,13 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   needcount(prhs[IN_XL], m, n, "xl is of improper size");
   needcount(prhs[IN_XU], m, n, "xu is of improper size");
   needcount(prhs[IN_FX], m, n, "fx is of improper size");
-  // The kernels read m·n doubles from xu and from fx (or its copy), and write m·n doubles
-  // of output 1: other classes and sparse storage do not hold them, so they are refused
+  // The kernels read m·n doubles from xu and from the copy of fx, and write m·n doubles
+  // into that copy: other classes and sparse storage do not hold them, so they are refused
   // like the first two inputs.
   const double* xu = fulldouble(prhs[IN_XU], kType);
-  const double* fx = fulldouble(prhs[IN_FX], kType);
+  fulldouble(prhs[IN_FX], kType);
 
-  // Output 1 has the shape, class and complexity of fx, its imaginary part zero. Values
-  // mode clips a copy of fx in place; step mode's kernel reads fx itself and writes every
-  // clipped value, so its output needs no copy first (one pass over m·n doubles less).
-  plhs[OUT_PHI] =
-      stepmode ? mxCreateNumericArray(mxGetNumberOfDimensions(prhs[IN_FX]), mxGetDimensions(prhs[IN_FX]),
-                                      mxDOUBLE_CLASS, mxIsComplex(prhs[IN_FX]) ? mxCOMPLEX : mxREAL)
-               : realcopy(prhs[IN_FX]);
+  plhs[OUT_PHI] = realcopy(prhs[IN_FX]);
   double* phi = mxGetPr(plhs[OUT_PHI]);
   if (!stepmode) {
     clipvalues(x, xl, xu, phi, extent(m * n));
@@ -52,5 +46,5 @@ NUMPLUG_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
   // With no problems, or problems of dimension 0, there is nothing to solve, and the other
   // dimension of x may be huge (0-by-n, or m-by-0): the call ends before the kernel.
   if (m == 0 || n == 0) return;
-  clipnewton(boundbatch{fx, jac, x, xl, xu, extent(m), extent(n)}, phi, mxGetPr(plhs[OUT_S]));
+  clipnewton(boundbatch{phi, jac, x, xl, xu, extent(m), extent(n)}, phi, mxGetPr(plhs[OUT_S]));
 }
