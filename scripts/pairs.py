@@ -27,7 +27,9 @@ GOALS.py defines SETS, a list of sets, each a dict:
            build/bench/numplug_bench unless given)
     goals  [(label, limit or None, numerator alias, [denominator aliases])]: the ratio is
            the numerator's time over the largest of the denominators' in the same round;
-           with a limit, the goal is met when the median ratio is at most the limit.
+           with a limit, the goal is met when the median ratio is at most the limit. A limit
+           may also be (least, numerator, [denominators]): the larger of `least` and the
+           median of that other ratio of the same rounds (a goal that a floor may bound).
 The output has one line per goal: label, limit, median, smallest, largest, met (yes/no/-),
 rounds, and then each round's ratio.
 """
@@ -67,13 +69,19 @@ def runset(s, bins, rounds, min_time, log):
             got[a][r] = timing(bins[binary], name, min_time)
         log.write("  %s round %d: %s\n" % (s["name"], r + 1, ", ".join("%s %.4g" % (a, got[a][r]) for a in aliases)))
         log.flush()
+
+    def ratios(num, dens):
+        return [got[num][r] / max(got[d][r] for d in dens) for r in range(rounds)]
+
     rows = []
     for label, limit, num, dens in s["goals"]:
-        ratios = [got[num][r] / max(got[d][r] for d in dens) for r in range(rounds)]
-        med, lo, hi = summary(ratios)
+        if isinstance(limit, tuple):
+            limit = max(limit[0], summary(ratios(limit[1], limit[2]))[0])
+        got_ratios = ratios(num, dens)
+        med, lo, hi = summary(got_ratios)
         met = "-" if limit is None else ("yes" if med <= limit else "no")
-        rows.append([label, "-" if limit is None else "%g" % limit, "%.3f" % med, "%.3f" % lo, "%.3f" % hi, met,
-                     str(rounds)] + ["%.3f" % x for x in ratios])
+        rows.append([label, "-" if limit is None else "%.3g" % limit, "%.3f" % med, "%.3f" % lo, "%.3f" % hi, met,
+                     str(rounds)] + ["%.3f" % x for x in got_ratios])
     return rows
 
 
@@ -169,7 +177,8 @@ def main():
         missing = [name for binary, name in s["runs"].values() if name not in listed[binary]]
         if missing:  # a goal whose benchmark this build lacks is a row all the same
             sys.stderr.write("  %s: not measured, no benchmark %s\n" % (s["name"], ", ".join(missing)))
-            rows = [[g[0], "-" if g[1] is None else "%g" % g[1], "-", "-", "-", "not measured", "0"]
+            least = lambda limit: limit[0] if isinstance(limit, tuple) else limit
+            rows = [[g[0], "-" if g[1] is None else "%g" % least(g[1]), "-", "-", "-", "not measured", "0"]
                     for g in s["goals"]]
         else:
             rows = runset(s, bins, a.rounds, a.min_time, sys.stderr)

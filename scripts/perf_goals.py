@@ -84,23 +84,21 @@ for n in (4, 8, 12, 16, 24, 32):
             [("batchsolve, n = %d, m = 2^%d + 64: within 1.1x per problem of m = 2^k + 1" % (n, k), 1.1,
               "far", ["above"])])
 
-# boxstep and boxclip: within 1.3x of batchsolve on the same batches, every n.
+# boxstep and boxclip: within 1.3x of batchsolve on the same batches, every n, where the
+# data they must move alone allows it. Their memory floors (reading the Jacobians, fx, x, xl
+# and xu and writing d; boxclip also copying fx into phi first and writing the clipped
+# values back), timed without arithmetic in the same rounds, are rows of their own; where
+# such a floor over batchsolve is above 1.3, it is the goal's limit instead.
 for n in (2, 3, 4, 5, 6, 8, 10, 12, 16, 20):
     add("box n = %d" % n,
         {"batchsolve": bench("BM_box_gathersolve/%d" % n), "boxstep": bench("BM_boundstep/%d" % n),
-         "boxclip": bench("BM_clipnewton/%d" % n)},
-        [("boxstep, n = %d: within 1.3x of batchsolve" % n, 1.3, "boxstep", ["batchsolve"]),
-         ("boxclip, n = %d: within 1.3x of batchsolve" % n, 1.3, "boxclip", ["batchsolve"])])
-
-# What boxstep and boxclip must move, against batchsolve's time: reading the Jacobians, fx, x,
-# xl and xu and writing d (boxclip: also copying fx into phi first and writing the clipped
-# values back), timed without arithmetic. Where such a floor alone is above 1.3x batchsolve,
-# the goal above cannot be met at that order.
-for n in (2, 3, 4, 5, 6, 8):
-    add("box memory n = %d" % n,
-        {"batchsolve": bench("BM_box_gathersolve/%d" % n), "stepmemory": bench("BM_box_stepmemory/%d" % n),
+         "boxclip": bench("BM_clipnewton/%d" % n), "stepmemory": bench("BM_box_stepmemory/%d" % n),
          "clipmemory": bench("BM_box_clipmemory/%d" % n)},
-        [("boxstep's memory floor, n = %d, over batchsolve" % n, None, "stepmemory", ["batchsolve"]),
+        [("boxstep, n = %d: within 1.3x of batchsolve, or its memory floor if above" % n,
+          (1.3, "stepmemory", ["batchsolve"]), "boxstep", ["batchsolve"]),
+         ("boxclip, n = %d: within 1.3x of batchsolve, or its memory floor if above" % n,
+          (1.3, "clipmemory", ["batchsolve"]), "boxclip", ["batchsolve"]),
+         ("boxstep's memory floor, n = %d, over batchsolve" % n, None, "stepmemory", ["batchsolve"]),
          ("boxclip's memory floor, n = %d, over batchsolve" % n, None, "clipmemory", ["batchsolve"])])
 
 # pagesolve: within 1.2x of batchsolve's solve of the same systems already in batch layout,
@@ -118,10 +116,14 @@ for k, suffix, case in [(1, "", ""), (3, "3", ", k = 3")]:
 if "base" in BINS:
     for s in SETS:
         if s["name"].startswith(("batchsolve n", "batch of 10", "box n", "pagesolve n")) and "k =" not in s["name"]:
+            # (the memory floors are the same bytes in either build: timed once)
             for alias, (binary, name) in list(s["runs"].items()):
-                s["runs"]["base " + alias] = ("base", name)
-            s["goals"] += [(label + ", earlier build", limit, "base " + num, ["base " + d for d in dens])
-                           for label, limit, num, dens in s["goals"]]
+                if not alias.endswith("memory"):
+                    s["runs"]["base " + alias] = ("base", name)
+            based = lambda limit: (limit[0], limit[1], ["base " + d for d in limit[2]]) \
+                if isinstance(limit, tuple) else limit
+            s["goals"] += [(label + ", earlier build", based(limit), "base " + num, ["base " + d for d in dens])
+                           for label, limit, num, dens in s["goals"] if not num.endswith("memory")]
 
 # Each element-wise kernel against the earlier build, where one is given.
 if "base" in BINS:

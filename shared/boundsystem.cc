@@ -50,28 +50,33 @@ struct bounded {
   // Row r of each lane's system is what boundsystem makes of it: the Jacobian row r for a
   // free component, −1 on the diagonal and 0 elsewhere for one at a bound; the rows are
   // equilibrated on their way into the group as pivotsolvework does, a bound row by its
-  // scale 1. Every lane reads its Jacobian row, also where the component sits at a bound
-  // and the row is then dropped by the select: the read is within the batch and no value
-  // of it reaches a result. When clipped is given, the clipped values are kept beside the
-  // solutions until the solve has succeeded: clipped may be fx itself, which a group
-  // solved again problem by problem must still find unclipped.
+  // scale 1. Every lane reads its Jacobian row, also where the component sits at a bound:
+  // the read is within the batch and no value of it reaches a result.
   //
-  // Up to order 4 the rows are built from a copy of the description held in this frame,
-  // and the entries from the row's values taken by reference: GCC then keeps the arrays,
-  // the values and the selects' masks in registers (from the members it reads the arrays
-  // again after every store, by value it copies the row's values to the stack for every
-  // row). Above it that form keeps more alive than the registers hold and spills more.
+  // Up to order 4 and at the orders of run time the row is read and its largest magnitude
+  // taken as for a free row in every lane, and the bound rows are picked only once the
+  // entries are divided: a bound row's entries over its scale 1 are themselves, so every
+  // lane gets laneequilibrate's bits from plain loads. Selected as they are read (the
+  // fixed orders 5 to 16, where the late pick measured 1.4 to 1.8 times slower), GCC makes
+  // each entry a masked load, which at order 20 measured 1.06 to 1.14 times slower. When
+  // clipped is given, the clipped values are kept beside the solutions until the solve has
+  // succeeded: clipped may be fx itself, which a group solved again problem by problem
+  // must still find unclipped.
+  //
+  // Up to order 4 the rows are built from a copy of the description held in this frame:
+  // GCC then keeps the arrays in registers (from the members it reads them again after
+  // every store). Above it that form keeps more alive than the registers hold and spills.
   template <int W, int G, int N>
   NUMPLUG_INLINE void fill(double* s, double* v, double* kept, std::ptrdiff_t norder,
                            std::ptrdiff_t i) const {
     if (N > 0 && N <= 4) {
       const bounded held = *this;
-      held.rows<W, G, N, true>(s, v, kept, norder, i);
+      held.rows<W, G, N>(s, v, kept, norder, i);
     } else {
-      rows<W, G, N, false>(s, v, kept, norder, i);
+      rows<W, G, N>(s, v, kept, norder, i);
     }
   }
-  template <int W, int G, int N, bool Held>
+  template <int W, int G, int N>
   NUMPLUG_INLINE void rows(double* s, double* v, double* kept, std::ptrdiff_t norder,
                            std::ptrdiff_t i) const {
     const std::ptrdiff_t n = N > 0 ? N : norder;
@@ -88,13 +93,21 @@ struct bounded {
       const lanes<W, G> phi = pickbetween(f, dl, du, f, pickgreater(f, dl, du, dl));
       if (park) store(park + r * G, phi);
       const double* row = jac + p;
-      if (Held) {
-        laneequilibrate<W, G, N, 1>(
-            s, v, n, r,
-            [&](std::ptrdiff_t c) {
-              return pickbetween(f, dl, du, load<W, G>(row + c * step), splat<W, G>(c == r ? -1.0 : 0.0));
-            },
-            [&](int) { return phi; });
+      if (N == 0 || N <= 4) {
+        lanes<W, G> w = splat<W, G>(0.0);
+        NUMPLUG_UNROLL16
+        for (std::ptrdiff_t c = 0; c < n; ++c) {
+          const lanes<W, G> e = load<W, G>(row + c * step);
+          store(s + (r + c * n) * G, e);
+          w = larger(magnitude(e), w);
+        }
+        w = pickbetween(f, dl, du, w, splat<W, G>(1.0));
+        NUMPLUG_UNROLL16
+        for (std::ptrdiff_t c = 0; c < n; ++c) {
+          double* const to = s + (r + c * n) * G;
+          store(to, pickbetween(f, dl, du, load<W, G>(to) / w, splat<W, G>(c == r ? -1.0 : 0.0)));
+        }
+        store(v + r * G, phi / w);
       } else {
         laneequilibrate<W, G, N, 1>(
             s, v, n, r,
