@@ -59,14 +59,14 @@ struct solverclass {
 //   selects    by selects fused into the elimination (row j picks each lane's pivot row
 //              out of the rows below it), up to maxselectorder;
 //   blends     in whole vectors, once for each row that some lane picked, the lanes that
-//              picked it blended: at 8 lanes orders 9 to 12 measured 0.84 to 0.96 of
-//              the exchange lane by lane on random data and 0.5 to 0.9 on diagonally
-//              dominant data; at 13 to 16 1.05 to 1.20 on random data, at run time 2.2;
+//              picked it blended: at 8 lanes orders 9 to 12 measured 0.85 to 1.01 of
+//              the exchange lane by lane on random data and 0.5 to 0.84 on diagonally
+//              dominant data; 13 to 16 1.04 to 1.20 on random data, at run time 2.2;
 //   lanes      each lane exchanging its two rows, row j with itself where it already
 //              holds the pivot (every order taken at run time, and order 14);
 //   lanesmoved the same, skipped at a step where every lane's pivot is row j: at orders
-//              13, 15 and 16 that measured 0.97 to 1.00 of `lanes` on random data and 0.75
-//              to 0.87 on diagonally dominant data; at 14 1.03 on random data.
+//              13, 15 and 16 that measured 0.97 to 1.01 of `lanes` on random data and 0.75
+//              to 0.87 on diagonally dominant data; at 14 1.03 to 1.04 on random data.
 // The paired rounds of each are in scripts/perf_notes.md.
 constexpr std::ptrdiff_t maxselectorder = 8;
 enum class rowexchange { selects, blends, lanes, lanesmoved };
