@@ -22,6 +22,9 @@
 #define NUMPLUG_PREFETCH(p) __builtin_prefetch(p)
 // The loop that follows unrolled up to 16 times.
 #define NUMPLUG_UNROLL16 _Pragma("GCC unroll 16")
+// Every value the code holds in registers that lives in memory is stored before this point
+// and read again after it (no instruction is emitted).
+#define NUMPLUG_REGISTERBARRIER __asm__ volatile("" ::: "memory")
 // The entry a plug-in exports, on systems whose symbols are exported by visibility.
 #define NUMPLUG_VISIBLE __attribute__((visibility("default")))
 // A constant kept in the named section of the binary although nothing refers to it, and
@@ -32,12 +35,14 @@
 #define NUMPLUG_ALWAYSINLINE __forceinline
 #define NUMPLUG_PREFETCH(p) ((void)(p))
 #define NUMPLUG_UNROLL16
+#define NUMPLUG_REGISTERBARRIER
 #define NUMPLUG_VISIBLE
 #else
 #define NUMPLUG_NOINLINE
 #define NUMPLUG_ALWAYSINLINE inline
 #define NUMPLUG_PREFETCH(p) ((void)(p))
 #define NUMPLUG_UNROLL16
+#define NUMPLUG_REGISTERBARRIER
 #define NUMPLUG_VISIBLE
 #endif
 // NUMPLUG_TARGET, NUMPLUG_TARGETFLAT and NUMPLUG_KEPTIN are used only where GCC or Clang

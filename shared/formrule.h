@@ -53,11 +53,29 @@ struct solverclass {
   int rhs;  // right-hand sides per problem
 };
 
-// Up to this order (where the order is fixed at compile time) the pivot rows are
-// exchanged by selects fused into the elimination; above it each lane exchanges its own two
-// rows, which then costs less than selecting over the whole trailing block for every pivot
-// column.
+// How each lane's pivot row and row j trade places at pivot step j of a fixed order n
+// (laneeliminate, lanesolve.h). Every way moves the same entries and computes nothing, so
+// the bits are the same whichever is taken:
+//   selects    by selects fused into the elimination (row j picks each lane's pivot row
+//              out of the rows below it), up to maxselectorder;
+//   blends     in whole vectors, once for each row that some lane picked, the lanes that
+//              picked it blended: at 8 lanes orders 9 to 12 measured 0.85 to 1.01 of
+//              the exchange lane by lane on random data and 0.5 to 0.84 on diagonally
+//              dominant data; 13 to 16 1.04 to 1.20 on random data, at run time 2.2;
+//   lanes      each lane exchanging its two rows, row j with itself where it already
+//              holds the pivot (every order taken at run time, and order 14);
+//   lanesmoved the same, skipped at a step where every lane's pivot is row j: at orders
+//              13, 15 and 16 that measured 0.97 to 1.01 of `lanes` on random data and 0.75
+//              to 0.87 on diagonally dominant data; at 14 1.03 to 1.04 on random data.
+// The paired rounds of each are in scripts/perf_notes.md.
 constexpr std::ptrdiff_t maxselectorder = 8;
+enum class rowexchange { selects, blends, lanes, lanesmoved };
+constexpr rowexchange fixedexchange(std::ptrdiff_t n) {
+  return n <= maxselectorder ? rowexchange::selects
+         : n <= 12           ? rowexchange::blends
+         : n == 14           ? rowexchange::lanes
+                             : rowexchange::lanesmoved;
+}
 
 // Orders fixed at compile time at width w: 1 … fixedorders(w); the plain form (w = 1)
 // takes every order at run time, which keeps that build small.

@@ -14,10 +14,11 @@
 #define NUMPLUG_SHARED_LANESOLVE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "shared/compiler.h"
-#include "shared/formrule.h"  // maxselectorder, blockedwidth
+#include "shared/formrule.h"  // fixedexchange, blockedwidth
 #include "shared/laneblock.h"
 #include "shared/lanes.h"
 #include "shared/lanewidth.h"
@@ -62,7 +63,9 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
   auto rhs = [=](std::ptrdiff_t r, int k) { return v + (r + k * n) * G; };
   // Entry (r, c) of the matrix, and for c = n + k component r of right-hand side k.
   auto cell = [=](std::ptrdiff_t r, std::ptrdiff_t c) { return c < n ? at(r, c) : rhs(r, int(c - n)); };
-  constexpr bool selecting = N > 0 && N <= maxselectorder;
+  // How the rows are exchanged (formrule.h); every order taken at run time lane by lane.
+  constexpr rowexchange how = N > 0 ? fixedexchange(N) : rowexchange::lanes;
+  constexpr bool selecting = how == rowexchange::selects, blending = how == rowexchange::blends;
   // Row j as it was before the exchange, columns j … n−1 and then its right-hand sides:
   // selecting, it moves into the pivot row's place on the way through the elimination.
   double keep[(selecting ? N + K : 1) * G];
@@ -91,24 +94,57 @@ NUMPLUG_INLINE bool laneeliminate(double* s, double* v, std::ptrdiff_t norder) {
           e = pickequal(p, splat<W, G>(double(r)), load<W, G>(cell(r, c)), e);
         store(row, e);
       }
-    } else {
-      // Every lane exchanges, row j with itself where it already holds the pivot: that
-      // changes nothing and keeps the loop free of branches that random data mispredicts.
+    } else if (blending) {
+      // The lanes exchange by blends, whole vectors at a time: each row below j that is some
+      // lane's pivot row gives its entries to row j in the lanes whose pivot it is and takes
+      // row j's there, column by column; a row that no lane picked is skipped, and so are
+      // the lanes whose pivot is row j itself. At most G rows move, each once.
+      static_assert(!blending || N <= 64, "the rows below j as bits of one word");
       double pd[G];
       std::memcpy(pd, p.e, sizeof pd);
-      for (std::ptrdiff_t q = 0; q < G; ++q) {
-        const std::ptrdiff_t pq = static_cast<std::ptrdiff_t>(pd[q]);
-        for (std::ptrdiff_t c = j; c < n; ++c) {
-          double* hi = at(j, c) + q;
-          double* lo = at(pq, c) + q;
-          const double t = *lo;
-          *lo = *hi;
-          *hi = t;
-        }
-        for (int k = 0; k < K; ++k) {
-          const double t = rhs(pq, k)[q];
-          rhs(pq, k)[q] = rhs(j, k)[q];
-          rhs(j, k)[q] = t;
+      std::uint64_t seen = 0;  // bit r − j: row r is some lane's pivot row
+      for (int q = 0; q < G; ++q) seen |= std::uint64_t{1} << (static_cast<std::ptrdiff_t>(pd[q]) - j);
+      for (std::ptrdiff_t r = j + 1; r < n; ++r) {
+        if ((seen >> (r - j) & 1) == 0) continue;
+        const lanes<W, G> here = splat<W, G>(double(r));
+        auto swap = [&](double* hi, double* lo) {
+          const lanes<W, G> e = load<W, G>(lo), f = load<W, G>(hi);
+          store(hi, pickequal(p, here, e, f));
+          store(lo, pickequal(p, here, f, e));
+        };
+        for (std::ptrdiff_t c = j; c < n; ++c) swap(at(j, c), at(r, c));
+        for (int k = 0; k < K; ++k) swap(rhs(j, k), rhs(r, k));
+      }
+    } else {
+      // Where some lane's pivot is below row j, every lane exchanges, row j with itself where
+      // it already holds the pivot: that changes nothing and keeps the loop free of branches
+      // that random data mispredicts. At a fixed order, where every lane's pivot is row j (as
+      // in diagonally dominant systems), nothing moves; the barrier before that branch keeps
+      // the compiler from carrying the group's entries past it in registers on one path and
+      // in memory on the other, which spills most of them.
+      double pd[G];
+      std::memcpy(pd, p.e, sizeof pd);
+      bool moves = how == rowexchange::lanes;
+      if constexpr (how == rowexchange::lanesmoved) {
+        NUMPLUG_REGISTERBARRIER;
+        for (int k = 0; k < lanes<W, G>::K; ++k)
+          moves |= lanemask<W>::any(lanemask<W>::gt(p.e[k], double(j)));
+      }
+      if (moves) {
+        for (std::ptrdiff_t q = 0; q < G; ++q) {
+          const std::ptrdiff_t pq = static_cast<std::ptrdiff_t>(pd[q]);
+          for (std::ptrdiff_t c = j; c < n; ++c) {
+            double* hi = at(j, c) + q;
+            double* lo = at(pq, c) + q;
+            const double t = *lo;
+            *lo = *hi;
+            *hi = t;
+          }
+          for (int k = 0; k < K; ++k) {
+            const double t = rhs(pq, k)[q];
+            rhs(pq, k)[q] = rhs(j, k)[q];
+            rhs(j, k)[q] = t;
+          }
         }
       }
     }

@@ -110,6 +110,17 @@ TEST(FormRule, PinnedRows) {
   }
 }
 
+// How each fixed order exchanges its rows: selects up to order 8, blends at 9 to 12, lane by
+// lane at 14, lane by lane where some lane moves at 13, 15 and 16.
+TEST(FormRule, PinnedRowExchanges) {
+  constexpr rowexchange selects = rowexchange::selects, blends = rowexchange::blends,
+                        lanes = rowexchange::lanes, moved = rowexchange::lanesmoved;
+  const rowexchange expect[] = {selects, selects, selects, selects, selects, selects, selects, selects,
+                                blends,  blends,  blends,  blends,  moved,   lanes,   moved,   moved};
+  for (std::ptrdiff_t n = 1; n <= 16; ++n)
+    EXPECT_EQ(int(fixedexchange(n)), int(expect[n - 1])) << "order " << n;
+}
+
 // The forms' tables are built from the rule at compile time.
 static_assert(formrule(8, 1000, 3, gathered) == formchoice{8, fixed, 16});
 

@@ -166,6 +166,43 @@ TEST_P(LaneSolveBatchSize, EveryBatchSizeGivesTheOraclesBitsAndWarnings) {
   }
 }
 
+// Groups in which the pivot steps exchange rows in some lanes and none in others, at the
+// orders whose exchanges are done in whole vectors or skipped where no lane moves: every
+// problem diagonally dominant (no exchange at any step), one in three uniform (the others'
+// lanes stay while its lanes move), and dominant in the leading half of the rows only
+// (steps without exchanges, then steps with them).
+TEST_P(LaneSolveBatchSize, GroupsWithAndWithoutExchangesGiveTheOraclesBits) {
+  std::mt19937_64 gen(20270105);
+  std::uniform_real_distribution<double> u(-1, 1);
+  const std::ptrdiff_t m = 8 * 3 + 5;
+  for (std::ptrdiff_t n : {9, 10, 12, 13, 14, 15, 16, 17}) {
+    for (int shape = 0; shape < 3; ++shape) {
+      std::vector<double> a(m * n * n), b(m * n);
+      for (double& e : a) e = u(gen);
+      for (double& e : b) e = u(gen);
+      for (std::ptrdiff_t i = 0; i < m; ++i) {
+        if (shape == 1 && i % 3 == 0) continue;
+        for (std::ptrdiff_t r = 0; r < (shape == 2 ? n / 2 : n); ++r) a[i + (r + r * n) * m] += double(n);
+      }
+      const oracle::Solved want = oracle::solveeach(b, a, m, n);
+      const std::string at = "shape " + std::to_string(shape) + " n=" + std::to_string(n);
+      std::vector<double> x(m * n, -7.0);
+      gathersolvewith(width(), b.data(), a.data(), x.data(), m, n);
+      ASSERT_TRUE(tu::sameBits(x, want.out)) << at;
+      const Boxes bx = boxes(m * n, gen);
+      for (bool negate : {false, true}) {
+        const oracle::Solved clip = oracle::boundeach(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, negate);
+        std::vector<double> out(m * n, -7.0), phi = bx.fx;
+        const boundbatch batch{phi.data(), a.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n};
+        if (negate) boundnewton(width(), batch, phi.data(), out.data());
+        else boundsolve(width(), batch, out.data());
+        ASSERT_TRUE(tu::sameBits(out, clip.out)) << at << (negate ? " clip" : " step");
+      }
+      ASSERT_EQ(th::takeLooseWarnings().size(), 0u) << at;
+    }
+  }
+}
+
 // Batches whose stride is a multiple of 4 KiB (m a multiple of 512), which are copied a
 // panel of groups at a time before they are solved: whole panels, a last panel padded
 // past the batch, singular problems inside panels; boxclip's form clipping fx in place.
