@@ -82,6 +82,29 @@
 
 namespace numplug {
 
+// One stream's run of count doubles from `from` into groups of g (lane q of group k at
+// to[k·block + q]), `filler` in the lanes past count. The whole groups are copied at a size
+// the compiler knows for the group sizes of the group solver: a few vector moves each.
+template <int G>
+inline std::ptrdiff_t padgroups(double* to, const double* from, std::ptrdiff_t count, std::ptrdiff_t block) {
+  std::ptrdiff_t o = 0;
+  for (; o + G <= count; o += G, to += block) std::memcpy(to, from + o, G * sizeof(double));
+  return o;
+}
+inline void padrun(double* to, const double* from, std::ptrdiff_t count, std::ptrdiff_t g,
+                   std::ptrdiff_t block, double filler) {
+  const std::ptrdiff_t o = g == 16  ? padgroups<16>(to, from, count, block)
+                           : g == 8 ? padgroups<8>(to, from, count, block)
+                           : g == 4 ? padgroups<4>(to, from, count, block)
+                                    : 0;
+  for (std::ptrdiff_t k = o; k < count; k += g) {
+    double* const dst = to + k / g * block;
+    const std::ptrdiff_t c = count - k < g ? count - k : g;
+    for (std::ptrdiff_t q = 0; q < c; ++q) dst[q] = from[k + q];
+    for (std::ptrdiff_t q = c; q < g; ++q) dst[q] = filler;
+  }
+}
+
 // For pad and panel: the n·n entries of problems i … i+count−1 of a batch of m (entry t of
 // problem i at from[i + t·m]) copied in groups of g (entry t of lane q of group k at
 // to[k·block + t·g + q]), the identity matrix in the lanes past count. Each stream is read
@@ -96,13 +119,7 @@ inline void padmatrix(double* to, const double* from, std::ptrdiff_t m, std::ptr
     const double* const src = from + i + t * m;
     if (Ahead && t + ahead < nn)
       for (std::ptrdiff_t o = 0; o < count; o += 8) prefetch(src + ahead * m + o);
-    const double e = t % (n + 1) == 0 ? 1.0 : 0.0;
-    for (std::ptrdiff_t o = 0; o < count; o += g) {
-      double* const dst = to + o / g * block + t * g;
-      const std::ptrdiff_t c = count - o < g ? count - o : g;
-      for (std::ptrdiff_t q = 0; q < c; ++q) dst[q] = src[o + q];
-      for (std::ptrdiff_t q = c; q < g; ++q) dst[q] = e;
-    }
+    padrun(to + t * g, src, count, g, block, t % (n + 1) == 0 ? 1.0 : 0.0);
   }
 }
 // Likewise n values per problem, `filler` in the lanes past count.
@@ -110,13 +127,7 @@ inline void padvalues(double* to, const double* from, std::ptrdiff_t m, std::ptr
                       std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g, double filler,
                       std::ptrdiff_t block = 0) {
   for (std::ptrdiff_t j = 0; j < n; ++j) {
-    const double* const src = from + i + j * m;
-    for (std::ptrdiff_t o = 0; o < count; o += g) {
-      double* const dst = to + o / g * block + j * g;
-      const std::ptrdiff_t c = count - o < g ? count - o : g;
-      for (std::ptrdiff_t q = 0; q < c; ++q) dst[q] = src[o + q];
-      for (std::ptrdiff_t q = c; q < g; ++q) dst[q] = filler;
-    }
+    padrun(to + j * g, from + i + j * m, count, g, block, filler);
   }
 }
 
