@@ -21,7 +21,8 @@ each round; their ratios are summed up by summary() below as well.
 The second form times every benchmark of the program by round for the tables of
 scripts/perf_report.py: the benchmarks of one group and case (their labels) are a set.
 
-GOALS.py defines SETS, a list of sets, each a dict:
+GOALS.py is run with BINS ({NAME: path} of the programs) and LISTED ({NAME: the set of its
+benchmark names}) and defines SETS, a list of sets, each a dict:
     name   the set's name
     runs   {alias: (binary, benchmark name)}: binary is a NAME given by --bin ("bench" is
            build/bench/numplug_bench unless given)
@@ -167,7 +168,7 @@ def main():
         return tables(bins["bench"], a.rounds, a.min_time, a.tables)
     listed = {b: set(subprocess.run([path, "--benchmark_list_tests"], check=True, capture_output=True,
                                     text=True).stdout.split()) for b, path in bins.items()}
-    env = {"BINS": bins}
+    env = {"BINS": bins, "LISTED": listed}
     with open(a.goals) as f:
         exec(compile(f.read(), a.goals, "exec"), env)
     sets = [s for s in env["SETS"] if re.search(a.only, s["name"])]

@@ -134,3 +134,20 @@ if "base" in BINS:
                         ("BM_serieseval/1/10", "seriessum, d = 1, K = 10")]:
         add("before/after " + label, {"after": bench(name), "before": ("base", name)},
             [(label + ": after / before", None, "after", ["before"])])
+
+# Where an earlier build is given, every size of the sweep also against it: the time per
+# problem over the earlier build's at the same n and m, in the same rounds as the sweep's goals
+# (no m slower than before). A build from before the sweep benchmark was added lacks it:
+# then these rows alone say "not measured", in a set of their own.
+if "base" in BINS:
+    for s in [s for s in SETS if s["name"].startswith("batchsolve sweep")]:
+        mine = list(s["runs"].items())
+        before = {"base " + alias: ("base", name) for alias, (binary, name) in mine}
+        size = s["name"][len("batchsolve sweep "):]
+        rows = [("batchsolve sweep, %s%s: after / before" % (size, label), None, alias, ["base " + alias])
+                for alias, label in (("pow", ""), ("below", " - 1"), ("above", " + 1"), ("far", " + 64"))]
+        if all(name in LISTED["base"] for binary, name in before.values()):
+            s["runs"].update(before)
+            s["goals"] += rows
+        else:
+            add(s["name"] + ", after / before", dict(mine, **before), rows)

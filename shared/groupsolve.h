@@ -82,12 +82,37 @@
 
 namespace numplug {
 
+// For panels: one stream's run of count doubles from `from` into groups of g (lane q of
+// group k at to[k·block + q]), `filler` in the lanes past count. The whole groups are
+// copied at a size the compiler knows for the group sizes of the group solver, a few vector
+// moves each. (The lane-by-lane copy stays where a class's batch loop inlines it: there this
+// one measured slower at ordinary batch sizes, scripts/perf_notes.md.)
+template <int G>
+inline std::ptrdiff_t padgroups(double* to, const double* from, std::ptrdiff_t count, std::ptrdiff_t block) {
+  std::ptrdiff_t o = 0;
+  for (; o + G <= count; o += G, to += block) std::memcpy(to, from + o, G * sizeof(double));
+  return o;
+}
+inline void padrun(double* to, const double* from, std::ptrdiff_t count, std::ptrdiff_t g,
+                   std::ptrdiff_t block, double filler) {
+  const std::ptrdiff_t o = g == 16  ? padgroups<16>(to, from, count, block)
+                           : g == 8 ? padgroups<8>(to, from, count, block)
+                           : g == 4 ? padgroups<4>(to, from, count, block)
+                                    : 0;
+  for (std::ptrdiff_t k = o; k < count; k += g) {
+    double* const dst = to + k / g * block;
+    const std::ptrdiff_t c = count - k < g ? count - k : g;
+    for (std::ptrdiff_t q = 0; q < c; ++q) dst[q] = from[k + q];
+    for (std::ptrdiff_t q = c; q < g; ++q) dst[q] = filler;
+  }
+}
+
 // For pad and panel: the n·n entries of problems i … i+count−1 of a batch of m (entry t of
 // problem i at from[i + t·m]) copied in groups of g (entry t of lane q of group k at
 // to[k·block + t·g + q]), the identity matrix in the lanes past count. Each stream is read
 // as one run of count doubles; with Ahead (for panels), the runs of the streams a few ahead
-// are asked for meanwhile.
-template <bool Ahead = false>
+// are asked for meanwhile; with Runs, the whole groups are copied by padrun.
+template <bool Ahead = false, bool Runs = false>
 inline void padmatrix(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i,
                       std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g, std::ptrdiff_t block = 0) {
   constexpr std::ptrdiff_t ahead = 8;  // streams
@@ -97,6 +122,10 @@ inline void padmatrix(double* to, const double* from, std::ptrdiff_t m, std::ptr
     if (Ahead && t + ahead < nn)
       for (std::ptrdiff_t o = 0; o < count; o += 8) prefetch(src + ahead * m + o);
     const double e = t % (n + 1) == 0 ? 1.0 : 0.0;
+    if (Runs) {
+      padrun(to + t * g, src, count, g, block, e);
+      continue;
+    }
     for (std::ptrdiff_t o = 0; o < count; o += g) {
       double* const dst = to + o / g * block + t * g;
       const std::ptrdiff_t c = count - o < g ? count - o : g;
@@ -106,11 +135,16 @@ inline void padmatrix(double* to, const double* from, std::ptrdiff_t m, std::ptr
   }
 }
 // Likewise n values per problem, `filler` in the lanes past count.
+template <bool Runs = false>
 inline void padvalues(double* to, const double* from, std::ptrdiff_t m, std::ptrdiff_t i,
                       std::ptrdiff_t count, std::ptrdiff_t n, std::ptrdiff_t g, double filler,
                       std::ptrdiff_t block = 0) {
   for (std::ptrdiff_t j = 0; j < n; ++j) {
     const double* const src = from + i + j * m;
+    if (Runs) {
+      padrun(to + j * g, src, count, g, block, filler);
+      continue;
+    }
     for (std::ptrdiff_t o = 0; o < count; o += g) {
       double* const dst = to + o / g * block + j * g;
       const std::ptrdiff_t c = count - o < g ? count - o : g;

@@ -77,8 +77,8 @@ struct gathered {
     const std::ptrdiff_t block = static_cast<std::ptrdiff_t>(padsize(n, g));
     double* pa = room;
     double* pb = room + g * n * n;
-    padmatrix<true>(pa, a, m, i, count, n, g, block);
-    padvalues(pb, b, m, i, count, n, g, 0.0, block);
+    padmatrix<true, true>(pa, a, m, i, count, n, g, block);
+    padvalues<true>(pb, b, m, i, count, n, g, 0.0, block);
     return gathered{pb, pa, nullptr, g};
   }
 };
