@@ -163,9 +163,9 @@ if [ "$mode" = flags ]; then
   /usr/bin/python3 "$root/scripts/perf_report.py" --goals "$out" "$root/docs"
   exit 0
 fi
-if [ "$mode" = goals ]; then
-  buildtree "$kind" numplug_bench
-else
+if [ "$mode" = goals ] && [ "$kind" = release ]; then
+  buildtree release numplug_bench
+else  # build-package/ has no tests: all of it is the plug-ins (build-package/octave) and the benchmark
   buildtree "$kind"
 fi
 echo "goals ($kind build): $rounds rounds, paired by round"
