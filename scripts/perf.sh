@@ -64,8 +64,10 @@ case "$kind" in
   *) echo "PERF_BUILD is package or release, not $kind" >&2; exit 2 ;;
 esac
 out="$root/build/perf"
-if [ "$mode" = all ]; then rm -rf "$out"; fi
 mkdir -p "$out"
+# A full run starts afresh but for the rows of perf.sh flags, which the report keeps under the
+# run they name.
+if [ "$mode" = all ]; then find "$out" -mindepth 1 -maxdepth 1 ! -name 'flags.*' -exec rm -rf {} +; fi
 launcher=()
 if command -v ccache > /dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
@@ -145,6 +147,9 @@ goalrun() {
     echo "rounds	$rounds"
     echo "cpu	$cpu"
     echo "load start	$(cut -d' ' -f1-3 /proc/loadavg)"
+    if [ -n "${PERF_BASE:-}" ] && [ "$name" = goals ]; then
+      echo "base	$PERF_BASE, revision $(git -C "$(dirname "$PERF_BASE")" describe --always 2>/dev/null || echo unknown)"
+    fi
   } > "$out/$name.meta"
   /usr/bin/python3 "$root/scripts/pairs.py" --rounds "$rounds" --cpu "$cpu" "$@" ${PERF_ONLY:+--only "$PERF_ONLY"} \
     --out "$out/$name.tsv" "$root/scripts/perf_goals.py" 2> "$out/$name.log"

@@ -96,7 +96,7 @@ def goalsections():
     what = "the benchmark program of " + BUILDS.get(meta.get("build", "release"), meta.get("build", "?"))
     if any("earlier build" in r[0] or "after / before" in r[0] for r in rows):
         what += ("; the rows \"earlier build\" and \"after / before\" time the benchmark program named by "
-                 "`PERF_BASE` (BENCH) in the same rounds")
+                 "`PERF_BASE` (BENCH" + (": " + meta["base"] if "base" in meta else "") + ") in the same rounds")
     out += provenance(meta, what) + [""] + goaltable(rows) + [""]
     rows = readrows("flags")
     if rows:
@@ -105,8 +105,8 @@ def goalsections():
                 "the package builds (`build-package/`, as in the goals above) and on the CMake Release build",
                 "(`build/`: `-O3` and `flags.mk`'s flags, the kernels with the test host's declarations): each",
                 "goal for both, and each of the library's kernels as its time from the package's objects over",
-                "its time from the Release build (above 1: the package's objects are slower)."]
-        out += provenance(readmeta("flags"), "`scripts/perf.sh flags` builds both trees") + [""]
+                "its time from the Release build (above 1: the package's objects are slower).", ""]
+        out += provenance(readmeta("flags"), "the benchmark programs of `build-package/` and `build/`") + [""]
         out += goaltable(rows) + [""]
     return out
 

@@ -6,8 +6,9 @@ function order_timing(rounds, m, orders)
 %
 %  build-package/octave holds the plug-ins compiled as the package compiles them
 %  (scripts/perf.sh goals builds it); build/octave those of the CMake Release build.
-%  Defaults: 7 rounds, m = 1e5 problems, orders [8 16]. Every round calls batchsolve once
-%  per order, the orders in a sequence that turns by one place from round to round; each
+%  Defaults: 7 rounds, m = 1e5 problems, orders [8 16]. Every round times each order (as
+%  many calls as take about 0.2 s, the time per call their mean), the orders in a sequence
+%  that turns by one place from round to round; each
 %  ratio is formed within a round, and the figures are the median (smallest-largest) over
 %  the rounds. The arithmetic of a problem grows as n^3 and its memory as n^2, so from
 %  n = 8 to 16 they grow 8 and 4 times. The machine's load average is printed before and
@@ -20,16 +21,22 @@ function order_timing(rounds, m, orders)
   randn('state', 16);
   A = cell(size(orders));
   B = cell(size(orders));
+  calls = zeros(size(orders));
   for j = 1:numel(orders)
     n = orders(j);
     A{j} = randn(m, n * n);
     B{j} = randn(m, n);
-    X = batchsolve(B{j}, A{j});            % the plug-in loaded and the pages touched once
+    tic; X = batchsolve(B{j}, A{j}); t1 = toc;  % the plug-in loaded and the pages touched once
+    calls(j) = max(1, ceil(0.2 / t1));          % enough calls for about 0.2 s per timing
   end
   t = zeros(rounds, numel(orders));
   for r = 1:rounds
     for j = circshift(1:numel(orders), [0, 1 - r])
-      tic; X = batchsolve(B{j}, A{j}); t(r, j) = toc;
+      tic;
+      for c = 1:calls(j)
+        X = batchsolve(B{j}, A{j});
+      end
+      t(r, j) = toc / calls(j);
       clear X;
     end
   end
