@@ -66,7 +66,8 @@ def readmeta(name):
 def provenance(meta, what):
     if not meta:
         return []
-    return textwrap.wrap(f"These rows: `{meta.get('command', '?')}` at revision {meta.get('revision', '?')}, "
+    return ["These rows come from", "", "```sh", meta.get("command", "?"), "```", ""] + textwrap.wrap(
+            f"at revision {meta.get('revision', '?')}, "
             f"{meta.get('date', '?')}, {meta.get('rounds', '?')} rounds, every run pinned to processor "
             f"{meta.get('cpu', '?')}, load average {meta.get('load start', '?')} at the start and "
             f"{meta.get('load end', '?')} at the end; {what}.", width=95, break_on_hyphens=False)
