@@ -92,10 +92,13 @@ function(numplug_add_shared s)
 endfunction()
 
 # The settings of every kernel object library: the root as the one include folder and the
-# host declarations of host/kernelhost.h.
+# host declarations of host/kernelhost.h; in a tree of the build type Package, Octave's mex.h
+# (whose folder is among mkoctfile's flags), as the package compiles them.
 function(numplug_kernel_target target)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
-  target_compile_definitions(${target} PRIVATE NUMPLUG_TEST_HOST)
+  if(NOT NUMPLUG_PACKAGE_BUILD)
+    target_compile_definitions(${target} PRIVATE NUMPLUG_TEST_HOST)
+  endif()
 endfunction()
 
 function(numplug_add_plugin name)

@@ -125,6 +125,35 @@ if "base" in BINS:
             s["goals"] += [(label + ", earlier build", based(limit), "base " + num, ["base " + d for d in dens])
                            for label, limit, num, dens in s["goals"] if not num.endswith("memory")]
 
+# Where the benchmark program of the CMake Release build of the same revision is given as
+# "release" (scripts/perf.sh flags; "bench" is then the one compiled as the package compiles,
+# build-package/), every contender of the solvers' sets (batchsolve's floor, the batch of 10,
+# boxstep and boxclip, pagesolve) also runs from it in the same rounds: each goal gets a row
+# for the Release build, and each of the library's kernels a row "package-built / Release",
+# its time from the package's objects over its time from the Release objects.
+OWN = {"batchsolve n": [("ours", "batchsolve")],
+       "batch of 10": [("ten", "batchsolve, batch of 10"), ("large", "batchsolve, batch of 10^5")],
+       "box n": [("batchsolve", "batchsolve on boxstep's batches"), ("boxstep", "boxstep"), ("boxclip", "boxclip")],
+       "pagesolve n": [("ours", "pagesolve"), ("batchsolve", "batchsolve in batch layout")]}
+if "release" in BINS:
+    for s in SETS:
+        prefix = [k for k in OWN if s["name"].startswith(k)]
+        if not prefix:
+            continue
+        case = s["name"][s["name"].index("n = "):]
+        for alias, (binary, name) in list(s["runs"].items()):
+            if binary == "bench":
+                s["runs"]["release " + alias] = ("release", name)
+        s["goals"] += [(label + ", Release build", limit, "release " + num, ["release " + d for d in dens])
+                       for label, limit, num, dens in s["goals"] if not label.endswith("earlier build")]
+        s["goals"] += [("%s, %s: package-built / Release" % (what, case), None, alias, ["release " + alias])
+                       for alias, what in OWN[prefix[0]]]
+    for name, label in [("BM_gaussprob/0", "gaussprob, mixed"), ("BM_gaussquant/0", "gaussquant, mixed"),
+                        ("BM_gaussquant/1", "gaussquant, central"), ("BM_smoothbox/1", "boxsmooth, 1 output"),
+                        ("BM_serieseval/1/10", "seriessum, d = 1, K = 10")]:
+        add("package-built " + label, {"package": bench(name), "release": ("release", name)},
+            [(label + ": package-built / Release", None, "package", ["release"])])
+
 # Each element-wise kernel against the earlier build, where one is given.
 if "base" in BINS:
     for name, label in [("BM_gaussprob/0", "gaussprob, mixed"), ("BM_gaussprob/2", "gaussprob, erfcmid"),

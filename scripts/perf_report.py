@@ -11,7 +11,13 @@ output folder is the first argument:
 
 Benchmarks are found by their labels, "group|case|role[|note]" (bench/bench_util.h), never by
 name. A ratio of two roles is formed round by round, within the same round of the same run,
-and reported as its median and its spread (smallest–largest over the rounds)."""
+and reported as its median and its spread (smallest–largest over the rounds).
+
+  scripts/perf_report.py --goals OUTDIR DOCS
+
+rewrites only the goal sections of DOCS/performance.md from OUTDIR/goals.tsv and
+OUTDIR/flags.tsv (scripts/perf.sh goals and flags), each with the run named in its .meta file
+(the command, revision, date, rounds, processor, load, build)."""
 import csv
 import datetime
 import json
@@ -20,15 +26,120 @@ import platform
 import statistics
 import subprocess
 import sys
+import textwrap
 from collections import OrderedDict, defaultdict
 
-import matplotlib
+goalsonly = len(sys.argv) > 1 and sys.argv[1] == "--goals"
+src, docs = sys.argv[2:4] if goalsonly else sys.argv[1:3]
+
+# --- the goal sections: scripts/pairs.py's rows for scripts/perf_goals.py (goal, limit, median,
+# smallest, largest, met, rounds, then each round's ratio), and what perf.sh wrote about the run
+BUILDS = {
+    "package": "the package's objects: `build-package/`, where every source is compiled with the flags of "
+               "`mkoctfile --mex -c` (Octave's `-g -O2` and the rest) and then `flags.mk`'s, and every kernel "
+               "with Octave's `mex.h`, as `pkg install` compiles them (`scripts/perf.sh` compares each kernel's "
+               "compile command with `package/Makefile`'s before it times anything)",
+    "release": "the CMake Release build (`build/`, `-O3` and `flags.mk`'s flags), not the objects the package "
+               "builds",
+}
+
+
+def readrows(name):
+    path = os.path.join(src, name + ".tsv")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return list(csv.reader(f, delimiter="\t"))[1:]
+
+
+def readmeta(name):
+    meta = {}
+    path = os.path.join(src, name + ".meta")
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                key, _, value = line.rstrip("\n").partition("\t")
+                meta[key] = value
+    return meta
+
+
+def provenance(meta, what):
+    if not meta:
+        return []
+    return ["These rows come from", "", "```sh", meta.get("command", "?"), "```", ""] + textwrap.wrap(
+            f"at revision {meta.get('revision', '?')}, "
+            f"{meta.get('date', '?')}, {meta.get('rounds', '?')} rounds, every run pinned to processor "
+            f"{meta.get('cpu', '?')}, load average {meta.get('load start', '?')} at the start and "
+            f"{meta.get('load end', '?')} at the end; {what}.", width=95, break_on_hyphens=False)
+
+
+def goaltable(rows):
+    out = ["| goal | figure | limit | met |", "|---|---|---|---|"]
+    for r in rows:
+        label, limit, med, lo, hi, met = r[:6]
+        figure = "–" if med == "-" else f"{float(med):.2f} ({float(lo):.2f}–{float(hi):.2f})"
+        if met == "yes":
+            met = "**met**" + ("" if float(hi) <= float(limit) else " by the median, not by every round")
+        out.append(f"| {label} | {figure} | {'–' if limit == '-' else '≤ ' + limit} | {met} |")
+    return out
+
+
+def goalsections():
+    """The lines of the sections "The goals" and, where perf.sh flags ran, "The package's
+    objects against the Release build"."""
+    out = ["## The goals", "",
+           "Each goal is a ratio timed by `scripts/pairs.py` from the sets of `scripts/perf_goals.py`: in",
+           "every round the contenders of a set run back to back, each in its own run of the benchmark",
+           "program, the order rotated by one place from round to round; a floor is the larger of its",
+           "parts in the same round. A goal is met when the median is within its limit.", ""]
+    meta = readmeta("goals")
+    rows = readrows("goals")
+    what = "the benchmark program of " + BUILDS.get(meta.get("build", "release"), meta.get("build", "?"))
+    if any("earlier build" in r[0] or "after / before" in r[0] for r in rows):
+        what += ("; the rows \"earlier build\" and \"after / before\" time the benchmark program named by "
+                 "`PERF_BASE` (BENCH" + (": " + meta["base"] if "base" in meta else "") + ") in the same rounds")
+    out += provenance(meta, what) + [""] + goaltable(rows) + [""]
+    rows = readrows("flags")
+    if rows:
+        out += ["## The package's objects against the Release build", "",
+                "The solvers' goal rows, and a few element-wise kernels, timed in the same rounds on the objects",
+                "the package builds (`build-package/`, as in the goals above) and on the CMake Release build",
+                "(`build/`: `-O3` and `flags.mk`'s flags, the kernels with the test host's declarations): each",
+                "goal for both, and each of the library's kernels as its time from the package's objects over",
+                "its time from the Release build (above 1: the package's objects are slower).", ""]
+        out += provenance(readmeta("flags"), "the benchmark programs of `build-package/` and `build/`") + [""]
+        out += goaltable(rows) + [""]
+    return out
+
+
+if goalsonly:
+    # Only the goal sections of the report are replaced, where they are, or added after its
+    # first table: everything else of the file stays as the last full run wrote it.
+    path = os.path.join(docs, "performance.md")
+    with open(path) as f:
+        lines = f.read().split("\n")
+    mine = ("## The goals", "## The package's objects against the Release build")
+    kept, skipping, at = [], False, None
+    for line in lines:
+        if line.startswith("## "):
+            skipping = line in mine
+            if skipping and at is None:
+                at = len(kept)
+        if not skipping:
+            kept.append(line)
+    if at is None:
+        at = next(i for i, line in enumerate(kept) if line.startswith("## "))
+    kept[at:at] = goalsections()
+    with open(path, "w") as f:
+        f.write("\n".join(kept))
+    sys.exit(0)
+
+import matplotlib  # noqa: E402
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 import matplotlib.ticker  # noqa: E402
 
-src, docs = sys.argv[1], sys.argv[2]
 with open(os.path.join(src, "bench.json")) as f:
     run = json.load(f)
 
@@ -106,13 +217,7 @@ def fmttime(values):
 
 rounds = max((len(v) for v in times.values()), default=0)
 
-# --- the goals: scripts/pairs.py's rows for scripts/perf_goals.py (goal, limit, median,
-# smallest, largest, met, rounds, then each round's ratio)
-goalrows = []
-if os.path.exists(os.path.join(src, "goals.tsv")):
-    with open(os.path.join(src, "goals.tsv")) as f:
-        for r in list(csv.reader(f, delimiter="\t"))[1:]:
-            goalrows.append(r)
+goalrows = readrows("goals")
 
 # --- per group: the title, what one item is, and the ratio columns (numerator, denominator)
 FLOOR = ("floor_division", "floor_memory")
@@ -172,7 +277,8 @@ w = md.append
 w("# Performance")
 w("")
 w("Every figure below comes from one run of `scripts/perf.sh` on the machine in the first table:")
-w(f"the benchmark program (`build/bench/numplug_bench`) in {rounds} rounds, and the Octave script")
+tree = "build-package" if readmeta("goals").get("build", "release") == "package" else "build"
+w(f"the benchmark program (`{tree}/bench/numplug_bench`) in {rounds} rounds, and the Octave script")
 w("`bench/octave/perf.m`. In both, the contenders of a case run back to back in each round, in")
 w("an order rotated by one place from round to round (`scripts/pairs.py` runs each benchmark")
 w("alone with `--benchmark_filter`; `perf.m` times the contenders of a case one after the")
@@ -190,7 +296,9 @@ load = ", ".join(f"{x:.1f}" for x in ctx.get("load_avg", []))
 w(f"| machine | {model}, {ctx.get('num_cpus', os.cpu_count())} cores, {platform.system()} {platform.release()}"
   + (f", load average {load} at the start |" if load else " |"))
 w(f"| date | {ctx.get('date', datetime.date.today().isoformat())} |")
-w(f"| compiler | {compiler}, `-O3 -ffp-contract=off`, no `-march` (plain x86-64; AVX and AVX-512 chosen at run time) |")
+flags = ("the package's: `mkoctfile --mex -c` (`-g -O2` and the rest), then `flags.mk`'s (`-ffp-contract=off` and the rest)"
+         if tree == "build-package" else "`-O3`, then `flags.mk`'s (`-ffp-contract=off` and the rest)")
+w(f"| compiler | {compiler}, {flags}, no `-march` (plain x86-64; AVX and AVX-512 chosen at run time) |")
 w(f"| peers | {peers or 'none'}; Eigen 3 and Boost.Math, all from Debian |")
 w(f"| host | {octave} |")
 w("")
@@ -199,22 +307,8 @@ w("their spread in per cent.")
 w("")
 
 # --- goals
-w("## The goals")
-w("")
-w("Each goal is a ratio timed by `scripts/pairs.py` from the sets of `scripts/perf_goals.py`: in")
-w("every round the contenders of a set run back to back, each in its own run of the benchmark")
-w("program, the order rotated by one place from round to round; a floor is the larger of its")
-w("parts in the same round. A goal is met when the median is within its limit.")
-w("")
-w("| goal | figure | limit | met |")
-w("|---|---|---|---|")
-for r in goalrows:
-    label, limit, med, lo, hi, met = r[:6]
-    figure = "–" if med == "-" else f"{float(med):.2f} ({float(lo):.2f}–{float(hi):.2f})"
-    if met == "yes":
-        met = "**met**" + ("" if float(hi) <= float(limit) else " by the median, not by every round")
-    w(f"| {label} | {figure} | {'–' if limit == '-' else '≤ ' + limit} | {met} |")
-w("")
+for line in goalsections():
+    w(line)
 
 # --- group tables
 w("## Every kernel beside its peers, baselines and floors")
@@ -331,7 +425,7 @@ if alloc.get("default"):
     w("")
     w("```sh")
     w("GLIBC_TUNABLES=glibc.malloc.hugetlb=1 octave-cli \\")
-    w("  --eval \"addpath build/octave build/bench/octave bench/octave; perf('', 2, true)\"")
+    w(f"  --eval \"addpath {tree}/octave {tree}/bench/octave bench/octave; perf('', 2, true)\"")
     w("```")
     w("")
     head = ["function", "case", "plug-in ms, default", "null ms, default"]
