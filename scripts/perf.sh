@@ -46,7 +46,7 @@ if [ "${1:-}" = build ]; then shift; exec "$root/scripts/buildcost.sh" "$@"; fi
 mode="${1:-all}"
 case "$mode" in
   all | goals | flags) ;;
-  *) echo "usage: scripts/perf.sh [goals|flags]" >&2; exit 2 ;;
+  *) echo "usage: scripts/perf.sh [goals|flags|build]" >&2; exit 2 ;;
 esac
 . "$root/scripts/setup.sh"
 if [ "$mode" = all ]; then
