@@ -78,11 +78,19 @@ function build_plugins(outdir)
   every = [srcs{:}];
   sources = unique(every, 'stable');
   [~, at] = ismember(every, sources);
+  % The sources flags.mk names in ELEMENTWISE_SOURCES take its ELEMENTWISE flags after all
+  % others.
+  slash = @(p) strrep(p, '\', '/');
+  elementwise = cellfun(@(f) slash(fullfile(root, f)), split_words(flags.ELEMENTWISE_SOURCES), ...
+                        'UniformOutput', false);
+  srcflags = repmat({''}, size(sources));
+  srcflags(ismember(cellfun(slash, sources, 'UniformOutput', false), elementwise)) = ...
+    {flags.(['ELEMENTWISE_' tool.compiler])};
   first = cumsum([1, cellfun(@numel, srcs)]);
   if is_octave && isunix()
-    made = compile_side_by_side(sources, incs, scratch, nproc('overridable'));
+    made = compile_side_by_side(sources, srcflags, incs, scratch, nproc('overridable'));
   else
-    made = compile_in_turn(sources, is_octave, compile, incs, scratch);
+    made = compile_in_turn(sources, srcflags, is_octave, compile, incs, scratch);
   end
   for k = 1:numel(names)
     name = names{k};
@@ -116,8 +124,9 @@ function build_plugins(outdir)
   fprintf('numplug %s built in %s\n', read_version(root), outdir);
 end
 
-function objs = compile_side_by_side(srcs, incs, scratch, jobs)
-% Compiles source j into objs{j} under scratch with mkoctfile --mex -c, in up to jobs
+function objs = compile_side_by_side(srcs, srcflags, incs, scratch, jobs)
+% Compiles source j into objs{j} under scratch with mkoctfile --mex -c (srcflags{j} added
+% to the CXXFLAGS of the environment), in up to jobs
 % background processes at once (Octave's asynchronous system() on a Unix shell). Octave
 % only, but written in the syntax MATLAB parses too, as is the rest of this file. Each job's
 % compiler output is shown when it ends, after a line naming its file; when a job fails,
@@ -128,6 +137,9 @@ function objs = compile_side_by_side(srcs, incs, scratch, jobs)
   objs = object_names(srcs, scratch);
   for j = 1:numel(srcs)
     words = cellfun(quote, [{tool, '--mex', '-c'}, incs, {'-o', objs{j}, srcs{j}}], 'UniformOutput', false);
+    if ~isempty(srcflags{j})
+      words = [{['CXXFLAGS=' quote([getenv('CXXFLAGS') ' ' srcflags{j}])]}, words];
+    end
     tasks(end + 1, :) = {sprintf('%s >%s 2>&1', strjoin(words, ' '), quote([objs{j} '.log'])), ...
                          srcs{j}, [objs{j} '.log']};
   end
@@ -172,8 +184,9 @@ function objs = compile_side_by_side(srcs, incs, scratch, jobs)
   end
 end
 
-function objs = compile_in_turn(srcs, is_octave, compile, incs, scratch)
-% Compiles source j into objs{j} under scratch with mex -c, one file after the other.
+function objs = compile_in_turn(srcs, srcflags, is_octave, compile, incs, scratch)
+% Compiles source j into objs{j} under scratch with mex -c, one file after the other, with
+% srcflags{j} after the other compiler flags.
 % MATLAB's mex documents C++ sources as .cpp and hands files of other extensions to the
 % linker: it compiles copies of the sources under .cpp (the headers stay where they are,
 % found from the root by their paths), each into a folder of its own, where the one file
@@ -187,11 +200,18 @@ function objs = compile_in_turn(srcs, is_octave, compile, incs, scratch)
   for j = 1:numel(srcs)
     fprintf('compiling %s\n', srcs{j});
     if is_octave
+      base = getenv('CXXFLAGS');
+      setenv('CXXFLAGS', strtrim([base ' ' srcflags{j}]));
       mex('-c', incs{:}, '-o', objs{j}, srcs{j});
+      setenv('CXXFLAGS', base);
     else
       folder = fullfile(scratch, 'obj', sprintf('%d', j));
       mkdir(folder);
-      mex('-c', '-outdir', folder, compile{:}, incs{:}, cpps{j});
+      own = compile;
+      if ~isempty(srcflags{j})
+        own = {strtrim([compile{1} ' ' srcflags{j}])};
+      end
+      mex('-c', '-outdir', folder, own{:}, incs{:}, cpps{j});
       made = dir(folder);
       made = made(~[made.isdir]);
       if numel(made) ~= 1

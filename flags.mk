@@ -37,6 +37,18 @@ NODEBUG_GCC = -g0
 NODEBUG_CLANG = -g0
 NODEBUG_MSVC =
 
+# The element-wise kernels, compiled at the compiler's full optimisation (-O3) after the
+# host's -O2 wherever the plug-ins are built (CMake, package/Makefile, build_plugins.m):
+# each compiles in about a second either way, and at -O2 the package-built objects ran up
+# to 3.8x slower than the CMake Release build's (-O3) in paired rounds (scripts/perf.sh
+# flags, rows "package-built"; the figures are in docs/performance.md). -O3 changes no
+# operation and no order of operations: the results stay bit for bit (scripts/samebits.sh).
+# MSVC's /O2 is its fullest optimisation already.
+ELEMENTWISE_SOURCES = plugins/gaussprob/phieval.cc plugins/gaussquant/quanteval.cc plugins/seriessum/serieseval.cc
+ELEMENTWISE_GCC = -O3
+ELEMENTWISE_CLANG = -O3
+ELEMENTWISE_MSVC =
+
 # MSVC from Visual Studio 2022 on contracts nothing under /fp:precise (earlier versions
 # may), and has no fast-math unless /fp:fast is given.
 CXXFLAGS_MSVC = /std:c++17 /fp:precise
