@@ -78,14 +78,14 @@ function build_plugins(outdir)
   every = [srcs{:}];
   sources = unique(every, 'stable');
   [~, at] = ismember(every, sources);
-  % The sources flags.mk names in ELEMENTWISE_SOURCES take its ELEMENTWISE flags after all
+  % The sources flags.mk names in FULLOPT_SOURCES take its FULLOPT flags after all
   % others.
   slash = @(p) strrep(p, '\', '/');
-  elementwise = cellfun(@(f) slash(fullfile(root, f)), split_words(flags.ELEMENTWISE_SOURCES), ...
-                        'UniformOutput', false);
+  fullopt = cellfun(@(f) slash(fullfile(root, f)), split_words(flags.FULLOPT_SOURCES), ...
+                    'UniformOutput', false);
   srcflags = repmat({''}, size(sources));
-  srcflags(ismember(cellfun(slash, sources, 'UniformOutput', false), elementwise)) = ...
-    {flags.(['ELEMENTWISE_' tool.compiler])};
+  srcflags(ismember(cellfun(slash, sources, 'UniformOutput', false), fullopt)) = ...
+    {flags.(['FULLOPT_' tool.compiler])};
   first = cumsum([1, cellfun(@numel, srcs)]);
   if is_octave && isunix()
     made = compile_side_by_side(sources, srcflags, incs, scratch, nproc('overridable'));

@@ -99,6 +99,12 @@ def compile_rows(rounds, cpus, log):
     env = dict(os.environ, CXXFLAGS=host + " " + own, CCACHE_DISABLE="1")
     log.write("compile flags: %s %s\n" % (host, own))
     srcs = sources()
+    # The sources of FULLOPT_SOURCES take flags.mk's FULLOPT flags after the others.
+    fast = flagsmk("FULLOPT_" + tool)
+    envs = {s: dict(env, CXXFLAGS=env["CXXFLAGS"] + " " + fast) if s in flagsmk("FULLOPT_SOURCES").split()
+            else env for s in srcs}
+    if fast:
+        log.write("and %s for %s\n" % (fast, flagsmk("FULLOPT_SOURCES")))
     times = {s: [] for s in srcs}
     work = tempfile.mkdtemp(prefix="buildcost-")
     lock = threading.Lock()
@@ -114,7 +120,7 @@ def compile_rows(rounds, cpus, log):
                         s = queue.pop(0)
                     obj = os.path.join(work, s.replace("/", "_") + ".o")
                     cmd = [mkoct, "--mex", "-c", "-I" + ROOT, "-o", obj, os.path.join(ROOT, s)]
-                    t, _ = timed(cmd, env=env, cpus={cpu})
+                    t, _ = timed(cmd, env=envs[s], cpus={cpu})
                     with lock:
                         times[s].append(t)
                         log.write("  round %d: %s %.2f s\n" % (r + 1, s, t))
