@@ -26,16 +26,19 @@ EXPORT = mexFunction
 # CXXFLAGS="$(mkoctfile -p CXXFLAGS) -std=c++17" with and without the flag to see it); it
 # changes no generated instruction, only how a debugger finds variables in optimized code.
 # -fpeel-loops -fipa-cp-clone -funswitch-loops -fvect-cost-model=dynamic (GCC): four of the
-# optimisations -O3 adds to the host's -O2 (each changes which instructions carry out the
-# operations, never an operation or its order: the results stay bit for bit,
-# scripts/samebits.sh). Without them the package-built lane solvers ran up to 2.8x slower
+# optimisations -O3 adds to the host's -O2. Each changes which instructions carry out the
+# operations, never an operation or its order: the results stay bit for bit
+# (scripts/samebits.sh). Without them the package-built lane solvers ran up to 2.8x slower
 # than the CMake Release build's (-O3) in paired rounds: pagesolve with 3 right-hand sides
-# 1.27-2.77 at n = 2-6, with one 1.42-1.74 at n = 3-6. With them, 0.94-1.09 at n = 3-6 and
-# 1.35 at n = 2 with 3 right-hand sides (scripts/perf.sh flags, rows "package-built /
-# Release"). -fpeel-loops does most of it and is the dearest: 2 s of the 1.9 s they add
-# together to the longest compile, plugins/pagesolve/solvethree.cc (12.9 -> 14.8 s of one
-# core; the whole of -O3 takes it to 17.4 s). The rest of -O3 goes only to the sources of
-# FULLOPT_SOURCES below. Clang has no such subsets of its -O3 and takes none of them.
+# 1.29-2.75 at n = 2-6, with one 1.44-1.92 at n = 3-6 (1.27-2.77 and 1.42-1.74 with all
+# but -fpeel-loops). With them, 0.94-1.10 at n = 3-6 and
+# 1.35 at n = 2 with 3 right-hand sides, 0.89-1.05 at n = 2-6 with one (scripts/perf.sh
+# flags, rows "package-built / Release"). -fpeel-loops does most of it and costs most: of
+# the 1.9 s the four add to the longest compile, plugins/pagesolve/solvethree.cc (12.9 ->
+# 14.8 s of one core, timed alone; all of -O3 takes it to 17.4 s), 2 s go away without it,
+# 1 s without -fvect-cost-model=dynamic, the others cost nothing measurable. The rest of
+# -O3 goes only to the sources of FULLOPT_SOURCES below. Clang has no such subsets of its
+# -O3 and takes none of them.
 CXXFLAGS_GCC = -std=c++17 -ffp-contract=off -fno-fast-math -Wno-psabi -fno-var-tracking -fpeel-loops -fipa-cp-clone -funswitch-loops -fvect-cost-model=dynamic
 CXXFLAGS_CLANG = -std=c++17 -ffp-contract=off -fno-fast-math -Wno-psabi -Wno-pass-failed
 # Debug information, added after the flags above where a host's own tools build the
@@ -51,13 +54,15 @@ NODEBUG_MSVC =
 # The sources compiled at the compiler's full optimisation (-O3), after all other flags,
 # wherever the plug-ins are built (CMake, package/Makefile, build_plugins.m): the
 # element-wise kernels, which compile in about a second either way and at -O2 ran up to
-# 3.8x slower than the Release build's (gaussprob, gaussquant, seriessum; 0.94-1.06 with
-# -O3), and the lane solvers whose compile stays well under 15 s with it: batchsolve's
-# (gathersolve.cc 9.7 -> 11.6 s; batchsolve n = 40 1.36-1.45 -> 1.02 over the Release
-# build with the flags above alone), pagesolve's one right-hand side (stacksolve.cc 11.9 ->
-# 14.9 s; n = 40 1.46 -> 1.01) and the run-time order solver (pivotsolve.cc, half a
-# second). solvetwo.cc and solvethree.cc would take 16.4 and 17.4 s. -O3 changes no
-# operation and no order of operations either. MSVC's /O2 is its fullest already.
+# 3.8x slower than the Release build's (gaussprob, gaussquant, seriessum: 0.97-1.02 with
+# -O3), and the lane solvers whose compile stays under 15 s with it: batchsolve's
+# (gathersolve.cc 9.7 -> 11.6 s timed alone; batchsolve n = 40 1.36-1.45 over the Release
+# build with the four flags above alone, 0.99 with -O3), pagesolve's for one right-hand
+# side (stacksolve.cc 13.0 -> 14.9 s; n = 40 1.46 -> 1.01) and the run-time order solver
+# (pivotsolve.cc, half a second). solvetwo.cc and solvethree.cc would take 16.4 and 17.4 s,
+# so pagesolve with 3 right-hand sides stays 1.55x slower than the Release build at n = 40.
+# -O3 changes no operation and no order of operations either. MSVC's /O2 is its fullest
+# optimisation already.
 FULLOPT_SOURCES = plugins/gaussprob/phieval.cc plugins/gaussquant/quanteval.cc plugins/seriessum/serieseval.cc plugins/batchsolve/gathersolve.cc plugins/pagesolve/stacksolve.cc shared/pivotsolve.cc
 FULLOPT_GCC = -O3
 FULLOPT_CLANG = -O3
