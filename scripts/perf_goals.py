@@ -120,9 +120,9 @@ if "base" in BINS:
             for alias, (binary, name) in list(s["runs"].items()):
                 if not alias.endswith("memory"):
                     s["runs"]["base " + alias] = ("base", name)
-            based = lambda limit: (limit[0], limit[1], ["base " + d for d in limit[2]]) \
-                if isinstance(limit, tuple) else limit
-            s["goals"] += [(label + ", earlier build", based(limit), "base " + num, ["base " + d for d in dens])
+            onbase = lambda dens: [d if d.endswith("memory") else "base " + d for d in dens]
+            based = lambda limit: (limit[0], limit[1], onbase(limit[2])) if isinstance(limit, tuple) else limit
+            s["goals"] += [(label + ", earlier build", based(limit), "base " + num, onbase(dens))
                            for label, limit, num, dens in s["goals"] if not num.endswith("memory")]
 
 # Where the benchmark program of the CMake Release build of the same revision is given as
