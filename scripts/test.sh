@@ -50,6 +50,9 @@ numplug_stop_tree() {
   done
 }
 pids=()
+# An interrupted run stops the test runs it has started as well (they ignore the terminal's
+# interrupt, as a script's background commands do).
+trap 'numplug_stop_tree "${pids[@]}"; exit 130' INT TERM
 
 # Runs a build step, its output to the log and its progress to the terminal
 # (scripts/progress.sh); on failure shows the end of the log and stops.
@@ -78,8 +81,8 @@ step() {
 # - the Debian packages installed (dpkg's status file: the compilers, Octave with its
 #   functions, valgrind, qemu, wine, the system's libraries) and the programs the runs start
 #   as found on PATH (their path, size and time);
-# - the processor's features (the vector widths run), CTest's arguments and the
-#   environment the tests read (NUMPLUG_* but NUMPLUG_TARGETS, NUMPLUG_JOBS and the *_RERUN
+# - the processor's features (the vector widths run), the user, the resource limits, CTest's
+#   arguments and the environment the tests read (NUMPLUG_* but NUMPLUG_TARGETS, NUMPLUG_JOBS and the *_RERUN
 #   switches, GTEST_*, OCTAVE*, WINE*, QEMU_*, CCACHE_*, LD_*, PATH, the locale, the
 #   compiler variables).
 # A file of the tree or the checkout that the key leaves out is a folder the tests write to;
@@ -94,6 +97,8 @@ tests_key() {
     env | LC_ALL=C sort | grep -E '^(NUMPLUG_|GTEST_|OCTAVE|WINE|QEMU_|CCACHE_|LD_|PATH=|HOME=|TMPDIR=|LANG=|LANGUAGE=|LC_|CC=|CXX=|CPP=|CFLAGS=|CXXFLAGS=|CPPFLAGS=|LDFLAGS=)' |
       grep -vE '^NUMPLUG_(TARGETS|JOBS|[A-Z_]*_RERUN)=' || true
     grep -m 1 -E '^(flags|Features)' /proc/cpuinfo 2> /dev/null || true
+    id -u
+    ulimit -a
     sha256sum /var/lib/dpkg/status 2> /dev/null || true
     for p in cmake ctest make g++ gcc clang++ ccache octave-cli mkoctfile valgrind qemu-aarch64 qemu-x86_64 \
       wine wine64 clang-format nm readelf objdump aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++ sbatch slurmctld; do
