@@ -295,12 +295,26 @@ numplug_setup $needed
 
 # The builds go one after the other, each using every job. Each target's test run starts as
 # soon as its tree is built, beside the builds still to come, at a lower priority (nice 10):
-# a build keeps the processors it asks for, and the test runs take those it leaves idle (its
-# last compilations, one or two long ones, often leave most of them so). Once every tree is
-# built the test runs share the processors as one CTest run would. The results are shown in
-# the order of the targets.
+# a build keeps most of the processors it asks for, and the test runs take those it leaves
+# idle (its last compilations, one or two long ones, often leave most of them so). Not
+# lower: a test run starved for long would trip the timeouts of its tests (the hostile
+# calls' watchdog, the scheduler's start). Once every tree is built the test runs share the
+# processors as one CTest run would. The results are shown in the order of the targets.
+# oldx86 runs the suite of build/ and builds nothing of its own, so its tests (the emulated
+# shards, among the longest runs) start right after main's build.
+order="$targets"
+if [[ " $targets " == *" main "* && " $targets " == *" oldx86 "* ]]; then
+  order=""
+  for t in $targets; do
+    case "$t" in
+      oldx86) ;;
+      main) order="$order main oldx86" ;;
+      *) order="$order $t" ;;
+    esac
+  done
+fi
 pids=() runs=() tests_start=""
-for t in $targets; do
+for t in $order; do
   start=$SECONDS
   "build_$t"
   echo "  ($t build: $((SECONDS - start)) s)"
