@@ -77,7 +77,9 @@ step() {
 #   scripts and data, the toolbox and help files, this script), by content;
 # - every file of the build tree DIR (for oldx86 also of build/, whose suite it runs): the
 #   programs, plug-ins, test lists and objects, but not what the tests themselves write there
-#   (the CTest logs, the recorded runs and the work folders below);
+#   (the CTest logs, the recorded runs and the work folders below), nor the build tool's own
+#   records in CMakeFiles/ but the objects (make rewrites its lists of dependencies in the
+#   first build after a tree's first, with nothing to compile);
 # - the Debian packages installed (dpkg's status file: the compilers, Octave with its
 #   functions, valgrind, qemu, wine, the system's libraries) and the programs the runs start
 #   as found on PATH (their path, size and time);
@@ -114,7 +116,8 @@ tests_key() {
         -o -path ./counts -o -path ./test.log -o -path ./compiler-cache -o -path ./wine -o -path ./passed \
         -o -path ./tests/memcheck -o -path ./tests/leak_check -o -path ./tests/quiet_build \
         -o -path ./tests/package_test -o -path ./tests/toolbox_test -o -path ./tests/kernelhost \
-        -o -path ./tests/slurm \) -prune -o \( -type f -o -type l \) -print0 |
+        -o -path ./tests/slurm -o \( -path '*/CMakeFiles/*' -type f ! -name '*.o' ! -name '*.obj' \) \) -prune \
+        -o \( -type f -o -type l \) -print0 |
         LC_ALL=C sort -z | xargs -0 -r sha256sum | sed "s|  \./|  $d/|")
     done
   } 2>&1 | sha256sum | cut -d' ' -f1
