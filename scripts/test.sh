@@ -23,8 +23,7 @@
 # Each target's summary says which vector widths its suite ran ("widths run: 1 2 4 8"), and
 # a build that printed a warning or a note fails.
 # NUMPLUG_JOBS sets the parallel jobs of the builds and of CTest (default: all cores).
-# Each target's test run starts once its tree is built, beside the builds that follow. A
-# target whose tests all passed is recorded with the hash of everything its run reads (see
+# A target whose tests all passed is recorded with the hash of everything its run reads (see
 # tests_key below); while none of it changes, a re-run shows that record instead of running
 # the tests again, saying so (NUMPLUG_TESTS_RERUN=1 runs them anyway).
 set -euo pipefail
@@ -62,8 +61,6 @@ step() {
   echo "$what"
   echo "==== $what: $*" >> "$log"
   if ! { "$@" 2>&1 | numplug_progress "$log"; }; then
-    # The test runs of the trees built before stop too.
-    numplug_stop_tree "${pids[@]}"
     tail -n 40 "$log"
     echo "$what failed; full output in $log"
     echo "$passed passed, $((failed + 1)) failed"
@@ -296,42 +293,25 @@ for t in $targets; do
 done
 numplug_setup $needed
 
-# The builds go one after the other, each using every job. Each target's test run starts as
-# soon as its tree is built, beside the builds still to come, at a lower priority (nice 10):
-# a build keeps most of the processors it asks for, and the test runs take those it leaves
-# idle (its last compilations, one or two long ones, often leave most of them so). Not
-# lower: a test run starved for long would trip the timeouts of its tests (the hostile
-# calls' watchdog, the scheduler's start). Once every tree is built the test runs share the
-# processors as one CTest run would. The results are shown in the order of the targets.
-# oldx86 runs the suite of build/ and builds nothing of its own, so its tests (the emulated
-# shards, among the longest runs) start right after main's build.
-order="$targets"
-if [[ " $targets " == *" main "* && " $targets " == *" oldx86 "* ]]; then
-  order=""
-  for t in $targets; do
-    case "$t" in
-      oldx86) ;;
-      main) order="$order main oldx86" ;;
-      *) order="$order $t" ;;
-    esac
-  done
-fi
-pids=() runs=() tests_start=""
-for t in $order; do
+# The builds one after the other, each using every job; then the test runs of all the
+# targets side by side (they share the cores as one CTest run would), their results shown
+# in the order of the targets. (Test runs started beside the later builds were measured
+# slower: the cold run's CPU grew by a fifth, more than the idle cores they filled.)
+for t in $targets; do
   start=$SECONDS
   "build_$t"
   echo "  ($t build: $((SECONDS - start)) s)"
-  tree="tree_$t"
-  rm -f "$root/${!tree}/counts" "$root/${!tree}/ctest.log"
-  echo "  (testing $t beside the builds still to come)"
-  [ -n "$tests_start" ] || tests_start=$SECONDS
-  ( renice -n 10 -p "$BASHPID" > /dev/null 2>&1 || true
-    tstart=$SECONDS; "test_$t" > "$root/${!tree}/summary" 2>&1; echo "  ($t tests: $((SECONDS - tstart)) s)" >> "$root/${!tree}/summary" ) &
-  pids+=($!) runs+=("$t=$root/${!tree}/ctest.log")
 done
 
 echo "Testing: $targets (side by side)"
-start=$tests_start
+start=$SECONDS
+pids=() runs=()
+for t in $targets; do
+  tree="tree_$t"
+  rm -f "$root/${!tree}/counts" "$root/${!tree}/ctest.log"
+  ( tstart=$SECONDS; "test_$t" > "$root/${!tree}/summary" 2>&1; echo "  ($t tests: $((SECONDS - tstart)) s)" >> "$root/${!tree}/summary" ) &
+  pids+=($!) runs+=("$t=$root/${!tree}/ctest.log")
+done
 numplug_test_progress "${pids[@]}" -- "${runs[@]}"
 wait
 passed=0 failed=0 skipped=0
