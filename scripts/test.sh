@@ -104,10 +104,12 @@ tests_key() {
       p="$(command -v "$p" || true)"
       [ -z "$p" ] || stat -L -c '%n %s %Y' "$p" "$(readlink -f "$p")"
     done
-    # The checkout, without .git and the build trees (each holds a CMakeCache.txt).
+    # The checkout, without .git, the build trees (each holds a CMakeCache.txt) and this
+    # script's log (in build/, which is no tree when main is not among the targets).
     (cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name .git \
       -exec sh -c '[ -d "$1" ] && [ -f "$1/CMakeCache.txt" ] || printf "%s\0" "$1"' prune {} \; |
-      xargs -0 -I{} find {} \( -type f -o -type l \) -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum)
+      xargs -0 -I{} find {} \( -type f -o -type l \) ! -path ./build/test.log -print0 | LC_ALL=C sort -z |
+      xargs -0 -r sha256sum)
     for d in "${dirs[@]}"; do
       (cd "$d" && find . \( -path ./Testing -o -path ./recorded -o -path ./ctest.log -o -path ./summary \
         -o -path ./counts -o -path ./test.log -o -path ./compiler-cache -o -path ./wine -o -path ./passed \
