@@ -23,6 +23,9 @@
 # Each target's summary says which vector widths its suite ran ("widths run: 1 2 4 8"), and
 # a build that printed a warning or a note fails.
 # NUMPLUG_JOBS sets the parallel jobs of the builds and of CTest (default: all cores).
+# A target whose tests all passed is recorded with the hash of everything its run reads (see
+# tests_key below); while none of it changes, a re-run shows that record instead of running
+# the tests again, saying so (NUMPLUG_TESTS_RERUN=1 runs them anyway).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/setup.sh"
@@ -36,6 +39,19 @@ log="$root/build/test.log"
 : > "$log"
 echo "Full output: $log"
 passed=0 failed=0 skipped=0
+
+# Ends the processes PIDS and all their descendants (the test runs started so far).
+numplug_stop_tree() {
+  local p c
+  for p in "$@"; do
+    for c in $(ps -o pid= --ppid "$p" 2> /dev/null || true); do numplug_stop_tree "$c"; done
+    kill "$p" 2> /dev/null || true
+  done
+}
+pids=()
+# An interrupted run stops the test runs it has started as well (they ignore the terminal's
+# interrupt, as a script's background commands do).
+trap 'numplug_stop_tree "${pids[@]}"; exit 130' INT TERM
 
 # Runs a build step, its output to the log and its progress to the terminal
 # (scripts/progress.sh); on failure shows the end of the log and stops.
@@ -52,10 +68,95 @@ step() {
   fi
 }
 
+# The key of a tree's test run: tests_key DIR ARGS... prints the SHA-256 of everything the
+# run reads and executes, as it is now:
+# - every file of the checkout but .git and the build trees (the sources, the test
+#   scripts and data, the toolbox and help files, this script), by content;
+# - every file of the build tree DIR (for oldx86 also of build/, whose suite it runs): the
+#   programs, plug-ins, test lists and objects, but not what the tests themselves write there
+#   (the CTest logs, the recorded runs and the work folders below), nor the build tool's own
+#   records in CMakeFiles/ but the objects (make rewrites its lists of dependencies in the
+#   first build after a tree's first, with nothing to compile);
+# - the Debian packages installed (dpkg's status file: the compilers, Octave with its
+#   functions, valgrind, qemu, wine, the system's libraries) and the programs the runs start
+#   as found on PATH (their path, size and time);
+# - the processor's features (the vector widths run), the user, the resource limits, CTest's
+#   arguments and the environment the tests read (NUMPLUG_* but NUMPLUG_TARGETS, NUMPLUG_JOBS and the *_RERUN
+#   switches, GTEST_*, OCTAVE*, WINE*, QEMU_*, CCACHE_*, LD_*, PATH, the locale, the
+#   compiler variables).
+# A file of the tree or the checkout that the key leaves out is a folder the tests write to;
+# one the key wrongly takes in only makes the run repeat.
+tests_key() {
+  local dir="$1"
+  shift
+  local dirs=("$dir") d p
+  [ "$dir" != "$root/build-oldx86" ] || dirs+=("$root/build")
+  {
+    printf 'ctest %s\n' "$*"
+    env | LC_ALL=C sort | grep -E '^(NUMPLUG_|GTEST_|OCTAVE|WINE|QEMU_|CCACHE_|LD_|PATH=|HOME=|TMPDIR=|LANG=|LANGUAGE=|LC_|CC=|CXX=|CPP=|CFLAGS=|CXXFLAGS=|CPPFLAGS=|LDFLAGS=)' |
+      grep -vE '^NUMPLUG_(TARGETS|JOBS|[A-Z_]*_RERUN)=' || true
+    grep -m 1 -E '^(flags|Features)' /proc/cpuinfo 2> /dev/null || true
+    id -u
+    ulimit -a
+    sha256sum /var/lib/dpkg/status 2> /dev/null || true
+    for p in cmake ctest make g++ gcc clang++ ccache octave-cli mkoctfile valgrind qemu-aarch64 qemu-x86_64 \
+      wine wine64 clang-format nm readelf objdump aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++ sbatch slurmctld; do
+      p="$(command -v "$p" || true)"
+      [ -z "$p" ] || stat -L -c '%n %s %Y' "$p" "$(readlink -f "$p")"
+    done
+    # The checkout, without .git, the build trees (each holds a CMakeCache.txt) and this
+    # script's log (in build/, which is no tree when main is not among the targets).
+    (cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name .git \
+      -exec sh -c '[ -d "$1" ] && [ -f "$1/CMakeCache.txt" ] || printf "%s\0" "$1"' prune {} \; |
+      xargs -0 -I{} find {} \( -type f -o -type l \) ! -path ./build/test.log -print0 | LC_ALL=C sort -z |
+      xargs -0 -r sha256sum)
+    for d in "${dirs[@]}"; do
+      (cd "$d" && find . \( -path ./Testing -o -path ./recorded -o -path ./ctest.log -o -path ./summary \
+        -o -path ./counts -o -path ./test.log -o -path ./compiler-cache -o -path ./wine -o -path ./passed \
+        -o -path ./tests/memcheck -o -path ./tests/leak_check -o -path ./tests/quiet_build \
+        -o -path ./tests/package_test -o -path ./tests/toolbox_test -o -path ./tests/kernelhost \
+        -o -path ./tests/slurm -o \( -path '*/CMakeFiles/*' -type f ! -name '*.o' ! -name '*.obj' \) \) -prune \
+        -o \( -type f -o -type l \) -print0 |
+        LC_ALL=C sort -z | xargs -0 -r sha256sum | sed "s|  \./|  $d/|")
+    done
+  } 2>&1 | sha256sum | cut -d' ' -f1
+}
+
 # Runs CTest in a build tree: tests DIR ARGS... Its output goes to DIR/ctest.log; the
 # lines to show (the output of each failed test, the summary) go to standard output, and
 # the run's counts to DIR/counts as "passed failed skipped".
+# A run in which every test passed is recorded in DIR/recorded with its key (tests_key).
+# While the key stays the same, the run is not repeated: its record is shown again (its
+# lines, its counts, its CTest log), saying so; NUMPLUG_TESTS_RERUN=1 in the environment, or
+# removing DIR/recorded, runs it again.
 tests() {
+  local dir="$1"
+  shift
+  local rec="$dir/recorded" key
+  key="$(tests_key "$dir" "$@")"
+  if [ "${NUMPLUG_TESTS_RERUN:-}" != 1 ] && [ -f "$rec/key" ] && [ "$(cat "$rec/key")" = "$key" ] &&
+    [ -f "$rec/shown" ] && [ -f "$rec/counts" ] && [ -f "$rec/ctest.log" ]; then
+    echo "  passed before with all these inputs (key ${key:0:16}); not run again (NUMPLUG_TESTS_RERUN=1 runs it). Then:"
+    cat "$rec/shown"
+    cp "$rec/ctest.log" "$dir/ctest.log"
+    cp "$rec/counts" "$dir/counts"
+    return
+  fi
+  rm -rf "$rec"
+  local shown
+  shown="$(tests_run "$dir" "$@")"
+  [ -z "$shown" ] || printf '%s\n' "$shown"
+  local p f s
+  if read -r p f s < "$dir/counts" && [ "$f" -eq 0 ]; then
+    mkdir -p "$rec"
+    printf '%s\n' "$shown" > "$rec/shown"
+    cp "$dir/ctest.log" "$rec/ctest.log"
+    cp "$dir/counts" "$rec/counts"
+    echo "$key" > "$rec/key"
+  fi
+}
+
+tests_run() {
   local dir="$1"
   shift
   local out="$dir/ctest.log"
@@ -196,7 +297,8 @@ numplug_setup $needed
 
 # The builds one after the other, each using every job; then the test runs of all the
 # targets side by side (they share the cores as one CTest run would), their results shown
-# in the order of the targets.
+# in the order of the targets. (Test runs started beside the later builds were measured
+# slower: the cold run's CPU grew by a fifth, more than the idle cores they filled.)
 for t in $targets; do
   start=$SECONDS
   "build_$t"
