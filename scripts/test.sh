@@ -227,8 +227,12 @@ build_main() { build build "build" -DCMAKE_BUILD_TYPE=Release "$werror"; }
 test_main() { tests "$root/build"; }
 
 tree_asan=build-asan what_asan="build-asan (test host under the sanitizers)"
+# The sanitizer tree at -O1: the instrumented lane solvers take several times as long to
+# optimise at -O2 (solvethree.cc 136 s of one core against 24 s), and -O1 keeps the checks
+# whole (the sanitizers instrument every access whatever the level).
 build_asan() {
-  build build-asan "build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMPLUG_SANITIZE=ON -DNUMPLUG_BENCH=OFF "$werror"
+  build build-asan "build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" \
+    -DNUMPLUG_SANITIZE=ON -DNUMPLUG_BENCH=OFF "$werror"
 }
 test_asan() { tests "$root/build-asan" -L testhost; }
 
