@@ -166,6 +166,24 @@ TEST_P(LaneSolveBatchSize, EveryBatchSizeGivesTheOraclesBitsAndWarnings) {
   }
 }
 
+// The batch solved at the vector width `width` as boxstep's and as boxclip's systems on the
+// boxes bx, each against the oracle: the steps, boxclip's clipped values written back over
+// its copy of fx, and one warning for each singular system.
+void expectBoundedAsOracle(int width, const std::vector<double>& a, const Boxes& bx, std::ptrdiff_t m,
+                           std::ptrdiff_t n, const std::string& at) {
+  for (bool negate : {false, true}) {
+    const oracle::Solved clip = oracle::boundeach(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, negate);
+    std::vector<double> out(m * n, -7.0), phi = bx.fx;
+    const boundbatch batch{phi.data(), a.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n};
+    if (negate) boundnewton(width, batch, phi.data(), out.data());
+    else boundsolve(width, batch, out.data());
+    const char* what = negate ? " clip" : " step";
+    ASSERT_TRUE(tu::sameBits(out, clip.out)) << at << what;
+    ASSERT_TRUE(tu::sameBits(phi, negate ? clip.clipped : bx.fx)) << at << what;
+    ASSERT_EQ(th::takeLooseWarnings().size(), clip.singular) << at << what;
+  }
+}
+
 // Groups in which the pivot steps exchange rows in some lanes and none in others, at the
 // orders whose exchanges are done in whole vectors or skipped where no lane moves: every
 // problem diagonally dominant (no exchange at any step), one in three uniform (the others'
@@ -189,16 +207,8 @@ TEST_P(LaneSolveBatchSize, GroupsWithAndWithoutExchangesGiveTheOraclesBits) {
       std::vector<double> x(m * n, -7.0);
       gathersolvewith(width(), b.data(), a.data(), x.data(), m, n);
       ASSERT_TRUE(tu::sameBits(x, want.out)) << at;
-      const Boxes bx = boxes(m * n, gen);
-      for (bool negate : {false, true}) {
-        const oracle::Solved clip = oracle::boundeach(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, negate);
-        std::vector<double> out(m * n, -7.0), phi = bx.fx;
-        const boundbatch batch{phi.data(), a.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n};
-        if (negate) boundnewton(width(), batch, phi.data(), out.data());
-        else boundsolve(width(), batch, out.data());
-        ASSERT_TRUE(tu::sameBits(out, clip.out)) << at << (negate ? " clip" : " step");
-      }
       ASSERT_EQ(th::takeLooseWarnings().size(), 0u) << at;
+      ASSERT_NO_FATAL_FAILURE(expectBoundedAsOracle(width(), a, boxes(m * n, gen), m, n, at));
     }
   }
 }
@@ -219,16 +229,7 @@ TEST_P(LaneSolveBatchSize, StridesOfWhole4KiBGiveTheOraclesBitsAndWarnings) {
         gathersolvewith(width(), b.data(), a.data(), x.data(), m, n);
         ASSERT_TRUE(tu::sameBits(x, want.out)) << at;
         ASSERT_EQ(th::takeLooseWarnings().size(), want.singular) << at;
-        for (bool negate : {false, true}) {
-          const oracle::Solved clip = oracle::boundeach(bx.fx, a, bx.x, bx.xl, bx.xu, m, n, negate);
-          std::vector<double> out(m * n, -7.0), phi = bx.fx;
-          const boundbatch batch{phi.data(), a.data(), bx.x.data(), bx.xl.data(), bx.xu.data(), m, n};
-          if (negate) boundnewton(width(), batch, phi.data(), out.data());
-          else boundsolve(width(), batch, out.data());
-          ASSERT_TRUE(tu::sameBits(out, clip.out)) << at << (negate ? " clip" : " step");
-          ASSERT_TRUE(tu::sameBits(phi, negate ? clip.clipped : bx.fx)) << at << (negate ? " clip" : " step");
-          ASSERT_EQ(th::takeLooseWarnings().size(), clip.singular) << at << (negate ? " clip" : " step");
-        }
+        ASSERT_NO_FATAL_FAILURE(expectBoundedAsOracle(width(), a, bx, m, n, at));
         ASSERT_EQ(th::looseAllocations(), 0u) << at;
       }
     }
