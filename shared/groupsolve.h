@@ -93,18 +93,24 @@ inline std::ptrdiff_t padgroups(double* to, const double* from, std::ptrdiff_t c
   for (; o + G <= count; o += G, to += block) std::memcpy(to, from + o, G * sizeof(double));
   return o;
 }
-inline void padrun(double* to, const double* from, std::ptrdiff_t count, std::ptrdiff_t g,
-                   std::ptrdiff_t block, double filler) {
-  const std::ptrdiff_t o = g == 16  ? padgroups<16>(to, from, count, block)
-                           : g == 8 ? padgroups<8>(to, from, count, block)
-                           : g == 4 ? padgroups<4>(to, from, count, block)
-                                    : 0;
+// One stream's run from `from` into groups of g as padgroups lays them out, lane by lane
+// from problem o (a multiple of g) on: `filler` in the lanes past count.
+inline void padlanes(double* to, const double* from, std::ptrdiff_t o, std::ptrdiff_t count, std::ptrdiff_t g,
+                     std::ptrdiff_t block, double filler) {
   for (std::ptrdiff_t k = o; k < count; k += g) {
     double* const dst = to + k / g * block;
     const std::ptrdiff_t c = count - k < g ? count - k : g;
     for (std::ptrdiff_t q = 0; q < c; ++q) dst[q] = from[k + q];
     for (std::ptrdiff_t q = c; q < g; ++q) dst[q] = filler;
   }
+}
+inline void padrun(double* to, const double* from, std::ptrdiff_t count, std::ptrdiff_t g,
+                   std::ptrdiff_t block, double filler) {
+  const std::ptrdiff_t o = g == 16  ? padgroups<16>(to, from, count, block)
+                           : g == 8 ? padgroups<8>(to, from, count, block)
+                           : g == 4 ? padgroups<4>(to, from, count, block)
+                                    : 0;
+  padlanes(to, from, o, count, g, block, filler);
 }
 
 // For pad and panel: the n·n entries of problems i … i+count−1 of a batch of m (entry t of
@@ -122,16 +128,8 @@ inline void padmatrix(double* to, const double* from, std::ptrdiff_t m, std::ptr
     if (Ahead && t + ahead < nn)
       for (std::ptrdiff_t o = 0; o < count; o += 8) prefetch(src + ahead * m + o);
     const double e = t % (n + 1) == 0 ? 1.0 : 0.0;
-    if (Runs) {
-      padrun(to + t * g, src, count, g, block, e);
-      continue;
-    }
-    for (std::ptrdiff_t o = 0; o < count; o += g) {
-      double* const dst = to + o / g * block + t * g;
-      const std::ptrdiff_t c = count - o < g ? count - o : g;
-      for (std::ptrdiff_t q = 0; q < c; ++q) dst[q] = src[o + q];
-      for (std::ptrdiff_t q = c; q < g; ++q) dst[q] = e;
-    }
+    if (Runs) padrun(to + t * g, src, count, g, block, e);
+    else padlanes(to + t * g, src, 0, count, g, block, e);
   }
 }
 // Likewise n values per problem, `filler` in the lanes past count.
@@ -141,16 +139,8 @@ inline void padvalues(double* to, const double* from, std::ptrdiff_t m, std::ptr
                       std::ptrdiff_t block = 0) {
   for (std::ptrdiff_t j = 0; j < n; ++j) {
     const double* const src = from + i + j * m;
-    if (Runs) {
-      padrun(to + j * g, src, count, g, block, filler);
-      continue;
-    }
-    for (std::ptrdiff_t o = 0; o < count; o += g) {
-      double* const dst = to + o / g * block + j * g;
-      const std::ptrdiff_t c = count - o < g ? count - o : g;
-      for (std::ptrdiff_t q = 0; q < c; ++q) dst[q] = src[o + q];
-      for (std::ptrdiff_t q = c; q < g; ++q) dst[q] = filler;
-    }
+    if (Runs) padrun(to + j * g, src, count, g, block, filler);
+    else padlanes(to + j * g, src, 0, count, g, block, filler);
   }
 }
 
